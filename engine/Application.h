@@ -1,0 +1,34 @@
+#pragma once
+// Application services: version, platform, persistent data folder, opening web pages.
+// The backend fills these in at start-up; tests set them directly.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, LinuxEditor, Headless };
+
+class Application {
+public:
+    static const std::string& Version();
+    static void SetVersion(std::string version);
+
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+
+    // Folder for settings and saves; created on first use. Never empty once the backend has run.
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+
+    // Opens a web address in the system browser through the backend's handler; only http(s)
+    // addresses are passed on. Tests install a handler to see the calls.
+    static void OpenURL(const std::string& url);
+    static void SetOpenURLHandler(std::function<void(const std::string&)> handler);
+
+    // Set when the app is asked to close (window closed, quit key); the frame loop ends.
+    static void Quit();
+    static bool IsQuitRequested();
+    static void ResetQuitRequest();
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/Audio.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+namespace {
+std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+float Sample(const unsigned char* p, int bits, bool isFloat) {
+    switch (bits) {
+        case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16: return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
+        case 24: {
+            std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+            if (v & 0x800000) v |= ~0xFFFFFF;
+            return static_cast<float>(v) / 8388608.0f;
+        }
+        case 32:
+            if (isFloat) {
+                float f;
+                std::memcpy(&f, p, 4);
+                return f;
+            }
+            return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
+    }
+    return 0;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open file";
+        return nullptr;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        error = "not a WAV file";
+        return nullptr;
+    }
+    int channels = 0, sampleRate = 0, bits = 0;
+    bool isFloat = false, haveFormat = false;
+    std::size_t pos = 12;
+    while (pos + 8 <= data.size()) {
+        const std::uint32_t size = U32(&data[pos + 4]);
+        const std::size_t body = pos + 8;
+        if (size > data.size() - body) {
+            error = "truncated chunk";
+            return nullptr;
+        }
+        if (std::memcmp(&data[pos], "fmt ", 4) == 0 && size >= 16) {
+            const std::uint16_t format = U16(&data[body]);
+            channels = U16(&data[body + 2]);
+            sampleRate = static_cast<int>(U32(&data[body + 4]));
+            bits = U16(&data[body + 14]);
+            isFloat = format == 3;
+            haveFormat = (format == 1 || format == 3 || format == 0xFFFE) && channels > 0 && sampleRate > 0 &&
+                         (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+        } else if (std::memcmp(&data[pos], "data", 4) == 0) {
+            if (!haveFormat) {
+                error = "unsupported or missing format";
+                return nullptr;
+            }
+            const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
+            const std::size_t frames = size / frameBytes;
+            std::vector<float> samples(frames);
+            for (std::size_t f = 0; f < frames; ++f) {
+                float sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += Sample(&data[body + f * frameBytes + static_cast<std::size_t>(c) * (bits / 8)], bits, isFloat);
+                samples[f] = sum / static_cast<float>(channels);
+            }
+            return std::make_shared<AudioClip>(path, std::move(samples), sampleRate);
+        }
+        pos = body + size + (size & 1);
+    }
+    error = "no sound data";
+    return nullptr;
+}
+
+void AudioSource::Play() {
+    positionSamples_ = 0;
+    playing_ = clip != nullptr;
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    positionSamples_ = 0;
+}
+
+bool AudioSource::isPlaying() const { return playing_; }
+
+void AudioSource::Advance(double sourceSamples) {
+    if (!playing_ || !clip) return;
+    positionSamples_ += sourceSamples;
+    const double total = static_cast<double>(clip->samples().size());
+    if (positionSamples_ >= total) {
+        if (loop && total > 0) {
+            while (positionSamples_ >= total) positionSamples_ -= total;
+        } else {
+            playing_ = false;
+            positionSamples_ = 0;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// Input for the current frame: touches, mouse, keys, accelerometer, device orientation.
+//
+// The backend queues events as they arrive (Enqueue); at the start of every frame the World
+// applies the queue (BeginFrame), so everything read during a frame is stable.
+// Positions are screen pixels from the bottom-left corner, clamped to the screen.
+// A touch that begins and ends within one frame is reported Began in that frame and Ended in
+// the next, so no tap is lost; the same holds for a mouse click or key press.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    float deltaTime = 0;
+    int tapCount = 1;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode : int {
+    None = 0,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    Escape, Space, Return, Backspace, Tab,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+enum class DeviceOrientation : int { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+
+struct InputEvent {
+    enum class Kind : std::uint8_t { Touch, MouseButton, MouseMove, Key, Tilt, Orientation, FocusLost };
+    Kind kind = Kind::Touch;
+    int id = 0;  // finger id, or mouse button (0 left, 1 right, 2 middle)
+    TouchPhase phase = TouchPhase::Began;
+    bool down = false;
+    KeyCode key = KeyCode::None;
+    DeviceOrientation orientation = DeviceOrientation::Unknown;
+    float x = 0, y = 0, z = 0;  // pixels (touch, mouse) or g (tilt)
+
+    static InputEvent TouchAt(int fingerId, TouchPhase phase, float x, float y);
+    static InputEvent Mouse(int button, bool down, float x, float y);
+    static InputEvent MouseMove(float x, float y);
+    static InputEvent KeyChange(KeyCode key, bool down);
+    static InputEvent TiltTo(float x, float y, float z);
+    static InputEvent OrientationTo(DeviceOrientation orientation);
+    static InputEvent LostFocus();
+};
+
+class Input {
+public:
+    static constexpr int kMaxTouches = 32;
+    static constexpr int kMouseButtons = 3;
+
+    static int touchCount();
+    // Touches in the order they began; index in [0, touchCount()).
+    static Touch GetTouch(int index);
+
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector3 mousePosition();
+
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool anyKey();
+
+    // In g along the device's axes; non-finite readings are dropped.
+    static Vector3 acceleration();
+    static DeviceOrientation deviceOrientation();
+
+    // Key names as SDL spells them ("Up", "Left", "P", "Escape"); None when unknown.
+    static KeyCode KeyCodeFromName(std::string_view name);
+
+    // Backend side.
+    static void Enqueue(const InputEvent& event);
+    static void BeginFrame(float frameSeconds);
+    static void Reset();
+    // Test side: set the accelerometer directly.
+    static void SetAcceleration(Vector3 acceleration);
+};
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+#include "engine/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+constexpr int kStreams = 13;
+constexpr float kTwoPi = 6.28318530718f;
+
+struct SparkTotals {
+    int live = 0;
+    int budget = 0;
+    std::int64_t steps = 0;
+    // Storage blocks of destroyed systems, reused so a warm show allocates no particle memory.
+    std::vector<std::vector<float>> freeBlocks;
+    std::uint32_t rng = 0x9E3779B9u;
+};
+SparkTotals& Totals() {
+    static SparkTotals totals;
+    return totals;
+}
+
+// The particles' own generator: emission shapes must not disturb the game's random sequence.
+float NextUnit() {
+    auto& s = Totals().rng;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() = default;
+
+ParticleSystem::~ParticleSystem() {
+    auto& totals = Totals();
+    totals.live -= count_;
+    if (!storage_.empty() && totals.freeBlocks.size() < 4096) totals.freeBlocks.push_back(std::move(storage_));
+}
+
+void ParticleSystem::Play() {
+    if (!playing_) burstDone_ = false;
+    playing_ = true;
+}
+void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Clear() {
+    Totals().live -= count_;
+    count_ = 0;
+}
+
+void ParticleSystem::SetSparkBudget(int maxLiveSparks) { Totals().budget = std::max(0, maxLiveSparks); }
+int ParticleSystem::SparkBudget() { return Totals().budget; }
+int ParticleSystem::LiveSparkCount() { return Totals().live; }
+std::int64_t ParticleSystem::TakeSimulatedParticleSteps() { return std::exchange(Totals().steps, 0); }
+
+void ParticleSystem::EnsureCapacity() {
+    const int wanted = std::max(1, main.maxParticles);
+    if (capacity_ >= wanted) return;
+    std::vector<float> block;
+    auto& pool = Totals().freeBlocks;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (static_cast<int>(pool[i].size()) >= wanted * kStreams) {
+            block = std::move(pool[i]);
+            pool[i] = std::move(pool.back());
+            pool.pop_back();
+            break;
+        }
+    }
+    if (block.empty()) block.resize(static_cast<std::size_t>(wanted) * kStreams);
+    const int blockCapacity = static_cast<int>(block.size() / kStreams);
+    // Keep the live particles when growing.
+    if (count_ > 0) {
+        float* oldStreams[kStreams] = {px_, py_, pz_, vx_, vy_, vz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+        for (int s = 0; s < kStreams; ++s)
+            std::copy(oldStreams[s], oldStreams[s] + count_, block.data() + static_cast<std::size_t>(s) * blockCapacity);
+    }
+    if (!storage_.empty()) pool.push_back(std::move(storage_));
+    storage_ = std::move(block);
+    capacity_ = blockCapacity;
+    float* base = storage_.data();
+    float** streams[kStreams] = {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_};
+    for (int s = 0; s < kStreams; ++s) *streams[s] = base + static_cast<std::size_t>(s) * capacity_;
+}
+
+void ParticleSystem::EmitOne() {
+    const int i = count_++;
+    const Vector3 origin = transform().position();
+    const float angle = NextUnit() * kTwoPi;
+    const float dx = std::cos(angle), dy = std::sin(angle);
+    const float offset = shapeRadius * std::sqrt(NextUnit());
+    const float spread = std::clamp(speedSpreadMin, 0.0f, 1.0f);
+    // Squaring the factor fills the disc towards the rim, the way a real shell breaks.
+    const float u = NextUnit();
+    const float factor = spread + (1 - spread) * std::sqrt(u);
+    const float speed = main.startSpeed * factor;
+    px_[i] = origin.x + dx * offset;
+    py_[i] = origin.y + dy * offset;
+    pz_[i] = origin.z;
+    vx_[i] = dx * speed;
+    vy_[i] = dy * speed;
+    vz_[i] = 0;
+    r_[i] = main.startColor.r;
+    g_[i] = main.startColor.g;
+    b_[i] = main.startColor.b;
+    a_[i] = main.startColor.a;
+    remaining_[i] = main.startLifetime;
+    lifetime_[i] = main.startLifetime;
+    size_[i] = main.startSize;
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count <= 0) return;
+    EnsureCapacity();
+    const int n = std::min(count, capacity_ - count_);
+    for (int k = 0; k < n; ++k) EmitOne();
+    Totals().live += std::max(0, n);
+}
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    out.resize(static_cast<std::size_t>(count_));
+    return GetParticles(std::span<Particle>(out));
+}
+
+int ParticleSystem::GetParticles(std::span<Particle> out) const {
+    const int n = std::min<int>(count_, static_cast<int>(out.size()));
+    for (int i = 0; i < n; ++i) {
+        out[i] = Particle{{px_[i], py_[i], pz_[i]}, {vx_[i], vy_[i], vz_[i]}, {r_[i], g_[i], b_[i], a_[i]},
+                          remaining_[i], lifetime_[i], size_[i]};
+    }
+    return n;
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> particles) {
+    EnsureCapacity();
+    const int n = std::min<int>(static_cast<int>(particles.size()), capacity_);
+    Totals().live += n - count_;
+    count_ = n;
+    for (int i = 0; i < n; ++i) {
+        const Particle& p = particles[i];
+        px_[i] = p.position.x;
+        py_[i] = p.position.y;
+        pz_[i] = p.position.z;
+        vx_[i] = p.velocity.x;
+        vy_[i] = p.velocity.y;
+        vz_[i] = p.velocity.z;
+        r_[i] = p.startColor.r;
+        g_[i] = p.startColor.g;
+        b_[i] = p.startColor.b;
+        a_[i] = p.startColor.a;
+        remaining_[i] = p.remainingLifetime;
+        lifetime_[i] = p.startLifetime;
+        size_[i] = p.startSize;
+    }
+    RemoveDead();
+}
+
+void ParticleSystem::Simulate(float dt, Vector3 gravity) {
+    if (!awake_) {
+        awake_ = true;
+        if (main.playOnAwake) Play();
+    }
+    if (playing_ && !burstDone_) {
+        burstDone_ = true;
+        int n = burstCount;
+        const int budget = Totals().budget;
+        if (useSparkBudget && budget > 0 && n > 0) {
+            // Thin new bursts when the screen is already full of sparks; never below a sixth.
+            const int room = budget - Totals().live;
+            n = std::clamp(room, std::max(1, burstCount / 6), burstCount);
+        }
+        Emit(n);
+    }
+    if (playing_ && rateOverTime > 0) {
+        emitAccumulator_ += rateOverTime * dt;
+        const int n = static_cast<int>(emitAccumulator_);
+        emitAccumulator_ -= static_cast<float>(n);
+        Emit(n);
+    }
+    if (count_ == 0) return;
+
+    const float gx = gravity.x * main.gravityModifier * dt;
+    const float gy = gravity.y * main.gravityModifier * dt;
+    const float gz = gravity.z * main.gravityModifier * dt;
+    const float damp = std::max(0.0f, 1.0f - main.drag * dt);
+    float* __restrict px = px_;
+    float* __restrict py = py_;
+    float* __restrict pz = pz_;
+    float* __restrict vx = vx_;
+    float* __restrict vy = vy_;
+    float* __restrict vz = vz_;
+    float* __restrict rem = remaining_;
+    const int n = count_;
+    int dead = 0;
+    // Straight-line arithmetic only, so the compiler can vectorise it.
+    for (int i = 0; i < n; ++i) {
+        const float nvx = (vx[i] + gx) * damp;
+        const float nvy = (vy[i] + gy) * damp;
+        const float nvz = (vz[i] + gz) * damp;
+        vx[i] = nvx;
+        vy[i] = nvy;
+        vz[i] = nvz;
+        px[i] += nvx * dt;
+        py[i] += nvy * dt;
+        pz[i] += nvz * dt;
+        const float left = rem[i] - dt;
+        rem[i] = left;
+        dead += left <= 0.0f ? 1 : 0;
+    }
+    Totals().steps += n;
+    if (dead > 0) RemoveDead();
+}
+
+void ParticleSystem::RemoveDead() {
+    int kept = 0;
+    float* streams[kStreams] = {px_, py_, pz_, vx_, vy_, vz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+    for (int i = 0; i < count_; ++i) {
+        if (remaining_[i] <= 0.0f) continue;
+        if (kept != i)
+            for (float* s : streams) s[kept] = s[i];
+        ++kept;
+    }
+    Totals().live -= count_ - kept;
+    count_ = kept;
+}
+
+ParticleSystem::View ParticleSystem::GetView() const {
+    return {count_, px_, py_, pz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+}
+
+float ParticleSystem::AlphaAt(float lifeFraction) const {
+    float alpha = 1;
+    if (fadeInFraction > 0 && lifeFraction < fadeInFraction) alpha = lifeFraction / fadeInFraction;
+    const float fadeStart = 1 - fadeOutFraction;
+    if (fadeOutFraction > 0 && lifeFraction > fadeStart) alpha = std::min(alpha, (1 - lifeFraction) / fadeOutFraction);
+    return std::clamp(alpha, 0.0f, 1.0f);
+}
+
+float ParticleSystem::SizeAt(float lifeFraction) const { return 1 + (endSizeFactor - 1) * std::clamp(lifeFraction, 0.0f, 1.0f); }
+
+}  // namespace engine

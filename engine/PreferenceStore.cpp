@@ -1,0 +1,396 @@
+#include "engine/PreferenceStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <variant>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Utf8.h"
+
+namespace engine {
+namespace {
+
+using Value = std::variant<std::int32_t, std::string>;
+using Entries = std::map<std::string, Value, std::less<>>;
+
+struct StoreState {
+    bool open = false;
+    std::string folder;
+    Entries entries;
+    bool dirty = false;
+    // Set when a damaged file could not be moved aside: saving would destroy it.
+    std::string saveBlockedBecause;
+};
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+// The file is a JSON object {"format": ..., "version": 1, "entries": [...]}, each entry an object
+// with one key member and one value member. JSON strings must be UTF-8, so a key or string value
+// that is not valid UTF-8 is written as hexadecimal bytes under the member name with "Hex" added.
+constexpr std::string_view kFormat = "fireworks-preferences";
+constexpr int kVersion = 1;
+
+struct FormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string StorePath(const std::string& folder) {
+    return (std::filesystem::path(folder) / PreferenceStore::FileName).string();
+}
+std::string TempPath(const std::string& path) { return path + ".new"; }
+
+// --- Encoding -------------------------------------------------------------------------------
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0x0F];
+    }
+    return out;
+}
+
+std::string FromHex(const std::string& hex) {
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (hex.size() % 2 != 0) throw FormatError("odd number of hexadecimal digits");
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) throw FormatError("not a hexadecimal digit");
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+}
+
+void PutText(nlohmann::json& entry, const std::string& member, std::string_view bytes) {
+    if (Utf8::IsValid(bytes)) entry[member] = std::string(bytes);
+    else entry[member + "Hex"] = ToHex(bytes);
+}
+
+// The text under member or member+"Hex", or nothing when the entry has neither.
+std::optional<std::string> TakeText(const nlohmann::json& entry, const std::string& member) {
+    if (auto it = entry.find(member); it != entry.end()) {
+        if (!it->is_string()) throw FormatError("\"" + member + "\" is not a string");
+        return it->get<std::string>();
+    }
+    if (auto it = entry.find(member + "Hex"); it != entry.end()) {
+        if (!it->is_string()) throw FormatError("\"" + member + "Hex\" is not a string");
+        return FromHex(it->get<std::string>());
+    }
+    return std::nullopt;
+}
+
+std::string Serialize(const Entries& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [key, value] : entries) {
+        nlohmann::json entry = nlohmann::json::object();
+        PutText(entry, "key", key);
+        if (const auto* number = std::get_if<std::int32_t>(&value)) entry["int"] = *number;
+        else PutText(entry, "string", std::get<std::string>(value));
+        list.push_back(std::move(entry));
+    }
+    const nlohmann::json document = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
+    return document.dump(1) + "\n";
+}
+
+Value ParseValue(const nlohmann::json& entry) {
+    if (auto it = entry.find("int"); it != entry.end()) {
+        const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= INT32_MAX
+                             : it->is_number_integer()
+                                 ? it->get<std::int64_t>() >= INT32_MIN && it->get<std::int64_t>() <= INT32_MAX
+                                 : false;
+        if (!inRange) throw FormatError("\"int\" is not a 32-bit integer: " + it->dump());
+        return static_cast<std::int32_t>(it->get<std::int64_t>());
+    }
+    if (auto text = TakeText(entry, "string")) return std::move(*text);
+    throw FormatError("no value");
+}
+
+Entries ParseEntries(const nlohmann::json& list) {
+    Entries entries;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& entry = list[i];
+        try {
+            if (!entry.is_object() || entry.size() != 2) throw FormatError("not a key and a value");
+            auto key = TakeText(entry, "key");
+            if (!key) throw FormatError("no key");
+            if (!entries.emplace(std::move(*key), ParseValue(entry)).second) throw FormatError("a repeated key");
+        } catch (const FormatError& e) {
+            throw FormatError("entry " + std::to_string(i + 1) + " is malformed: " + e.what());
+        }
+    }
+    return entries;
+}
+
+Entries Parse(const std::string& text) {
+    if (text.empty()) throw FormatError("the file is empty");
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw FormatError(std::string("not valid JSON: ") + e.what());
+    }
+    static const nlohmann::json kAbsent;
+    const auto member = [&](const char* name) -> const nlohmann::json& {
+        const auto it = document.is_object() ? document.find(name) : document.end();
+        return it == document.end() ? kAbsent : *it;
+    };
+    if (member("format") != std::string(kFormat)) throw FormatError("not a preference file");
+    if (member("version") != kVersion) throw FormatError("unknown version " + member("version").dump());
+    const auto& list = member("entries");
+    if (!list.is_array()) throw FormatError("no list of entries");
+    return ParseEntries(list);
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+enum class ReadResult { Absent, Read, Unreadable };
+
+ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Absent;
+        problem = "it cannot be opened: " + ErrnoText(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "it is not a regular file";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            problem = "it cannot be read: " + ErrnoText(errno);
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Write aside, sync, rename over, sync the folder: at every moment the path names either the
+// complete old file or the complete new one.
+bool ReplaceFile(const std::string& folder, const std::string& path, std::string_view contents, std::string& problem) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);  // a failure shows in open() below
+    const std::string temp = TempPath(path);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = "cannot create \"" + temp + "\": " + ErrnoText(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        problem = ErrnoText(error);
+        return false;
+    }
+    // Makes the rename itself durable. Some file systems refuse to sync a folder; the file's own
+    // data is synced already, so that is no reason to fail the flush.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// A name beside the file that nothing uses yet: preferences-damaged-20250101-120000[-N].json.
+std::string AsideName(const std::string& path) {
+    const std::filesystem::path original(path);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = original.stem().string() + "-damaged-" + stamp;
+    for (int n = 1;; ++n) {
+        const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string();
+        const auto candidate = original.parent_path() / name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate.string();
+    }
+}
+
+void KeepAside(const std::string& path, const std::string& problem) {
+    const std::string aside = AsideName(path);
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        Log::Warning("PreferenceStore: the settings file \"" + path + "\" could not be used (" + problem +
+                     "); it is kept as \"" + aside + "\" and the app starts on the default settings.");
+        return;
+    }
+    const std::string why = ErrnoText(errno);
+    State().saveBlockedBecause = "the damaged file \"" + path + "\" could not be moved aside (" + why + ")";
+    Log::Warning("PreferenceStore: the settings file \"" + path + "\" could not be used (" + problem +
+                 ") and could not be moved to \"" + aside + "\" (" + why +
+                 "); the app starts on the default settings and will not save over it.");
+}
+
+StoreState& OpenState() {
+    if (!State().open) PreferenceStore::Open(Application::PersistentDataPath());
+    return State();
+}
+
+void Put(std::string_view key, Value value) {
+    auto& state = OpenState();
+    const auto it = state.entries.find(key);
+    if (it == state.entries.end()) {
+        state.entries.emplace(std::string(key), std::move(value));
+    } else if (it->second != value) {
+        it->second = std::move(value);
+    } else {
+        return;
+    }
+    state.dirty = true;
+}
+
+}  // namespace
+
+bool PreferenceStore::Open(const std::string& folder) {
+    if (State().open) Close();
+    auto& state = State();
+    state = StoreState{};
+    state.open = true;
+    state.folder = folder;
+
+    const std::string path = StorePath(folder);
+    // What an interrupted flush left behind; the store's file still holds the last good settings.
+    ::unlink(TempPath(path).c_str());
+
+    std::string text, problem;
+    switch (ReadFile(path, text, problem)) {
+        case ReadResult::Absent:
+            return true;
+        case ReadResult::Read:
+            try {
+                state.entries = Parse(text);
+                return true;
+            } catch (const FormatError& e) {
+                problem = e.what();
+            }
+            break;
+        case ReadResult::Unreadable:
+            break;
+    }
+    KeepAside(path, problem);
+    return false;
+}
+
+bool PreferenceStore::Close() {
+    if (!State().open) return true;
+    const bool saved = Save();
+    State() = StoreState{};
+    return saved;
+}
+
+bool PreferenceStore::IsOpen() { return State().open; }
+
+std::string PreferenceStore::FilePath() { return StorePath(OpenState().folder); }
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) {
+    const auto& entries = OpenState().entries;
+    const auto it = entries.find(key);
+    if (it == entries.end()) return defaultValue;
+    const auto* number = std::get_if<std::int32_t>(&it->second);
+    return number ? *number : defaultValue;
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+    const auto& entries = OpenState().entries;
+    const auto it = entries.find(key);
+    if (it == entries.end()) return std::string(defaultValue);
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string(defaultValue);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+bool PreferenceStore::HasKey(std::string_view key) { return OpenState().entries.contains(key); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto& state = OpenState();
+    if (const auto it = state.entries.find(key); it != state.entries.end()) {
+        state.entries.erase(it);
+        state.dirty = true;
+    }
+}
+
+void PreferenceStore::DeleteAll() {
+    auto& state = OpenState();
+    if (state.entries.empty()) return;
+    state.entries.clear();
+    state.dirty = true;
+}
+
+bool PreferenceStore::Save() {
+    auto& state = OpenState();
+    if (!state.dirty) return true;
+    const std::string path = StorePath(state.folder);
+    std::string problem = state.saveBlockedBecause;
+    if (problem.empty() && ReplaceFile(state.folder, path, Serialize(state.entries), problem)) {
+        state.dirty = false;
+        return true;
+    }
+    Log::Error("PreferenceStore: could not save the settings to \"" + path + "\": " + problem);
+    return false;
+}
+
+bool PreferenceStore::HasUnsavedChanges() { return State().open && State().dirty; }
+
+void PreferenceStore::ResetForTests() { State() = StoreState{}; }
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The preference store: 32-bit integers and strings under string keys, read and written in
+// memory and persisted by an explicit flush (Save) to one file in a folder, by default
+// Application::PersistentDataPath().
+//
+// Keys and string values are arbitrary bytes (quotes, line feeds, NUL, non-UTF-8 all round-trip).
+// One key holds one value: setting an integer under a key that held a string replaces it, and
+// reading a key as the other kind gives the caller's default.
+//
+// Crash safety: a flush writes a new file beside the old one, syncs it, renames it over the old
+// one and syncs the folder, so a crash or power cut at any moment leaves either the old or the
+// new settings on disk. A file that cannot be read or parsed is moved aside under a new name
+// (never deleted), a warning names both files, and the store starts empty, so every reader gets
+// its default.
+//
+// Lifetime: the store opens itself on first use (or explicitly with Open) and stays open for the
+// run; Close flushes what was set since the last flush, and the app calls it on a normal quit.
+// Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    static constexpr std::string_view FileName = "preferences.json";
+
+    // Loads the store from FileName in the folder, after closing (and so flushing) a store that
+    // is open. Returns false when a file was there but damaged or unreadable (it is moved aside
+    // with a warning and the store starts empty); an absent file is a fresh start and returns true.
+    static bool Open(const std::string& folder);
+    // Flushes changes made since the last flush and forgets the in-memory values; the next use
+    // opens the store again. Returns false when that flush failed.
+    static bool Close();
+    static bool IsOpen();
+    // The file the store reads and writes; opens the store when it is not open.
+    static std::string FilePath();
+
+    static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+    static void SetInt(std::string_view key, std::int32_t value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes every pending change to the file now; with nothing pending it writes nothing.
+    // On failure logs an error naming the file and the reason, keeps the changes pending
+    // (a later Save or Close tries again) and returns false.
+    static bool Save();
+    // True when values changed since the last successful flush.
+    static bool HasUnsavedChanges();
+
+    // Tests: forget everything in memory without writing; the next use opens the store again.
+    static void ResetForTests();
+};
+
+}  // namespace engine

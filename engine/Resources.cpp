@@ -1,0 +1,105 @@
+#include "engine/Resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/Audio.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+struct ResourceState {
+    std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
+    std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::set<std::string, std::less<>> reportedMissing;
+    std::string assets = std::string(FIREWORKS_SOURCE_DIR) + "/assets";
+};
+ResourceState& State() {
+    static ResourceState state;
+    return state;
+}
+
+// Resource paths are names inside the assets folder, never a way out of it.
+bool IsSafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::istringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+void ReportMissingOnce(const std::string& path, const std::string& why) {
+    auto& s = State();
+    if (s.reportedMissing.insert(path).second) Log::Warning("Resources: could not load \"" + path + "\": " + why);
+}
+}  // namespace
+
+void Resources::RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder) {
+    State().templates[path] = std::make_unique<ObjectTemplate>(path, std::move(builder));
+}
+
+const ObjectTemplate* Resources::LoadTemplate(const std::string& path) {
+    auto& s = State();
+    auto it = s.templates.find(path);
+    if (it == s.templates.end()) {
+        ReportMissingOnce(path, "no such template");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+const std::string* Resources::LoadText(const std::string& path) {
+    auto& s = State();
+    if (auto it = s.texts.find(path); it != s.texts.end()) return it->second.get();
+    if (!IsSafeResourcePath(path)) {
+        ReportMissingOnce(path, "not a resource path");
+        return nullptr;
+    }
+    std::ifstream in(s.assets + "/" + path + ".txt", std::ios::binary);
+    if (!in) {
+        ReportMissingOnce(path, "file missing or unreadable under " + s.assets);
+        return nullptr;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    auto& slot = s.texts[path];
+    slot = std::make_unique<std::string>(content.str());
+    return slot.get();
+}
+
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+    auto& s = State();
+    if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
+    if (!IsSafeResourcePath(path)) {
+        ReportMissingOnce(path, "not a resource path");
+        return nullptr;
+    }
+    std::string error;
+    auto clip = AudioClip::LoadWav(s.assets + "/" + path + ".wav", error);
+    if (!clip) {
+        ReportMissingOnce(path, error + " (" + s.assets + "/" + path + ".wav)");
+        return nullptr;
+    }
+    // The clip is named after its resource, the way callers ask for it.
+    const std::string name = std::filesystem::path(path).filename().string();
+    clip = std::make_shared<AudioClip>(name, clip->samples(), clip->sampleRate());
+    s.clips[path] = clip;
+    return clip;
+}
+
+void Resources::SetAssetsFolder(std::string folder) { State().assets = std::move(folder); }
+const std::string& Resources::AssetsFolder() { return State().assets; }
+
+void Resources::UnloadAll() {
+    auto& s = State();
+    s.texts.clear();
+    s.clips.clear();
+    s.reportedMissing.clear();
+}
+
+}  // namespace engine

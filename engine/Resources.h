@@ -1,0 +1,30 @@
+#pragma once
+// Resources by path: object templates (registered in code), text resources and audio clips
+// (files under the assets folder). Everything loads once and stays for the run. A path that
+// does not load gives an empty result and one log line naming it, never a crash.
+#include <memory>
+#include <string>
+
+#include "engine/ObjectTemplate.h"
+
+namespace engine {
+
+class AudioClip;
+
+class Resources {
+public:
+    static void RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder);
+    static const ObjectTemplate* LoadTemplate(const std::string& path);
+
+    // "Text/WhatsNewText" -> assets/Text/WhatsNewText.txt; nullptr when missing.
+    static const std::string* LoadText(const std::string& path);
+    // "Audio/Explode" -> assets/Audio/Explode.wav; nullptr when missing or damaged.
+    static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+
+    static void SetAssetsFolder(std::string folder);
+    static const std::string& AssetsFolder();
+    // Forgets loaded files (templates stay registered); for tests.
+    static void UnloadAll();
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+struct TimeState {
+    double time = 0;
+    double unscaledTime = 0;
+    float deltaTime = 0;
+    float unscaledDelta = 0;
+    float scale = 1;
+    std::uint64_t frames = 0;
+    std::uint64_t fixedSteps = 0;
+};
+TimeState& State() {
+    static TimeState state;
+    return state;
+}
+}  // namespace
+
+double Time::time() { return State().time; }
+float Time::deltaTime() { return State().deltaTime; }
+float Time::unscaledDeltaTime() { return State().unscaledDelta; }
+double Time::unscaledTime() { return State().unscaledTime; }
+double Time::realtimeSinceStartup() { return State().unscaledTime; }
+float Time::timeScale() { return State().scale; }
+void Time::setTimeScale(float scale) {
+    if (!std::isfinite(scale)) return;
+    State().scale = std::max(0.0f, scale);
+}
+float Time::fixedDeltaTime() { return 0.02f; }
+std::uint64_t Time::frameCount() { return State().frames; }
+std::uint64_t Time::fixedStepCount() { return State().fixedSteps; }
+
+void Time::Reset() { State() = TimeState{}; }
+
+void Time::BeginFrame(float unscaledSeconds) {
+    auto& s = State();
+    // A stalled or suspended process must not fling everything forward in one step.
+    if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
+    unscaledSeconds = std::min(unscaledSeconds, 0.25f);
+    s.unscaledDelta = unscaledSeconds;
+    s.deltaTime = unscaledSeconds * s.scale;
+    s.unscaledTime += unscaledSeconds;
+    s.time += s.deltaTime;
+    s.frames++;
+}
+
+void Time::BeginFixedStep() { State().fixedSteps++; }
+
+}  // namespace engine

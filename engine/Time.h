@@ -1,0 +1,26 @@
+#pragma once
+// Game time (scaled seconds since start), frame time and the fixed step. The World advances it.
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    static double time();           // scaled game time, seconds
+    static float deltaTime();       // scaled length of this frame, seconds
+    static float unscaledDeltaTime();
+    static double unscaledTime();
+    static double realtimeSinceStartup();
+    static float timeScale();
+    static void setTimeScale(float scale);
+    static float fixedDeltaTime();  // 0.02 s of game time
+    static std::uint64_t frameCount();
+    static std::uint64_t fixedStepCount();
+
+    // Used by the World (and by tests that drive time by hand).
+    static void Reset();
+    static void BeginFrame(float unscaledSeconds);
+    static void BeginFixedStep();
+};
+
+}  // namespace engine

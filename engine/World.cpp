@@ -1,0 +1,304 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/Audio.h"
+#include "engine/Behaviour.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+
+std::map<std::string, std::function<void(Scene&)>>& SceneBuilders() {
+    static std::map<std::string, std::function<void(Scene&)>> builders;
+    return builders;
+}
+
+template <class T>
+void RemovePointer(std::vector<T*>& list, T* item) {
+    for (auto& p : list)
+        if (p == item) p = nullptr;
+}
+template <class T>
+void CompactNulls(std::vector<T*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+}  // namespace
+
+World::World() : previous_(g_current) {
+    g_current = this;
+    Time::Reset();
+    Input::Reset();
+    Physics::Reset();
+    behaviours_.reserve(1024);
+    particleSystems_.reserve(1024);
+    pendingDestroy_.reserve(1024);
+    dueScratch_.reserve(1024);
+}
+
+World::~World() {
+    routines_.Clear();
+    for (auto& scene : scenes_)
+        for (auto& root : scene->roots_) CallOnDestroy(*root);
+    scenes_.clear();
+    g_current = previous_;
+}
+
+World& World::Current() {
+    if (!g_current) {
+        // Engine calls made before any World exists get one, rather than a crash.
+        static World fallback;
+        return fallback;
+    }
+    return *g_current;
+}
+World* World::CurrentOrNull() { return g_current; }
+
+Scene& World::CreateScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name)));
+    return *scenes_.back();
+}
+
+Scene* World::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.front().get(); }
+
+void World::RegisterScene(std::string name, std::function<void(Scene&)> builder) {
+    SceneBuilders()[std::move(name)] = std::move(builder);
+}
+
+Scene* World::LoadScene(const std::string& name) {
+    auto it = SceneBuilders().find(name);
+    if (it == SceneBuilders().end()) {
+        Log::Error("World: no scene named \"" + name + "\" is registered");
+        return nullptr;
+    }
+    Scene& scene = CreateScene(name);
+    BeginBatch();
+    it->second(scene);
+    EndBatch();
+    return &scene;
+}
+
+void World::UnloadScene(Scene& scene) {
+    for (auto& root : scene.roots_) CallOnDestroy(*root);
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it != scenes_.end()) scenes_.erase(it);
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    // Awake may attach more behaviours; they join this batch.
+    for (std::size_t i = 0; i < batch_.size(); ++i) {
+        Behaviour* b = batch_[i];
+        if (b && !b->IsDestroyRequested() && b->sceneObject().activeInHierarchy()) AwakeBehaviour(*b);
+    }
+    batch_.clear();
+}
+
+void World::AwakeBehaviour(Behaviour& b) {
+    if (b.awoken_) return;
+    b.awoken_ = true;
+    b.Awake();
+    if (b.enabled && !b.IsDestroyRequested()) b.OnEnable();
+}
+
+void World::OnComponentAttached(Component& component) {
+    if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
+    if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) particleSystems_.push_back(particles);
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b) return;
+    b->registered_ = true;
+    behaviours_.push_back(b);
+    if (batchDepth_ > 0) batch_.push_back(b);
+    else if (b->sceneObject().activeInHierarchy()) AwakeBehaviour(*b);
+}
+
+void World::OnComponentDetached(Component& component) {
+    behavioursDirty_ = true;
+    if (auto* camera = dynamic_cast<Camera*>(&component)) RemovePointer(cameras_, camera);
+    if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) RemovePointer(particleSystems_, particles);
+    if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->registered_) {
+        b->registered_ = false;
+        RemovePointer(behaviours_, b);
+        RemovePointer(batch_, b);
+        routines_.StopAll(*b);
+        behavioursDirty_ = true;
+    }
+}
+
+void World::OnObjectActivated(SceneObject& object) {
+    // Behaviours of an object that starts inactive get Awake when it first becomes active.
+    for (auto& c : object.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_ && !b->awoken_ && batchDepth_ == 0)
+            AwakeBehaviour(*b);
+    for (auto& child : object.children_)
+        if (child->activeSelf()) OnObjectActivated(*child);
+}
+
+std::size_t World::BehaviourCount() const {
+    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
+}
+
+template <class Fn>
+void World::ForEachLiveBehaviour(Fn&& fn) {
+    // Behaviours added during the walk wait for their Start; removed ones are nulled, not erased.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) fn(*b);
+    }
+}
+
+void World::RunStarts() {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void World::RunFixedSteps() {
+    fixedAccumulator_ += Time::deltaTime();
+    const double step = Time::fixedDeltaTime();
+    int steps = 0;
+    // Bounded, so a long frame cannot make the next one longer still.
+    while (fixedAccumulator_ >= step && steps < 8) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        Time::BeginFixedStep();
+        ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        routines_.ResumeFixed();
+    }
+    if (steps == 8) fixedAccumulator_ = 0;
+}
+
+void World::Step(float dt) {
+    World* previous = g_current;
+    g_current = this;
+    Time::BeginFrame(dt);
+    Input::BeginFrame(Time::deltaTime());
+    RunStarts();
+    RunFixedSteps();
+    ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
+    routines_.ResumeFrame();
+    ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    const float simDt = Time::deltaTime();
+    const Vector3 gravity = Physics::gravity();
+    for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
+        ParticleSystem* ps = particleSystems_[i];
+        if (ps && !ps->IsDestroyRequested() && ps->sceneObject().activeInHierarchy()) ps->Simulate(simDt, gravity);
+    }
+    ProcessDestroys();
+    CompactBehaviours();
+    g_current = previous;
+}
+
+void World::NotifyPause(bool paused) {
+    ForEachLiveBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void World::NotifyQuit() {
+    ForEachLiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+}
+
+void World::Destroy(Object* target, float delaySeconds) {
+    if (!target || target->destroyRequested_) return;
+    if (delaySeconds <= 0) {
+        target->destroyRequested_ = true;
+        pendingDestroy_.push_back({target->Id(), -1});
+    } else {
+        pendingDestroy_.push_back({target->Id(), Time::time() + delaySeconds});
+    }
+}
+
+void World::ProcessDestroys() {
+    const double now = Time::time();
+    // Destroying may queue more destruction (OnDestroy hooks); keep going until none is due.
+    for (int round = 0; round < 16 && !pendingDestroy_.empty(); ++round) {
+        dueScratch_.clear();
+        std::size_t kept = 0;
+        for (const auto& p : pendingDestroy_) {
+            if (!Object::IsLive(p.id)) continue;
+            if (p.atTime < 0 || p.atTime <= now) dueScratch_.push_back(p);
+            else pendingDestroy_[kept++] = p;
+        }
+        pendingDestroy_.resize(kept);
+        if (dueScratch_.empty()) break;
+        for (const auto& p : dueScratch_)
+            if (Object* target = Object::Resolve(p.id)) DestroyNow(*target);
+    }
+}
+
+void World::CallOnDestroy(SceneObject& object) {
+    for (auto& child : object.children_) CallOnDestroy(*child);
+    for (auto& c : object.components_) {
+        c->destroyRequested_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+    }
+    object.destroyRequested_ = true;
+}
+
+void World::DestroyNow(Object& target) {
+    if (auto* object = dynamic_cast<SceneObject*>(&target)) {
+        CallOnDestroy(*object);
+        std::unique_ptr<SceneObject> owned;
+        if (object->parent_) owned = object->parent_->DetachChild(object);
+        else if (object->scene_) owned = object->scene_->DetachRoot(object);
+        // Freed here: its components unregister themselves on the way.
+        return;
+    }
+    if (auto* component = dynamic_cast<Component*>(&target)) {
+        component->destroyRequested_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(component); b && b->awoken_) b->OnDestroy();
+        component->sceneObject().RemoveComponent(component);
+    }
+}
+
+void World::CompactBehaviours() {
+    if (!behavioursDirty_) return;
+    behavioursDirty_ = false;
+    CompactNulls(behaviours_);
+    CompactNulls(particleSystems_);
+    CompactNulls(cameras_);
+}
+
+void Destroy(Object* target, float delaySeconds) { World::Current().Destroy(target, delaySeconds); }
+
+SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation) {
+    if (!objectTemplate) {
+        Log::Error("Instantiate: the template is missing");
+        return nullptr;
+    }
+    World& world = World::Current();
+    Scene* scene = world.ActiveScene();
+    if (!scene) {
+        Log::Error("Instantiate: no scene is loaded for \"" + objectTemplate->name() + "\"");
+        return nullptr;
+    }
+    const std::string& path = objectTemplate->name();
+    SceneObject& root = scene->CreateObject(path.substr(path.rfind('/') + 1) + "(Clone)");
+    root.transform().localPosition = position;
+    root.transform().localRotation = rotation;
+    world.BeginBatch();
+    objectTemplate->Build(root);
+    world.EndBatch();
+    return &root;
+}
+
+SceneObject* Instantiate(const ObjectTemplate* objectTemplate, SceneObject* parent) {
+    SceneObject* object = Instantiate(objectTemplate, parent ? parent->transform().position() : Vector3{});
+    if (object && parent) object->SetParent(parent, false);
+    return object;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The running engine: loaded scenes, the behaviour lifecycle, deferred destruction, routines
+// and the frame step. One World is current at a time (the app's, or a test's).
+//
+// Frame order in Step(dt):
+//   time advances -> input for the frame is applied -> Start of new behaviours
+//   -> fixed steps (FixedUpdate, fixed-step routines) -> Update -> routines resume
+//   -> LateUpdate -> particles simulate -> due destructions take effect.
+// Objects are never freed while the frame iterates over them: Destroy only queues.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/RoutineScheduler.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class ParticleSystem;
+class Camera;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The current world; the engine calls need one (tests and apps create it first).
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Scenes. The first created (or loaded) scene is the active one.
+    Scene& CreateScene(std::string name);
+    Scene* ActiveScene() const;
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+    void UnloadScene(Scene& scene);
+    // Loads a scene registered with RegisterScene; the builder's behaviours all get Awake
+    // before any gets Start. Returns nullptr (and logs) when no such scene is registered.
+    Scene* LoadScene(const std::string& name);
+    static void RegisterScene(std::string name, std::function<void(Scene&)> builder);
+
+    // One frame of dt unscaled seconds.
+    void Step(float dt);
+    // Application pause/quit notifications to every behaviour.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+
+    // Destroy an object or component at the end of this frame, or after delaySeconds of game time.
+    void Destroy(Object* target, float delaySeconds = 0);
+
+    // Behaviours attached between BeginBatch and EndBatch get Awake together at EndBatch.
+    void BeginBatch();
+    void EndBatch();
+
+    RoutineScheduler& Routines() { return routines_; }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    std::size_t BehaviourCount() const;
+    std::size_t PendingDestroyCount() const { return pendingDestroy_.size(); }
+
+    // Called by SceneObject and Component; not for general use.
+    void OnComponentAttached(Component& component);
+    void OnComponentDetached(Component& component);
+    void OnObjectActivated(SceneObject& object);
+
+private:
+    struct PendingDestroy {
+        ObjectId id;
+        double atTime;
+    };
+    void AwakeBehaviour(Behaviour& behaviour);
+    void RunStarts();
+    void RunFixedSteps();
+    void ProcessDestroys();
+    void DestroyNow(Object& target);
+    void CallOnDestroy(SceneObject& object);
+    template <class Fn>
+    void ForEachLiveBehaviour(Fn&& fn);
+    void CompactBehaviours();
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> batch_;
+    int batchDepth_ = 0;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Camera*> cameras_;
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> dueScratch_;
+    RoutineScheduler routines_;
+    double fixedAccumulator_ = 0;
+    bool behavioursDirty_ = false;
+    World* previous_ = nullptr;
+};
+
+// Engine calls in the usual spelling.
+void Destroy(Object* target, float delaySeconds = 0);
+inline void Destroy(Object& target, float delaySeconds = 0) { Destroy(&target, delaySeconds); }
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Tests read the log; echoing every expected warning only buries real failures.
+    engine::Log::SetEcho(false);
+    return RUN_ALL_TESTS();
+}
