@@ -1,0 +1,87 @@
+#include "game/FireworkController.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace game {
+
+const std::array<engine::Color, 7> FireworkController::Colors = {{
+    {1, 0, 0, 1},                      // red
+    {1, 127.0f / 255.0f, 0, 1},        // orange
+    {1, 1, 0, 1},                      // yellow
+    {0, 1, 0, 1},                      // green
+    {0, 1, 1, 1},                      // cyan
+    {0, 0, 1, 1},                      // blue
+    {127.0f / 255.0f, 0, 1, 1},        // violet
+}};
+
+int FireworkController::LastColor = 2;
+long long FireworkController::Launched = 0;
+long long FireworkController::Alive = 0;
+
+FireworkController::FireworkController() {
+    ++Launched;
+    ++Alive;
+}
+FireworkController::~FireworkController() { --Alive; }
+
+void FireworkController::Awake() {
+    ParticleSystem = GetComponent<engine::ParticleSystem>();
+    AudioSource = GetComponent<engine::AudioSource>();
+}
+
+int FireworkController::RandomlyPickIndexWithoutOne(int length, int excludeIndex) {
+    // Every index but the excluded one, equally likely.
+    std::array<int, 16> small{};
+    std::vector<int> large;
+    int* indices = small.data();
+    if (length - 1 > static_cast<int>(small.size())) {
+        large.resize(static_cast<std::size_t>(length - 1));
+        indices = large.data();
+    }
+    int n = 0;
+    for (int i = 0; i < length; ++i)
+        if (i != excludeIndex) indices[n++] = i;
+    if (n == 0) return excludeIndex;
+    return indices[engine::Random::Range(0, length - 1)];
+}
+
+void FireworkController::Start() {
+    const int startIndex = RandomlyPickIndexWithoutOne(static_cast<int>(Colors.size()), LastColor);
+    LastColor = startIndex;
+    StartColor = Colors[startIndex];
+    EndColor = Colors[RandomlyPickIndexWithoutOne(static_cast<int>(Colors.size()), startIndex)];
+    MaxLifetime = engine::Random::Range(0.8f, 1.2f);
+    Strength = std::clamp(engine::Random::Range(0.0f, 1.0f), 0.0f, 1.0f);
+    VibrationLength = 20 * Strength + 15;
+
+    if (ParticleSystem) {
+        ParticleSystem->main.startColor = StartColor;
+        ParticleSystem->main.startLifetime = MaxLifetime;
+        ParticleSystem->main.startSpeed = 15 * Strength + 15;
+    }
+    engine::Destroy(&sceneObject(), MaxLifetime);
+    StartRoutine(ColorChange());
+}
+
+engine::Routine FireworkController::ColorChange() {
+    // One buffer for all fireworks: a colour step reads and writes every spark of one firework.
+    static std::vector<engine::Particle> particles;
+    while (CurrentLifetime < MaxLifetime) {
+        CurrentLifetime += ColorChangeUpdate;
+        const float t = std::clamp(CurrentLifetime / MaxLifetime, 0.0f, 1.0f);
+        if (ParticleSystem) {
+            const int count = ParticleSystem->GetParticles(particles);
+            const engine::Color color = engine::Color::LerpUnclamped(StartColor, EndColor, t);
+            for (int i = 0; i < count; ++i) particles[static_cast<std::size_t>(i)].startColor = color;
+            ParticleSystem->SetParticles(std::span<const engine::Particle>(particles.data(), static_cast<std::size_t>(count)));
+        }
+        co_await engine::Wait::Seconds(ColorChangeUpdate);
+    }
+}
+
+}  // namespace game

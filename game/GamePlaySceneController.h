@@ -1,0 +1,13 @@
+#pragma once
+// Marks the play scene; it has nothing to do of its own.
+#include "engine/Behaviour.h"
+
+namespace game {
+
+class GamePlaySceneController : public engine::Behaviour {
+public:
+    void Start() override {}
+    void Update() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public engine::Behaviour {
+public:
+    explicit Recorder(std::string label) : label_(std::move(label)) {}
+    void Awake() override { g_calls.push_back(label_ + ".Awake"); }
+    void Start() override { g_calls.push_back(label_ + ".Start"); }
+    void Update() override { g_calls.push_back(label_ + ".Update"); }
+    void LateUpdate() override { g_calls.push_back(label_ + ".LateUpdate"); }
+    void OnDestroy() override { g_calls.push_back(label_ + ".OnDestroy"); }
+
+private:
+    std::string label_;
+};
+
+// Destroys another object in its Update: the other one must still be usable this frame.
+class Destroyer : public engine::Behaviour {
+public:
+    engine::SceneObject* victim = nullptr;
+    bool victimStillThere = false;
+    void Update() override {
+        engine::Destroy(victim);
+        victimStillThere = victim->GetComponent<Recorder>() != nullptr;
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    testing_support::TestWorld world;
+};
+
+TEST_F(LifecycleTest, ATemplateInstanceAwakesAllBeforeAnyStartsAndStartsBeforeItsFirstUpdate) {
+    engine::Resources::RegisterTemplate("Test/Pair", [](engine::SceneObject& root) {
+        root.AddComponent<Recorder>("a");
+        root.CreateChild("child").AddComponent<Recorder>("b");
+    });
+    engine::Instantiate(engine::Resources::LoadTemplate("Test/Pair"), {1, 2, 0});
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "b.Awake"}));
+    world.world.Step(0.1f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "b.Awake", "a.Start", "b.Start", "a.Update", "b.Update",
+                                                 "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsThenTestFalse) {
+    auto& victim = world.scene.CreateObject("victim");
+    victim.AddComponent<Recorder>("v");
+    auto& destroyer = world.scene.CreateObject("destroyer").AddComponent<Destroyer>();
+    destroyer.victim = &victim;
+    engine::Ref<engine::SceneObject> ref(&victim);
+    world.world.Step(0.1f);
+    EXPECT_TRUE(destroyer.victimStillThere);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "v.OnDestroy"), g_calls.end());
+    EXPECT_EQ(world.scene.Find("victim"), nullptr);
+}
+
+TEST_F(LifecycleTest, ADelayedDestroyWaitsForItsGameTime) {
+    auto& object = world.scene.CreateObject("timed");
+    engine::Ref<engine::SceneObject> ref(&object);
+    engine::Destroy(&object, 0.5f);
+    world.Step(4, 0.1f);
+    EXPECT_TRUE(ref);
+    world.Step(1, 0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, AnInactiveObjectAwakesWhenFirstActivatedAndIsNotUpdatedMeanwhile) {
+    auto& object = world.scene.CreateObject("sleeper");
+    object.SetActive(false);
+    object.AddComponent<Recorder>("s");
+    world.Step(2, 0.1f);
+    EXPECT_TRUE(g_calls.empty());
+    object.SetActive(true);
+    world.world.Step(0.1f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"s.Awake", "s.Start", "s.Update", "s.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PathsFindNestedObjectsAndMissingPathsGiveNothing) {
+    auto& canvas = world.scene.CreateObject("Canvas");
+    auto& panel = canvas.CreateChild("PlayPanel");
+    panel.CreateChild("Directions");
+    EXPECT_EQ(world.scene.Find("Canvas/PlayPanel"), &panel);
+    EXPECT_EQ(world.scene.Find("Canvas/PlayPanel/Directions")->name, "Directions");
+    EXPECT_EQ(world.scene.Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(world.scene.Find(""), nullptr);
+    EXPECT_EQ(panel.Path(), "Canvas/PlayPanel");
+}
+
+TEST_F(LifecycleTest, AMissingTemplateIsLoggedOnceAndInstantiatesNothing) {
+    EXPECT_EQ(engine::Resources::LoadTemplate("Nope/Missing"), nullptr);
+    EXPECT_EQ(engine::Resources::LoadTemplate("Nope/Missing"), nullptr);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(engine::Log::Contains("Nope/Missing", engine::LogLevel::Warning));
+    EXPECT_EQ(engine::Instantiate(nullptr, {}), nullptr);
+}
+
+TEST_F(LifecycleTest, ResourcePathsCannotLeaveTheAssetsFolder) {
+    EXPECT_EQ(engine::Resources::LoadText("../CMakeLists"), nullptr);
+    EXPECT_EQ(engine::Resources::LoadText("/etc/passwd"), nullptr);
+    EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/../../CMakeLists"), nullptr);
+}
+
+}  // namespace

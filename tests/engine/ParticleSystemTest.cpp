@@ -1,0 +1,117 @@
+#include "engine/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Physics.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+class ParticleTest : public ::testing::Test {
+protected:
+    void TearDown() override { engine::ParticleSystem::SetSparkBudget(0); }
+    engine::ParticleSystem& Make(int burst, engine::Vector3 at = {}) {
+        auto& object = world.scene.CreateObject("sparks");
+        object.transform().localPosition = at;
+        auto& ps = object.AddComponent<engine::ParticleSystem>();
+        ps.burstCount = burst;
+        ps.main.maxParticles = burst;
+        return ps;
+    }
+    testing_support::TestWorld world;
+};
+
+TEST_F(ParticleTest, TheBurstUsesTheSettingsMadeBeforeTheFirstFrame) {
+    auto& ps = Make(50, {2, 3, 0});
+    EXPECT_EQ(ps.particleCount(), 0);
+    ps.main.startColor = {1, 0, 0, 1};
+    ps.main.startSpeed = 10;
+    ps.main.startLifetime = 0.5f;
+    world.world.Step(0.0f);
+    ASSERT_EQ(ps.particleCount(), 50);
+    std::vector<engine::Particle> sparks;
+    ps.GetParticles(sparks);
+    for (const auto& p : sparks) {
+        EXPECT_EQ(p.startColor, engine::Color(1, 0, 0, 1));
+        EXPECT_NEAR(p.velocity.Magnitude(), 10, 1e-3);
+        EXPECT_NEAR(p.position.x, 2, 1e-5);
+        EXPECT_FLOAT_EQ(p.startLifetime, 0.5f);
+    }
+}
+
+TEST_F(ParticleTest, SparksFollowGravitySlowDownWithDragAndDieWithTheirLifetime) {
+    engine::Physics::setGravity({0, -10, 0});
+    auto& ps = Make(20);
+    ps.main.startSpeed = 0;
+    ps.main.startLifetime = 1;
+    ps.main.gravityModifier = 0.5f;
+    world.world.Step(0.0f);
+    world.Step(10, 0.05f);
+    std::vector<engine::Particle> sparks;
+    ps.GetParticles(sparks);
+    EXPECT_NEAR(sparks[0].velocity.y, -2.5f, 1e-4);
+    EXPECT_LT(sparks[0].position.y, 0);
+    ps.main.drag = 4;
+    world.Step(1, 0.05f);
+    ps.GetParticles(sparks);
+    EXPECT_NEAR(sparks[0].velocity.y, (-2.5f - 0.25f) * 0.8f, 1e-4);
+    world.Step(10, 0.05f);
+    EXPECT_EQ(ps.particleCount(), 0);
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), 0);
+}
+
+TEST_F(ParticleTest, ParticlesWrittenBackAreTheOnesReadNext) {
+    auto& ps = Make(10);
+    world.world.Step(0.0f);
+    std::vector<engine::Particle> sparks;
+    ps.GetParticles(sparks);
+    for (auto& p : sparks) p.startColor = {0, 1, 0, 0.5f};
+    sparks.resize(4);
+    ps.SetParticles(sparks);
+    std::vector<engine::Particle> again;
+    EXPECT_EQ(ps.GetParticles(again), 4);
+    EXPECT_EQ(again[3].startColor, engine::Color(0, 1, 0, 0.5f));
+}
+
+TEST_F(ParticleTest, TheSparkBudgetThinsNewBurstsOnlyWhenTheScreenIsFull) {
+    engine::ParticleSystem::SetSparkBudget(300);
+    auto& first = Make(120);
+    auto& second = Make(120);
+    world.world.Step(0.0f);
+    EXPECT_EQ(first.particleCount() + second.particleCount(), 240);  // room for both
+    auto& third = Make(120);
+    world.world.Step(0.0f);
+    EXPECT_EQ(third.particleCount(), 60);  // only the room that was left
+    auto& fourth = Make(120);
+    world.world.Step(0.0f);
+    EXPECT_EQ(fourth.particleCount(), 20);  // never less than a sixth of a burst
+}
+
+TEST_F(ParticleTest, AliveAndSizeFactorsFadeOverLife) {
+    auto& ps = Make(1);
+    ps.fadeInFraction = 0.1f;
+    ps.fadeOutFraction = 0.5f;
+    ps.endSizeFactor = 0.5f;
+    EXPECT_FLOAT_EQ(ps.AlphaAt(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ps.AlphaAt(0.3f), 1.0f);
+    EXPECT_FLOAT_EQ(ps.AlphaAt(0.75f), 0.5f);
+    EXPECT_FLOAT_EQ(ps.AlphaAt(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ps.SizeAt(1.0f), 0.5f);
+}
+
+TEST(CameraTest, ScreenAndWorldPointsConvertBothWays) {
+    testing_support::TestWorld world{1, 1000, 500};
+    auto& camera = world.AddCamera();
+    camera.orthographicSize = 5;
+    const engine::Vector3 corner = camera.ScreenToWorldPoint({1000, 500, 0});
+    EXPECT_NEAR(corner.x, 10, 1e-4);
+    EXPECT_NEAR(corner.y, 5, 1e-4);
+    const engine::Vector3 back = camera.WorldToScreenPoint({-2.5f, 1.25f, 0});
+    EXPECT_NEAR(back.x, 375, 1e-3);
+    EXPECT_NEAR(back.y, 312.5f, 1e-3);
+    EXPECT_EQ(engine::Camera::main(), &camera);
+}
+
+}  // namespace

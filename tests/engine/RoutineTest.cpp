@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Time.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+class Host : public engine::Behaviour {};
+
+engine::Routine Ticker(std::vector<double>* stamps, double every, int count) {
+    for (int i = 0; i < count; ++i) {
+        stamps->push_back(engine::Time::time());
+        co_await engine::Wait::Seconds(every);
+    }
+}
+
+engine::Routine Inner(std::vector<int>* order) {
+    order->push_back(2);
+    co_await engine::Wait::NextFrame();
+    order->push_back(3);
+}
+
+engine::Routine Outer(std::vector<int>* order) {
+    order->push_back(1);
+    co_await Inner(order);
+    order->push_back(4);
+}
+
+struct Guard {
+    bool* destroyed;
+    ~Guard() { *destroyed = true; }
+};
+engine::Routine Forever(bool* destroyed, int* steps) {
+    Guard guard{destroyed};
+    while (true) {
+        ++*steps;
+        co_await engine::Wait::NextFrame();
+    }
+}
+
+class RoutineTest : public ::testing::Test {
+protected:
+    testing_support::TestWorld world;
+    Host& host = world.scene.CreateObject("host").AddComponent<Host>();
+};
+
+TEST_F(RoutineTest, TheFirstStepRunsAtOnceAndWaitsEndInTheFirstFrameAfterTheirTime) {
+    std::vector<double> stamps;
+    host.StartRoutine(Ticker(&stamps, 0.33, 3));
+    ASSERT_EQ(stamps.size(), 1u);
+    EXPECT_DOUBLE_EQ(stamps[0], 0.0);
+    world.Step(40, 0.02f);  // 0.8 s
+    ASSERT_EQ(stamps.size(), 3u);
+    // 0.33 s is first reached at frame 17 (0.34 s), then 0.67 at frame 34 (0.68 s).
+    EXPECT_NEAR(stamps[1], 0.34, 1e-4);
+    EXPECT_NEAR(stamps[2], 0.68, 1e-4);
+}
+
+TEST_F(RoutineTest, ScaledTimeStretchesWaits) {
+    std::vector<double> stamps;
+    engine::Time::setTimeScale(0.5f);
+    host.StartRoutine(Ticker(&stamps, 0.1, 2));
+    world.Step(10, 0.01f);  // 0.05 s of game time
+    EXPECT_EQ(stamps.size(), 1u);
+    world.Step(12, 0.01f);  // past 0.1 s of game time
+    EXPECT_EQ(stamps.size(), 2u);
+}
+
+TEST_F(RoutineTest, AnAwaitedRoutineRunsAsAStepOfItsCaller) {
+    std::vector<int> order;
+    host.StartRoutine(Outer(&order));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    world.world.Step(0.016f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RoutineTest, ARoutineEndsWithItsHostAndItsLocalsAreDestroyed) {
+    bool destroyed = false;
+    int steps = 0;
+    host.StartRoutine(Forever(&destroyed, &steps));
+    world.Step(3, 0.016f);
+    EXPECT_EQ(steps, 4);
+    engine::Destroy(&host.sceneObject());
+    world.Step(2, 0.016f);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(steps, 5);  // the host lives to the end of the frame it was destroyed in
+    EXPECT_EQ(world.world.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, AStoppedRoutineNeverStepsAgain) {
+    bool destroyed = false;
+    int steps = 0;
+    const auto handle = host.StartRoutine(Forever(&destroyed, &steps));
+    world.Step(1, 0.016f);
+    host.StopRoutine(handle);
+    world.Step(3, 0.016f);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(destroyed);
+}
+
+}  // namespace

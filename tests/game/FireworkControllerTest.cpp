@@ -1,0 +1,116 @@
+#include "game/FireworkController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ParticleSystem.h"
+#include "engine/Resources.h"
+#include "game/RoundFirework.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+class FireworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::RegisterRoundFirework();
+        game::FireworkController::ResetLastColor();
+        world.AddCamera();
+    }
+    engine::SceneObject* Launch(engine::Vector3 at = {}) {
+        return engine::Instantiate(engine::Resources::LoadTemplate(game::kRoundFireworkPath), at);
+    }
+    static int PaletteIndex(const engine::Color& c) {
+        const auto& colors = game::FireworkController::Colors;
+        return static_cast<int>(std::find(colors.begin(), colors.end(), c) - colors.begin());
+    }
+
+    testing_support::TestWorld world;
+};
+
+TEST_F(FireworkTest, ColoursNeverRepeatAndTheFirstIsNeverYellow) {
+    int previous = 2;  // yellow, as at the start of a run
+    for (int i = 0; i < 300; ++i) {
+        engine::SceneObject* object = Launch();
+        world.Step(1, 0.01f);  // Start runs
+        auto* firework = object->GetComponent<game::FireworkController>();
+        const int start = PaletteIndex(firework->startColor());
+        const int end = PaletteIndex(firework->endColor());
+        ASSERT_LT(start, 7);
+        ASSERT_LT(end, 7);
+        EXPECT_NE(start, previous);
+        EXPECT_NE(end, start);
+        EXPECT_EQ(game::FireworkController::lastColor(), start);
+        previous = start;
+        engine::Destroy(object);
+    }
+}
+
+TEST_F(FireworkTest, LifetimeSpeedAndVibrationStayInTheirRanges) {
+    for (int i = 0; i < 200; ++i) {
+        engine::SceneObject* object = Launch();
+        world.Step(1, 0.01f);
+        auto* firework = object->GetComponent<game::FireworkController>();
+        auto* particles = object->GetComponent<engine::ParticleSystem>();
+        EXPECT_GE(firework->maxLifetime(), 0.8f);
+        EXPECT_LE(firework->maxLifetime(), 1.2f);
+        EXPECT_EQ(particles->main.startLifetime, firework->maxLifetime());
+        EXPECT_GE(particles->main.startSpeed, 15.0f);
+        EXPECT_LE(particles->main.startSpeed, 30.0f);
+        EXPECT_FLOAT_EQ(particles->main.startSpeed, 15 * firework->strength() + 15);
+        EXPECT_GE(firework->vibrationMilliseconds(), 15.0f);
+        EXPECT_LE(firework->vibrationMilliseconds(), 35.0f);
+        EXPECT_EQ(particles->main.startColor, firework->startColor());
+        engine::Destroy(object);
+    }
+}
+
+TEST_F(FireworkTest, TheFirstColourStepFindsNoSparksAndOnlyAdvancesTime) {
+    engine::SceneObject* object = Launch();
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    world.Step(1, 0.01f);
+    auto* firework = object->GetComponent<game::FireworkController>();
+    // The routine's first step ran inside Start, before the burst was emitted this frame.
+    EXPECT_FLOAT_EQ(firework->currentLifetime(), 0.2f);
+    ASSERT_GT(particles->particleCount(), 0);
+    std::vector<engine::Particle> sparks;
+    particles->GetParticles(sparks);
+    for (const auto& p : sparks) EXPECT_EQ(p.startColor, firework->startColor());
+}
+
+TEST_F(FireworkTest, SparksShiftColourEveryFifthOfASecondAndTheFireworkEndsWithItsLifetime) {
+    engine::SceneObject* object = Launch();
+    engine::Ref<engine::SceneObject> alive(object);
+    const float dt = 0.01f;
+    world.Step(1, dt);
+    auto* firework = object->GetComponent<game::FireworkController>();
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    const float lifetime = firework->maxLifetime();
+    float last = firework->currentLifetime();
+    int steps = 1;
+    std::vector<engine::Particle> sparks;
+    double elapsed = 0;
+    while (alive && elapsed < 2.0) {
+        world.Step(1, dt);
+        elapsed += dt;
+        if (!alive) break;
+        if (firework->currentLifetime() != last) {
+            ++steps;
+            last = firework->currentLifetime();
+            const float t = std::min(last / lifetime, 1.0f);
+            const engine::Color expected = engine::Color::Lerp(firework->startColor(), firework->endColor(), t);
+            particles->GetParticles(sparks);
+            ASSERT_FALSE(sparks.empty());
+            EXPECT_NEAR(sparks.front().startColor.r, expected.r, 1e-5);
+            EXPECT_NEAR(sparks.back().startColor.b, expected.b, 1e-5);
+        }
+    }
+    EXPECT_FALSE(alive);
+    // Destroyed at the end of its lifetime (within a frame), after one colour step per 0.2 s.
+    EXPECT_NEAR(elapsed + dt, lifetime, 2 * dt);
+    EXPECT_EQ(steps, static_cast<int>(std::ceil(lifetime / 0.2f - 1e-4f)));
+}
+
+}  // namespace
