@@ -1,6 +1,7 @@
 #include "engine/ParticleSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/World.h"
@@ -30,6 +31,29 @@ float NextUnit() {
     s ^= s >> 17;
     s ^= s << 5;
     return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
+}
+// Straight-line arithmetic over plain arrays only, so the compiler can vectorise it.
+// Returns how many particles died in this step.
+int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, float* __restrict vx,
+              float* __restrict vy, float* __restrict vz, float* __restrict remaining, int n, float gx, float gy,
+              float gz, float damp, float dt) {
+    int dead = 0;
+    for (int i = 0; i < n; ++i) {
+        const float nvx = (vx[i] + gx) * damp;
+        const float nvy = (vy[i] + gy) * damp;
+        const float nvz = (vz[i] + gz) * damp;
+        vx[i] = nvx;
+        vy[i] = nvy;
+        vz[i] = nvz;
+        px[i] += nvx * dt;
+        py[i] += nvy * dt;
+        pz[i] += nvz * dt;
+        const float left = remaining[i] - dt;
+        remaining[i] = left;
+        // An integer test on the bits: a float compare may trap, which stops vectorisation.
+        dead += std::bit_cast<std::int32_t>(left) <= 0 ? 1 : 0;
+    }
+    return dead;
 }
 }  // namespace
 
@@ -185,30 +209,8 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
     const float gy = gravity.y * main.gravityModifier * dt;
     const float gz = gravity.z * main.gravityModifier * dt;
     const float damp = std::max(0.0f, 1.0f - main.drag * dt);
-    float* __restrict px = px_;
-    float* __restrict py = py_;
-    float* __restrict pz = pz_;
-    float* __restrict vx = vx_;
-    float* __restrict vy = vy_;
-    float* __restrict vz = vz_;
-    float* __restrict rem = remaining_;
     const int n = count_;
-    int dead = 0;
-    // Straight-line arithmetic only, so the compiler can vectorise it.
-    for (int i = 0; i < n; ++i) {
-        const float nvx = (vx[i] + gx) * damp;
-        const float nvy = (vy[i] + gy) * damp;
-        const float nvz = (vz[i] + gz) * damp;
-        vx[i] = nvx;
-        vy[i] = nvy;
-        vz[i] = nvz;
-        px[i] += nvx * dt;
-        py[i] += nvy * dt;
-        pz[i] += nvz * dt;
-        const float left = rem[i] - dt;
-        rem[i] = left;
-        dead += left <= 0.0f ? 1 : 0;
-    }
+    const int dead = Integrate(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz, damp, dt);
     Totals().steps += n;
     if (dead > 0) RemoveDead();
 }
