@@ -48,7 +48,10 @@ World::~World() {
     routines_.Clear();
     for (auto& scene : scenes_)
         for (auto& root : scene->roots_) CallOnDestroy(*root);
+    if (persistent_)
+        for (auto& root : persistent_->roots_) CallOnDestroy(*root);
     scenes_.clear();
+    persistent_.reset();
     g_current = previous_;
 }
 
@@ -90,6 +93,22 @@ void World::UnloadScene(Scene& scene) {
     for (auto& root : scene.roots_) CallOnDestroy(*root);
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
     if (it != scenes_.end()) scenes_.erase(it);
+}
+
+Scene& World::PersistentScene() {
+    if (!persistent_) persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    return *persistent_;
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+    if (object.parent()) {
+        Log::Warning("World: only root objects can be kept across scene loads (\"" + object.name + "\")");
+        return;
+    }
+    Scene* from = object.scene();
+    if (!from || from == persistent_.get()) return;
+    auto owned = from->DetachRoot(&object);
+    if (owned) PersistentScene().AdoptRoot(std::move(owned));
 }
 
 void World::BeginBatch() { ++batchDepth_; }

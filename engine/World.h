@@ -40,6 +40,12 @@ public:
     Scene* ActiveScene() const;
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
     void UnloadScene(Scene& scene);
+    // Objects kept across scene loads live in this scene; it is never the active one and is
+    // never unloaded by LoadScene or UnloadScene of other scenes.
+    Scene& PersistentScene();
+    bool HasPersistentScene() const { return persistent_ != nullptr; }
+    // Moves a root object into the persistent scene.
+    void DontDestroyOnLoad(SceneObject& object);
     // Loads a scene registered with RegisterScene; the builder's behaviours all get Awake
     // before any gets Start. Returns nullptr (and logs) when no such scene is registered.
     Scene* LoadScene(const std::string& name);
@@ -85,6 +91,7 @@ private:
     void CompactBehaviours();
 
     std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> batch_;
     int batchDepth_ = 0;
