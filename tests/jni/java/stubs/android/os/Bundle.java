@@ -1,0 +1,5 @@
+package android.os;
+
+/** Stand-in of the platform class, for compiling and testing against; only what our code uses. */
+public final class Bundle {
+}

@@ -1,0 +1,40 @@
+#include "toolkit/Android/AndroidVibrateManager.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace toolkit {
+
+engine::JavaObject AndroidVibrateManager::VibratorInstance;
+
+void AndroidVibrateManager::Initialize() {
+    if (engine::Application::Platform() != engine::RuntimePlatform::Android) return;
+    auto player = engine::JavaClass::Find(engine::JavaBridge::PLAYER_CLASS);
+    const auto activity = player.GetStatic<engine::JavaObject>("currentActivity");
+    const auto serviceName = activity.GetStatic<std::string>("VIBRATOR_SERVICE");
+    VibratorInstance = activity.Call<engine::JavaObject>("getSystemService", serviceName);
+    player.Release();
+    if (!VibratorInstance) engine::Log::Info("CorvelAndroidVibratorBridge: Failed to setup the CorvelAndroidVibrator.");
+}
+
+bool AndroidVibrateManager::IsInitialized() { return static_cast<bool>(VibratorInstance); }
+
+bool AndroidVibrateManager::HasVibrator() {
+    return VibratorInstance && VibratorInstance.Call<bool>("hasVibrator");
+}
+
+void AndroidVibrateManager::Vibrate(std::int64_t durationMilliseconds) {
+    if (VibratorInstance) VibratorInstance.Call("vibrate", durationMilliseconds);
+}
+
+void AndroidVibrateManager::Vibrate(const std::vector<std::int64_t>& pattern, std::int32_t repeat) {
+    if (VibratorInstance) VibratorInstance.Call("vibrate", pattern, repeat);
+}
+
+void AndroidVibrateManager::Cancel() {
+    if (VibratorInstance) VibratorInstance.Call("cancel");
+}
+
+void AndroidVibrateManager::ResetForTests() { VibratorInstance.Release(); }
+
+}  // namespace toolkit
