@@ -1,0 +1,153 @@
+// The per-frame paths of the timers, the message buses and the state machine allocate nothing
+// once warm. Counted with a replaced global operator new (see CMakeLists.txt).
+#ifdef FIREWORKS_ALLOCATION_TESTS
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "toolkit/Messaging/Callback.h"
+#include "toolkit/Messaging/LocalMessenger.h"
+#include "toolkit/Messaging/Messenger.h"
+#include "toolkit/StateMachine/StateMachine.h"
+#include "toolkit/StateMachine/StateMachineState.h"
+#include "toolkit/Timing/Timer.h"
+
+namespace {
+std::size_t g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+template <class F>
+std::size_t AllocationsDuring(F&& work) {
+    const std::size_t before = g_allocations;
+    work();
+    return g_allocations - before;
+}
+
+constexpr int kFrames = 1000;
+
+TEST(AllocationTest, TheCountingOperatorNewSeesAllocations) {
+    static std::unique_ptr<std::string> kept;  // kept, so the allocation cannot be optimised away
+    EXPECT_GE(AllocationsDuring([] { kept = std::make_unique<std::string>(100, 'x'); }), 1u);
+}
+
+TEST(AllocationTest, TimerChecksAllocateNothing) {
+    engine::World world;
+    toolkit::Timer timer(0.5f);
+    toolkit::Timer once(0.1f, true);
+    int fired = 0;
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < kFrames; ++i) {
+                      engine::Time::BeginFrame(0.02f);  // time by hand: only the timers are measured
+                      if (timer.Check()) {
+                          timer.Reset();
+                          ++fired;
+                      }
+                      fired += once.Check() ? 1 : 0;
+                      timer.Check(0.1f);
+                      timer.DurationUntilNext();
+                  }
+              }),
+              0u);
+    EXPECT_GT(fired, 30);  // the loop did fire, about every 0.5 s of 20 s
+}
+
+struct Listener {
+    int calls = 0;
+    void OnMessage(const toolkit::CallbackArgs*) { ++calls; }
+};
+
+TEST(AllocationTest, FiringAnUnchangedListAllocatesNothingOnceWarm) {
+    toolkit::Messenger::RemoveAll();
+    Listener listeners[5];
+    toolkit::LocalMessenger local;
+    int lambdaCalls = 0;
+    const toolkit::Callback lambda([&](const toolkit::CallbackArgs*) {
+        ++lambdaCalls;
+        toolkit::Messenger::Fire("Nested");  // a firing inside a firing uses a second copy
+    });
+    for (auto& l : listeners) {
+        toolkit::Messenger::On("Global.Tick", toolkit::Callback(&l, &Listener::OnMessage));
+        toolkit::Messenger::On("Nested", toolkit::Callback(&l, &Listener::OnMessage));
+        local.On("Local.Tick", toolkit::Callback(&l, &Listener::OnMessage));
+    }
+    toolkit::Messenger::On("Global.Tick", lambda);
+    const toolkit::CallbackArgs args{1.0f};
+    const std::string name = "Global.Tick";
+    toolkit::Messenger::Fire(name, args);  // warm: the copies get their capacity
+    local.Fire("Local.Tick");
+
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < kFrames; ++i) {
+                      toolkit::Messenger::Fire(name, args);
+                      local.Fire("Local.Tick");
+                      toolkit::Messenger::Fire("Nobody.Listens");
+                  }
+              }),
+              0u);
+    EXPECT_EQ(lambdaCalls, kFrames + 1);
+    EXPECT_EQ(listeners[0].calls, 3 * (kFrames + 1));
+    toolkit::Messenger::RemoveAll();
+}
+
+class OverridingState : public toolkit::StateMachineState {
+public:
+    int updates = 0;
+
+protected:
+    std::optional<std::string> CheckFn() override { return std::nullopt; }
+    void UpdateFn() override { ++updates; }
+};
+
+TEST(AllocationTest, TheStateMachineStepAllocatesNothing) {
+    engine::World world;
+    auto& scene = world.CreateScene("Test");
+    auto& host = scene.CreateObject("GamePlayScene");
+    int updates = 0;
+    int checks = 0;
+    std::string big(64, 'x');  // a capture too large for std::function's small buffer
+    auto functional = std::make_shared<toolkit::StateMachineState>(
+        "Functional",
+        [&checks, big]() -> std::optional<std::string> {
+            ++checks;
+            return big.empty() ? std::optional<std::string>("never") : std::nullopt;
+        },
+        [&updates, big] { updates += big.empty() ? 0 : 1; });
+    auto overriding = std::make_shared<OverridingState>();
+    auto& machine = toolkit::StateMachine::Initialize(host, {functional, overriding});
+    machine.Update();
+
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < kFrames; ++i) machine.Update();
+              }),
+              0u);
+    EXPECT_EQ(updates, kFrames + 1);
+
+    machine.SwitchState("OverridingState");
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < kFrames; ++i) machine.Update();
+              }),
+              0u);
+    EXPECT_EQ(overriding->updates, kFrames);
+}
+
+}  // namespace
+
+#endif  // FIREWORKS_ALLOCATION_TESTS
