@@ -1,0 +1,32 @@
+#include "toolkit/Extensions/SceneObjectM.h"
+
+#include "engine/World.h"
+#include "toolkit/Extensions/TransformExtensions.h"
+
+namespace toolkit {
+
+engine::SceneObject* SceneObjectM::FindByPath(std::string_view sceneObjectPath) {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return nullptr;
+    for (const auto& scene : world->Scenes())
+        if (engine::SceneObject* found = scene->Find(sceneObjectPath)) return found;
+    return nullptr;
+}
+
+engine::SceneObject* SceneObjectM::FindAnywhere(std::string_view sceneObjectName) {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return nullptr;
+    // The active objects are listed root by root, each root before its descendants. A root's
+    // child search covers its whole subtree, so when it finds nothing no later object of that
+    // subtree can either: checking the active roots alone gives the same answer.
+    for (const auto& scene : world->Scenes())
+        for (const auto& root : scene->roots()) {
+            if (!root->activeSelf()) continue;
+            if (root->name == sceneObjectName) return root.get();
+            if (engine::Transform* found = TransformExtensions::FindFirstChildByName(root->transform(), sceneObjectName))
+                return &found->sceneObject();
+        }
+    return nullptr;
+}
+
+}  // namespace toolkit

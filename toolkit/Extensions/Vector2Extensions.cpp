@@ -1,0 +1,9 @@
+#include "toolkit/Extensions/Vector2Extensions.h"
+
+#include "engine/Random.h"
+
+namespace toolkit::Vector2Extensions {
+
+float RandomRange(engine::Vector2 range) { return engine::Random::Range(range.x, range.y); }
+
+}  // namespace toolkit::Vector2Extensions
