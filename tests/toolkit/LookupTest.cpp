@@ -230,4 +230,9 @@ TEST(SceneObjectM, FindAnywhereSearchesUnderActiveObjectsOfEveryScene) {
     EXPECT_EQ(SceneObjectM::FindAnywhere("Sleeping"), nullptr);
     EXPECT_EQ(SceneObjectM::FindAnywhere("OnlyUnderInactive"), nullptr);
     EXPECT_EQ(SceneObjectM::FindAnywhere("Missing"), nullptr);
+
+    // Objects kept across scene loads are part of the loaded scenes too.
+    SceneObject& kept = second.CreateObject("Kept");
+    test.world.DontDestroyOnLoad(kept);
+    EXPECT_EQ(SceneObjectM::FindAnywhere("Kept"), &kept);
 }
