@@ -103,11 +103,15 @@ public:
     static std::int64_t TakeSimulatedParticleSteps();
 
 private:
+    friend class World;
     void EnsureCapacity();
     void EmitOne();
     void RemoveDead();
 
     bool awake_ = false;
+    // The frame in which it was created: it first simulates in the frame after, once the
+    // behaviours created with it have started and set it up.
+    std::uint64_t bornFrame_ = 0;
     bool playing_ = false;
     bool burstDone_ = false;
     float emitAccumulator_ = 0;

@@ -132,7 +132,10 @@ void World::AwakeBehaviour(Behaviour& b) {
 
 void World::OnComponentAttached(Component& component) {
     if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
-    if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) particleSystems_.push_back(particles);
+    if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) {
+        particles->bornFrame_ = Time::frameCount();
+        particleSystems_.push_back(particles);
+    }
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     b->registered_ = true;
@@ -215,7 +218,9 @@ void World::Step(float dt) {
     const Vector3 gravity = Physics::gravity();
     for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
         ParticleSystem* ps = particleSystems_[i];
-        if (ps && !ps->IsDestroyRequested() && ps->sceneObject().activeInHierarchy()) ps->Simulate(simDt, gravity);
+        if (ps && ps->bornFrame_ < Time::frameCount() && !ps->IsDestroyRequested() &&
+            ps->sceneObject().activeInHierarchy())
+            ps->Simulate(simDt, gravity);
     }
     ProcessDestroys();
     CompactBehaviours();

@@ -1,5 +1,6 @@
 #include "game/PlayScene.h"
 
+#include "engine/Backdrop.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -16,6 +17,7 @@ void BuildPlayScene(engine::Scene& scene) {
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;
     camera.backgroundColor = {0.01f, 0.01f, 0.04f, 1};
+    cameraObject.AddComponent<engine::Backdrop>();
 
     auto& play = scene.CreateObject("GamePlay");
     play.AddComponent<GamePlaySceneController>();

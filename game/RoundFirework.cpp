@@ -10,13 +10,14 @@ namespace game {
 
 void BuildRoundFirework(engine::SceneObject& root) {
     auto& particles = root.AddComponent<engine::ParticleSystem>();
-    // Chosen by eye: with a camera 5 units high a burst at speed 15..30 slowed by this drag
-    // opens to about a quarter of the screen height, then sinks gently along the tilt.
-    particles.main.startSize = 0.22f;
-    particles.main.drag = 4.5f;
+    // Chosen by eye: with a camera 10 units high, speed 15..30 slowed by this drag opens a
+    // burst to a radius of 1.9..3.7 units, about a quarter of the screen height, after which
+    // the sparks sink gently along the tilt.
+    particles.main.startSize = 0.34f;
+    particles.main.drag = 8.0f;
     particles.main.gravityModifier = 0.25f;
-    particles.main.maxParticles = 160;
-    particles.burstCount = 140;
+    particles.main.maxParticles = 180;
+    particles.burstCount = 170;
     particles.speedSpreadMin = 0.25f;
     particles.fadeInFraction = 0.0f;
     particles.fadeOutFraction = 0.45f;

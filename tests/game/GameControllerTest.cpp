@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "game/FireworkController.h"
 #include "game/RoundFirework.h"
@@ -46,6 +47,25 @@ TEST_F(LauncherTest, AFingerThatLandsLaunchesInThatSameFrameUnderTheFinger) {
     EXPECT_NEAR(record.Position.y, 0, 1e-4);
     EXPECT_EQ(record.PositionRaw, engine::Vector2(500, 250));
     EXPECT_EQ(controller->TouchPointList.size(), 1u);
+}
+
+TEST_F(LauncherTest, AFireworkLaunchedMidFrameBurstsWithItsOwnColourAndSpeed) {
+    Touch(7, TouchPhase::Began, 500, 250);
+    world.Step(2, 1.0f / 60);  // launched in the first frame; started and burst in the second
+    engine::ParticleSystem* sparks = nullptr;
+    for (auto* ps : world.world.ParticleSystems())
+        if (ps) sparks = ps;
+    ASSERT_NE(sparks, nullptr);
+    auto* firework = sparks->GetComponent<game::FireworkController>();
+    std::vector<engine::Particle> particles;
+    ASSERT_GT(sparks->GetParticles(particles), 0);
+    EXPECT_EQ(particles[0].startColor, firework->startColor());
+    EXPECT_FLOAT_EQ(particles[0].startLifetime, firework->maxLifetime());
+    float fastest = 0;
+    for (const auto& p : particles) fastest = std::max(fastest, p.velocity.Magnitude());
+    // One step of drag later the fastest spark is still near the firework's own start speed.
+    EXPECT_LE(fastest, sparks->main.startSpeed);
+    EXPECT_GT(fastest, sparks->main.startSpeed * (1 - sparks->main.drag / 60) * 0.98f);
 }
 
 TEST_F(LauncherTest, AFingerHeldStillLaunchesAgainOnlyAfterMoreThanTheFullDelay) {

@@ -1,0 +1,113 @@
+#include "app/fireworks/CommandLine.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+namespace {
+bool ToUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    try {
+        out = std::stoull(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ToSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    std::uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !ToUnsigned(text.substr(0, x), w) || !ToUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: fireworks [options]\n"
+           "  (no options)          open the toy in a window\n"
+           "  --headless            run without a window (needs --frames)\n"
+           "  --frames N            number of frames to run\n"
+           "  --dt SECONDS          frame time of a headless run (default 0.016667)\n"
+           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --seed S              seed the random generator (repeatable runs)\n"
+           "  --input FILE          scripted input events (see README)\n"
+           "  --screenshot FILE.png draw the last frame off-screen and save it\n"
+           "  --stats               print run figures as JSON on the last line\n"
+           "  --data-dir DIR        where settings are kept\n"
+           "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
+           "  --software            windowed: draw with the software renderer\n"
+           "  --help                this text\n";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--stats") c.stats = true;
+        else if (a == "--editor") c.editor = true;
+        else if (a == "--no-editor") c.editor = false;
+        else if (a == "--software") c.software = true;
+        else if (a == "--help" || a == "-h") c.help = true;
+        else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ToUnsigned(v, c.frames)) {
+                error = "--frames needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            try {
+                std::size_t used = 0;
+                c.dt = std::stof(v, &used);
+                if (used != v.size() || !std::isfinite(c.dt) || c.dt <= 0 || c.dt > 1) throw 0;
+            } catch (...) {
+                error = "--dt needs a number of seconds above 0 and at most 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ToSize(v, c.width, c.height)) {
+                error = "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t s = 0;
+            if (!ToUnsigned(v, s)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            c.seed = s;
+        } else if (a == "--input") {
+            if (!value(c.inputPath)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshotPath)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(c.dataDir)) return std::nullopt;
+        } else {
+            error = "unknown option \"" + a + "\" (try --help)";
+            return std::nullopt;
+        }
+    }
+    if (c.headless && c.frames == 0) {
+        error = "--headless needs --frames N";
+        return std::nullopt;
+    }
+    return c;
+}
+
+}  // namespace app

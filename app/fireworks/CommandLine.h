@@ -1,0 +1,30 @@
+#pragma once
+// The toy's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    std::uint64_t frames = 0;         // 0: run until closed (windowed) / required for headless
+    float dt = 1.0f / 60.0f;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::uint64_t> seed;
+    std::string inputPath;
+    std::string screenshotPath;
+    bool stats = false;
+    std::string dataDir;
+    std::optional<bool> editor;       // unset: the desktop build's default (on)
+    bool software = false;            // windowed: force the software renderer
+    bool help = false;
+
+    // Parses argv; on a mistake returns nullopt and sets error to a one-line message.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace app

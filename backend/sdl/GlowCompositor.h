@@ -1,0 +1,87 @@
+#pragma once
+// Adds glow sprites straight into a 32-bit surface on the CPU: the software path, for
+// machines without a GPU, where SDL's generic textured triangles are too slow for a storm.
+//
+// Each spark is one pre-scaled sprite (a few dozen pixel sizes, made on first use and kept),
+// placed at the nearest whole pixel, clipped at the edges and added per channel with
+// saturation: the halo weighted by the spark's colour, the core by its core colour, both
+// already multiplied by the spark's alpha.
+//
+// Draw only queues; End adds the queued sparks band by band (a few dozen rows of the target
+// at a time), so the pixels being added to stay in the CPU's cache instead of being fetched
+// from memory for every spark. Addition is order-free, so the picture is the same.
+// Drawing allocates nothing once the queue has grown to the largest frame and every sprite
+// size in use has been made.
+//
+// Use: Begin(surface) once per frame (locks it when SDL needs that), Draw per spark, End.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "backend/sdl/GlowSprite.h"
+
+struct SDL_Surface;
+struct SDL_PixelFormat;
+
+namespace sdlbackend {
+
+struct GlowColor {
+    float r = 0, g = 0, b = 0;  // 0..1, alpha already applied
+};
+
+class GlowCompositor {
+public:
+    static constexpr int kMinSizePixels = 2;
+    static constexpr int kMaxSizePixels = 256;
+
+    GlowCompositor();
+    ~GlowCompositor();
+    GlowCompositor(const GlowCompositor&) = delete;
+    GlowCompositor& operator=(const GlowCompositor&) = delete;
+
+    // True for 32-bit pixels with 8-bit colour channels in whole bytes (any order).
+    static bool Supports(const SDL_PixelFormat* format);
+
+    // Starts drawing into target; false (and nothing drawn) when its format is not supported.
+    bool Begin(SDL_Surface* target);
+    // A spark centred at (x, y) in target pixels, y down, sizePixels across. Sparks smaller
+    // than kMinSizePixels are drawn at that size with their light scaled down by area;
+    // larger than kMaxSizePixels at that size.
+    void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core);
+    // Adds everything queued since Begin and releases the target.
+    void End();
+
+    // Makes the sprites of every size now, so that no later frame allocates.
+    void Warm();
+    // The sprite size a spark of this many pixels is drawn at.
+    static int BucketSize(float sizePixels);
+
+    // One queued spark: its sprite's top-left pixel, its sprite, its weights per pixel byte.
+    struct Placed {
+        int x0 = 0, y0 = 0;
+        int bucket = 0;
+        std::uint16_t halo[4] = {0, 0, 0, 0};
+        std::uint16_t core[4] = {0, 0, 0, 0};
+    };
+
+private:
+    const GlowSprite& Sprite(int bucket);
+    void Composite();
+    void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
+
+    static constexpr int kBuckets = 47;
+    std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
+    SDL_Surface* target_ = nullptr;
+    bool locked_ = false;
+    int width_ = 0, height_ = 0, pitch_ = 0;
+    std::uint8_t* pixels_ = nullptr;
+    // Which byte of a pixel holds red, green and blue (-1: none).
+    int byteOf_[3] = {-1, -1, -1};
+    std::vector<Placed> queue_;
+    // Per band of rows, the queued sparks that reach into it (indices into queue_).
+    std::vector<int> bandStart_;
+    std::vector<int> bandEntries_;
+};
+
+}  // namespace sdlbackend

@@ -1,0 +1,232 @@
+#include "backend/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "backend/sdl/GlowSprite.h"
+#include "engine/Backdrop.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace sdlbackend {
+namespace {
+// How far a spark's core runs from its colour towards white: hot sparks look white-hot.
+constexpr float kCoreWhiten = 0.55f;
+constexpr int kAtlasRegion = 64;
+// Fainter than this adds nothing visible to an 8-bit channel.
+constexpr float kMinLight = 1.0f / 512.0f;
+
+float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+struct Spark {
+    float x, y, size;
+    GlowColor halo, core;
+};
+
+// Calls sink(Spark) for every visible spark of every active particle system.
+template <class Sink>
+int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, int width, int height, Sink&& sink) {
+    int drawn = 0;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (const engine::ParticleSystem* ps : world.ParticleSystems()) {
+        if (!ps || ps->IsDestroyRequested() || !ps->sceneObject().activeInHierarchy()) continue;
+        const engine::ParticleSystem::View v = ps->GetView();
+        for (int i = 0; i < v.count; ++i) {
+            const float life = v.lifetime[i] > 0 ? 1.0f - v.remaining[i] / v.lifetime[i] : 1.0f;
+            const float alpha = Clamp01(v.a[i]) * ps->AlphaAt(life);
+            if (!(alpha > kMinLight)) continue;
+            const float size = v.size[i] * ps->SizeAt(life) * m.pixelsPerUnit;
+            if (!(size > 0.05f)) continue;
+            const float x = m.ax * v.px[i] + m.bx * v.py[i] + m.cx * v.pz[i] + m.dx;
+            const float y = m.ay * v.px[i] + m.by * v.py[i] + m.cy * v.pz[i] + m.dy;
+            const float half = std::min(size, static_cast<float>(GlowCompositor::kMaxSizePixels)) * 0.5f;
+            // Off-screen (or not a number): nothing to draw.
+            if (!(x + half > 0 && x - half < w && y + half > 0 && y - half < h)) continue;
+            const float r = Clamp01(v.r[i]), g = Clamp01(v.g[i]), b = Clamp01(v.b[i]);
+            Spark s{x, y, size, {r * alpha, g * alpha, b * alpha},
+                    {(r + (1 - r) * kCoreWhiten) * alpha, (g + (1 - g) * kCoreWhiten) * alpha,
+                     (b + (1 - b) * kCoreWhiten) * alpha}};
+            sink(s);
+            ++drawn;
+        }
+    }
+    return drawn;
+}
+
+SDL_Color ToColor(GlowColor c) {
+    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    return SDL_Color{level(c.r), level(c.g), level(c.b), 255};
+}
+
+void FillWith(SDL_Renderer* renderer, SDL_Surface* surface, engine::Color c) {
+    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    if (surface) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, level(c.r), level(c.g), level(c.b)));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, level(c.r), level(c.g), level(c.b), 255);
+        SDL_RenderClear(renderer);
+    }
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target, SceneRendererOptions options)
+    : renderer_(renderer), target_(target), options_(options) {
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    vertices_.reserve(8 * 1024);
+    indices_.reserve(12 * 1024);
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (atlas_) SDL_DestroyTexture(atlas_);
+}
+
+void SceneRenderer::Warm() { compositor_.Warm(); }
+
+void SceneRenderer::ReleaseTextures() {
+    if (atlas_) SDL_DestroyTexture(atlas_);
+    atlas_ = nullptr;
+    atlasFailed_ = false;
+    sky_.ReleaseTexture();
+}
+
+const engine::Camera* SceneRenderer::MainCamera(const engine::World& world) {
+    const engine::Camera* firstActive = nullptr;
+    for (const engine::Camera* camera : world.Cameras()) {
+        if (!camera || camera->IsDestroyRequested() || !camera->sceneObject().activeInHierarchy()) continue;
+        if (camera->sceneObject().tag == "MainCamera") return camera;
+        if (!firstActive) firstActive = camera;
+    }
+    return firstActive;
+}
+
+SceneRenderer::Mapping SceneRenderer::MapFor(const engine::Camera& camera, int widthPixels, int heightPixels) {
+    Mapping m;
+    const float halfHeight = camera.orthographicSize;
+    if (!(halfHeight > 0) || !std::isfinite(halfHeight) || widthPixels <= 0 || heightPixels <= 0) return m;
+    const engine::Transform& t = camera.transform();
+    const engine::Vector3 p = t.position(), right = t.right(), up = t.up();
+    const float ppu = static_cast<float>(heightPixels) / (2 * halfHeight);
+    const float w = static_cast<float>(widthPixels), h = static_cast<float>(heightPixels);
+    m.pixelsPerUnit = ppu;
+    m.ax = ppu * right.x;
+    m.bx = ppu * right.y;
+    m.cx = ppu * right.z;
+    m.dx = w / 2 - ppu * engine::Vector3::Dot(right, p);
+    m.ay = -ppu * up.x;
+    m.by = -ppu * up.y;
+    m.cy = -ppu * up.z;
+    m.dy = h / 2 + ppu * engine::Vector3::Dot(up, p);
+    return m;
+}
+
+SDL_Surface* SceneRenderer::SoftwareTarget() const {
+    if (target_) return target_;
+    SDL_Window* window = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    // The software renderer of a window draws into the window's surface.
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+void SceneRenderer::Draw(const engine::World& world) {
+    sparksDrawn_ = 0;
+    if (!renderer_) return;
+    SDL_Surface* surface = nullptr;
+    if (usesCompositor()) {
+        SDL_RenderFlush(renderer_);  // our pixels go after whatever was queued before
+        surface = SoftwareTarget();
+        if (surface && !GlowCompositor::Supports(surface->format)) surface = nullptr;
+    }
+    int width = 0, height = 0;
+    if (surface) {
+        width = surface->w;
+        height = surface->h;
+    } else if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        return;
+    }
+    if (width <= 0 || height <= 0) return;
+    const engine::Camera* camera = MainCamera(world);
+    DrawBackground(camera, width, height, surface);
+    if (!camera) return;
+    const Mapping m = MapFor(*camera, width, height);
+    if (!(m.pixelsPerUnit > 0)) return;
+    if (surface) DrawSparksComposited(world, m, surface);
+    else DrawSparksGeometry(world, m, width, height);
+}
+
+void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {
+    if (!camera) {
+        FillWith(renderer_, surface, engine::Color::Black());
+        return;
+    }
+    const auto* backdrop = camera->GetComponent<engine::Backdrop>();
+    if (!backdrop || !backdrop->sceneObject().activeInHierarchy() ||
+        !sky_.Update(*backdrop, width, height, surface ? surface->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888})) {
+        FillWith(renderer_, surface, camera->backgroundColor);
+        return;
+    }
+    if (surface) {
+        SDL_BlitSurface(sky_.surface(), nullptr, surface, nullptr);
+    } else if (SDL_Texture* sky = sky_.Texture(renderer_)) {
+        SDL_RenderCopy(renderer_, sky, nullptr, nullptr);
+    } else {
+        FillWith(renderer_, nullptr, camera->backgroundColor);
+    }
+}
+
+void SceneRenderer::DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface) {
+    if (!compositor_.Begin(surface)) return;
+    sparksDrawn_ = ForEachSpark(world, m, surface->w, surface->h,
+                                [this](const Spark& s) { compositor_.Draw(s.x, s.y, s.size, s.halo, s.core); });
+    compositor_.End();
+}
+
+SDL_Texture* SceneRenderer::Atlas() {
+    if (atlas_ || atlasFailed_) return atlas_;
+    SDL_Surface* surface = GlowSprite::CreateAtlas(kAtlasRegion);
+    if (surface) {
+        atlas_ = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
+    if (!atlas_) {
+        atlasFailed_ = true;
+        engine::Log::Warning(std::string("the spark texture could not be made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_ADD);
+    SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+    return atlas_;
+}
+
+void SceneRenderer::DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height) {
+    SDL_Texture* atlas = Atlas();
+    if (!atlas) return;
+    vertices_.clear();
+    auto quad = [this](const Spark& s, float u0, SDL_Color color) {
+        const float half = s.size * 0.5f;
+        const float x0 = s.x - half, x1 = s.x + half, y0 = s.y - half, y1 = s.y + half;
+        const float u1 = u0 + 0.5f;
+        vertices_.push_back({{x0, y0}, color, {u0, 0}});
+        vertices_.push_back({{x1, y0}, color, {u1, 0}});
+        vertices_.push_back({{x1, y1}, color, {u1, 1}});
+        vertices_.push_back({{x0, y1}, color, {u0, 1}});
+    };
+    sparksDrawn_ = ForEachSpark(world, m, width, height, [&](const Spark& s) {
+        quad(s, 0.0f, ToColor(s.halo));
+        quad(s, 0.5f, ToColor(s.core));
+    });
+    const int quads = static_cast<int>(vertices_.size() / 4);
+    if (quads == 0) return;
+    // The index pattern never changes; it only grows with the largest frame seen.
+    for (int q = static_cast<int>(indices_.size() / 6); q < quads; ++q) {
+        const int v = 4 * q;
+        indices_.insert(indices_.end(), {v, v + 1, v + 2, v + 2, v + 3, v});
+    }
+    SDL_RenderGeometry(renderer_, atlas, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(), 6 * quads);
+}
+
+}  // namespace sdlbackend

@@ -1,0 +1,99 @@
+#pragma once
+// Draws what the world's main camera sees onto an SDL renderer: the camera's background (or
+// the night sky of an engine::Backdrop on the camera's object), then every active particle
+// system as soft round glows added together (additive blending, so crowded sparks burn
+// towards white).
+//
+// Two ways to draw the sparks, chosen from the renderer:
+// - a GPU renderer gets all sparks of a frame in one batch of textured quads (one
+//   SDL_RenderGeometry call; two quads per spark: halo and hot core);
+// - the software renderer gets them composited on the CPU straight into the surface it draws
+//   into (GlowCompositor), many times faster than SDL's generic triangles.
+// Both give the same picture. Positions follow the camera: world units to target pixels,
+// y up in the world and down in SDL. A spark's size is its particle size times its size over
+// life; its light is its colour times its alpha times its alpha over life.
+//
+// Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
+// on first use). Draw does not present. Main thread only, like SDL rendering.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "backend/sdl/GlowCompositor.h"
+#include "backend/sdl/SkyImage.h"
+
+namespace engine {
+class World;
+class Camera;
+}  // namespace engine
+
+namespace sdlbackend {
+
+struct SceneRendererOptions {
+    // Draw the sparks as textured quads even on the software renderer (for tests and comparison).
+    bool forceGeometry = false;
+};
+
+class SceneRenderer {
+public:
+    // A live-spark budget that keeps a ten-finger storm inside a 60 Hz frame on the CPU path
+    // (measured with fireworks-bench storm on a desktop without GPU).
+    static constexpr int kSoftwareSparkBudget = 12000;
+
+    // target: the surface behind a renderer made with SDL_CreateSoftwareRenderer. For a
+    // window's software renderer leave it null: the window's surface is used.
+    explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr, SceneRendererOptions options = {});
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    void Draw(const engine::World& world);
+
+    // True when sparks are composited on the CPU (a software renderer).
+    bool usesCompositor() const { return software_ && !options_.forceGeometry; }
+    bool isSoftware() const { return software_; }
+    // The spark budget this renderer wants: kSoftwareSparkBudget on the CPU, 0 (no limit) on a GPU.
+    int DefaultSparkBudget() const { return software_ ? kSoftwareSparkBudget : 0; }
+    // Sparks drawn by the last Draw.
+    int sparksDrawn() const { return sparksDrawn_; }
+    // Makes every sprite size now, so that the first frames of a show do not.
+    void Warm();
+    // Forgets textures after the GPU lost them (SDL_RENDER_DEVICE_RESET); made again on use.
+    void ReleaseTextures();
+
+    // The main camera of this world, by the engine's rule (tagged "MainCamera", else the
+    // first active); nullptr when there is none.
+    static const engine::Camera* MainCamera(const engine::World& world);
+
+    struct Mapping {
+        float ax = 0, bx = 0, cx = 0, dx = 0;  // x pixels = ax*px + bx*py + cx*pz + dx
+        float ay = 0, by = 0, cy = 0, dy = 0;  // y pixels (down) likewise
+        float pixelsPerUnit = 0;
+    };
+    // World to target pixels for a camera and a target size; pixelsPerUnit 0 when the camera
+    // cannot show anything (a size of zero or not finite).
+    static Mapping MapFor(const engine::Camera& camera, int widthPixels, int heightPixels);
+
+private:
+    SDL_Surface* SoftwareTarget() const;
+    void DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface);
+    void DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface);
+    void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
+    SDL_Texture* Atlas();
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* target_;
+    SceneRendererOptions options_;
+    bool software_ = false;
+    GlowCompositor compositor_;
+    SkyImage sky_;
+    SDL_Texture* atlas_ = nullptr;
+    bool atlasFailed_ = false;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int sparksDrawn_ = 0;
+};
+
+}  // namespace sdlbackend

@@ -1,0 +1,31 @@
+#include "backend/sdl/Screenshot.h"
+
+#include <string>
+
+#include "backend/sdl/OffscreenCanvas.h"
+
+namespace sdlbackend {
+namespace {
+// Larger pictures are a typo, not a screenshot (and would need gigabytes).
+constexpr int kMaxSide = 16384;
+}  // namespace
+
+bool RenderWorldToPng(engine::World& world, int width, int height, const std::string& path, std::string& error) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        error = "the picture size must be between 1 and " + std::to_string(kMaxSide) + " pixels a side";
+        return false;
+    }
+    if (path.empty()) {
+        error = "no file name given";
+        return false;
+    }
+    OffscreenCanvas canvas(width, height);
+    if (!canvas.ok()) {
+        error = canvas.error();
+        return false;
+    }
+    canvas.Draw(world);
+    return canvas.SavePng(path, error);
+}
+
+}  // namespace sdlbackend

@@ -1,0 +1,15 @@
+#pragma once
+// The last frame of a world as a PNG file, drawn off-screen: works with no display at all.
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace sdlbackend {
+
+// Draws the world's main camera view at width x height pixels and writes it to path.
+// Returns false with a one-line reason in error (a size out of range, a folder that does not exist, ...).
+bool RenderWorldToPng(engine::World& world, int width, int height, const std::string& path, std::string& error);
+
+}  // namespace sdlbackend

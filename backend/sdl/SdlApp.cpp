@@ -1,0 +1,264 @@
+#include "backend/sdl/SdlApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "backend/sdl/EventTranslator.h"
+#include "backend/sdl/SceneRenderer.h"
+#include "backend/sdl/SparkBudgetGovernor.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+
+namespace sdlbackend {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void Fail(const std::string& what) { engine::Log::Error(what + ": " + SDL_GetError()); }
+
+// The OpenGL driver's name when the renderer draws with OpenGL and the driver rasterises on
+// the CPU (Mesa's llvmpipe on a machine without a GPU); empty otherwise. Our own CPU path is
+// much faster there.
+std::string CpuRasteriserName(const SDL_RendererInfo& info) {
+    if (!info.name || std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return {};
+    const std::string driver(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (driver.find(cpu) != std::string::npos) return driver;
+    return {};
+}
+
+// Everything SDL gave this run, released in reverse order whatever way the run ends.
+class SdlSession {
+public:
+    ~SdlSession() {
+        if (accelerometer_) SDL_SensorClose(accelerometer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (initialised_) SDL_Quit();
+    }
+
+    bool Open(const WindowOptions& o) {
+        // The mouse must not also arrive as a finger (SDL does that on phones by default).
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Fail("cannot open a display");
+            return false;
+        }
+        initialised_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            engine::Log::Warning(std::string("no sound device: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(1, o.width), std::max(1, o.height),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Fail("cannot open a window");
+            return false;
+        }
+        if (!o.forceSoftware) OpenAcceleratedRenderer(o.vsync);
+        if (!renderer_) {
+            // Straight to the X server: SDL would otherwise show the window's pixels through
+            // a GPU texture, which without a GPU is one more slow copy per frame.
+            if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) && SDL_GetCurrentVideoDriver() &&
+                std::string(SDL_GetCurrentVideoDriver()) == "x11")
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) {
+            Fail("cannot create a renderer");
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        rendererName_ = info.name ? info.name : "unknown";
+        return true;
+    }
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool vsync() const { return vsync_; }
+    const std::string& rendererName() const { return rendererName_; }
+    SDL_SensorID accelerometerId() const { return accelerometer_ ? SDL_SensorGetInstanceID(accelerometer_) : -1; }
+
+private:
+    void OpenAcceleratedRenderer(bool vsync) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!renderer_) return;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        const std::string cpu = CpuRasteriserName(info);
+        if (cpu.empty()) return;
+        engine::Log::Info("the graphics driver draws on the CPU (" + cpu + "); using the software renderer");
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+
+    void OpenAccelerometer() {
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+            accelerometer_ = SDL_SensorOpen(i);
+            if (accelerometer_) return;
+        }
+    }
+
+    bool initialised_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Sensor* accelerometer_ = nullptr;
+    bool vsync_ = false;
+    std::string rendererName_;
+};
+
+class FrameLoop {
+public:
+    FrameLoop(engine::World& world, const WindowOptions& options, SdlSession& sdl)
+        : world_(world), options_(options), sdl_(sdl), scene_(sdl.renderer()),
+          governor_(scene_.DefaultSparkBudget(), scene_.isSoftware() ? 2 * SceneRenderer::kSoftwareSparkBudget : 0) {
+        context_.accelerometer = sdl.accelerometerId();
+        if (scene_.usesCompositor()) scene_.Warm();
+        engine::ParticleSystem::SetSparkBudget(governor_.budget());
+        engine::Log::Info("renderer: " + sdl.rendererName() + (scene_.isSoftware() ? " (sparks on the CPU)" : "") +
+                          ", spark budget " +
+                          (governor_.budget() ? std::to_string(governor_.budget()) : std::string("unlimited")));
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(sdl.window(), &mode) == 0 && mode.refresh_rate >= 30)
+            framePeriod_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
+        float dpi = 0;
+        if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(sdl.window())), &dpi, nullptr, nullptr) == 0)
+            engine::Screen::SetDpi(dpi);
+        RefreshSizes();
+    }
+
+    void Run() {
+        Clock::time_point last = Clock::now();
+        for (std::uint64_t frame = 0; options_.maxFrames == 0 || frame < options_.maxFrames; ++frame) {
+            const Clock::time_point start = Clock::now();
+            if (options_.onFrame) options_.onFrame(frame);
+            PumpEvents();
+            if (backgrounded_) {
+                WaitInBackground();
+                last = Clock::now();
+            }
+            if (engine::Application::IsQuitRequested()) break;
+            RefreshSizes();
+            const float dt = std::clamp(static_cast<float>(Milliseconds(start - last) / 1000.0), 0.0f, kMaxFrameSeconds);
+            last = start;
+            world_.Step(dt);
+            const bool drawn = DrawFrame();
+            const Clock::time_point end = Clock::now();
+            if (drawn) {
+                const double periodMs = Milliseconds(start - previousStart_);
+                engine::ParticleSystem::SetSparkBudget(
+                    governor_.OnFrame(Milliseconds(workEnd_ - start), frame > 0 ? periodMs : 0,
+                                      engine::ParticleSystem::LiveSparkCount()));
+            }
+            previousStart_ = start;
+            if (engine::Application::IsQuitRequested()) break;
+            // Without vsync (or when not drawing) nothing else holds the loop to the display rate.
+            if (!drawn || !sdl_.vsync()) Pace(end - start);
+        }
+        world_.NotifyQuit();
+    }
+
+private:
+    void Handle(const SDL_Event& e) {
+        if (auto input = TranslateEvent(e, context_)) engine::Input::Enqueue(*input);
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: engine::Application::Quit(); break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                if (!backgrounded_) {
+                    backgrounded_ = true;
+                    world_.NotifyPause(true);
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (backgrounded_) {
+                    backgrounded_ = false;
+                    world_.NotifyPause(false);
+                }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET: scene_.ReleaseTextures(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSizes();
+                break;
+            default: break;
+        }
+    }
+
+    void PumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    // The app is hidden on a phone: no stepping, no drawing, no spinning, until it returns.
+    void WaitInBackground() {
+        SDL_Event e;
+        while (backgrounded_ && !engine::Application::IsQuitRequested())
+            if (SDL_WaitEventTimeout(&e, 200)) Handle(e);
+    }
+
+    void RefreshSizes() {
+        SDL_GetWindowSize(sdl_.window(), &context_.windowWidth, &context_.windowHeight);
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(sdl_.renderer(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+        // A minimised window may report nothing useful; keep the last real size then.
+        context_.drawableWidth = w;
+        context_.drawableHeight = h;
+        if (w != engine::Screen::width() || h != engine::Screen::height()) engine::Screen::SetSize(w, h);
+    }
+
+    bool DrawFrame() {
+        const Uint32 flags = SDL_GetWindowFlags(sdl_.window());
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
+        scene_.Draw(world_);
+        // With vsync, presenting mostly waits for the display; the software renderer's
+        // present is a copy, and part of the work.
+        if (sdl_.vsync()) workEnd_ = Clock::now();
+        SDL_RenderPresent(sdl_.renderer());
+        if (!sdl_.vsync()) workEnd_ = Clock::now();
+        return true;
+    }
+
+    void Pace(Clock::duration spent) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(framePeriod_ - spent).count();
+        if (left > 0) SDL_Delay(static_cast<Uint32>(left));
+    }
+
+    engine::World& world_;
+    const WindowOptions& options_;
+    SdlSession& sdl_;
+    SceneRenderer scene_;
+    SparkBudgetGovernor governor_;
+    EventContext context_;
+    bool backgrounded_ = false;
+    Clock::duration framePeriod_ = std::chrono::microseconds(16667);
+    Clock::time_point previousStart_;
+    Clock::time_point workEnd_;
+};
+}  // namespace
+
+int RunWindowed(engine::World& world, const WindowOptions& options) {
+    SdlSession sdl;
+    if (!sdl.Open(options)) return 1;
+    FrameLoop loop(world, options, sdl);
+    loop.Run();
+    return 0;
+}
+
+}  // namespace sdlbackend

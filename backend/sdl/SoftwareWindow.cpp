@@ -1,0 +1,72 @@
+#include "backend/sdl/SoftwareWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "backend/sdl/SceneRenderer.h"
+
+namespace sdlbackend {
+
+struct SoftwareWindow::Impl {
+    bool initialised = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    std::string error;
+
+    ~Impl() {
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (initialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+SoftwareWindow::SoftwareWindow(const std::string& title, int width, int height) : impl_(std::make_unique<Impl>()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        impl_->error = std::string("cannot open a display: ") + SDL_GetError();
+        return;
+    }
+    impl_->initialised = true;
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
+                                     std::max(1, height), 0);
+    if (!impl_->window) {
+        impl_->error = std::string("cannot open a window: ") + SDL_GetError();
+        return;
+    }
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl_->renderer) {
+        impl_->error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return;
+    }
+    impl_->scene = std::make_unique<SceneRenderer>(impl_->renderer);
+}
+
+SoftwareWindow::~SoftwareWindow() = default;
+
+bool SoftwareWindow::ok() const { return impl_->scene != nullptr; }
+const std::string& SoftwareWindow::error() const { return impl_->error; }
+int SoftwareWindow::sparksDrawn() const { return impl_->scene ? impl_->scene->sparksDrawn() : 0; }
+
+void SoftwareWindow::Warm() {
+    if (impl_->scene) impl_->scene->Warm();
+}
+
+bool SoftwareWindow::PumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (e.type == SDL_QUIT) open = false;
+    return open;
+}
+
+void SoftwareWindow::Draw(const engine::World& world) {
+    if (impl_->scene) impl_->scene->Draw(world);
+}
+
+void SoftwareWindow::Present() {
+    if (impl_->renderer) SDL_RenderPresent(impl_->renderer);
+}
+
+}  // namespace sdlbackend

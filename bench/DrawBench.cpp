@@ -1,0 +1,120 @@
+// draw N SIZE [FRAMES]: N additive glow sprites of SIZE pixels, moving and bouncing in a
+// 640x480 window, drawn every frame through the toy's software path (SDL software renderer,
+// CPU compositor) and presented. The same workload as SDL's testsprite2 with
+// --renderer software --blend add, whose default window is also 640x480.
+// Prints milliseconds per frame, and the drawing and presenting parts of it.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/SoftwareWindow.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWarmFrames = 30;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+bool ParseInt(const char* text, int low, int high, int& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// The sprites move like testsprite2's: up to a pixel a frame each way, bouncing off the edges.
+struct Sprites {
+    std::vector<engine::Particle> particles;
+
+    Sprites(int count, float size) {
+        std::srand(1);
+        auto unit = [] { return static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX); };
+        const engine::Color palette[] = {{1, 0, 0, 1}, {1, 0.5f, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1},
+                                         {0, 1, 1, 1}, {0, 0, 1, 1},    {0.5f, 0, 1, 1}};
+        particles.resize(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            auto& p = particles[i];
+            p.position = {unit() * (kWidth - size) + size / 2, unit() * (kHeight - size) + size / 2, 0};
+            p.velocity = {unit() * 2 - 1, unit() * 2 - 1, 0};
+            p.startColor = palette[i % 7];
+            p.remainingLifetime = p.startLifetime = 1e9f;
+            p.startSize = size;
+        }
+    }
+
+    void Move(float size) {
+        const float lo = size / 2, hiX = kWidth - size / 2, hiY = kHeight - size / 2;
+        for (auto& p : particles) {
+            p.position += p.velocity;
+            if (p.position.x < lo || p.position.x > hiX) p.velocity.x = -p.velocity.x;
+            if (p.position.y < lo || p.position.y > hiY) p.velocity.y = -p.velocity.y;
+        }
+    }
+};
+}  // namespace
+
+int RunDrawBench(int argc, char** argv) {
+    int count = 0, size = 0, frames = 600;
+    if (argc < 3 || !ParseInt(argv[1], 1, 1000000, count) || !ParseInt(argv[2], 1, 256, size) ||
+        (argc > 3 && !ParseInt(argv[3], 1, 1000000, frames))) {
+        std::fprintf(stderr, "usage: fireworks-bench draw N SIZE [FRAMES]  (N 1..1000000, SIZE 1..256 pixels)\n");
+        return 2;
+    }
+    engine::Log::SetEcho(false);
+    engine::Screen::SetSize(kWidth, kHeight);
+    engine::World world;
+    auto& scene = world.CreateScene("DrawBench");
+    // One world unit per pixel, the origin at the bottom-left corner.
+    auto& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().localPosition = {kWidth / 2.0f, kHeight / 2.0f, -10};
+    cameraObject.AddComponent<engine::Camera>().orthographicSize = kHeight / 2.0f;
+    auto& system = scene.CreateObject("Sprites").AddComponent<engine::ParticleSystem>();
+    system.main.maxParticles = count;
+    system.burstCount = 0;
+    system.fadeOutFraction = 0;
+    system.useSparkBudget = false;
+
+    sdlbackend::SoftwareWindow window("fireworks-bench draw", kWidth, kHeight);
+    if (!window.ok()) {
+        std::fprintf(stderr, "fireworks-bench: %s\n", window.error().c_str());
+        return 1;
+    }
+    window.Warm();
+    Sprites sprites(count, static_cast<float>(size));
+    Clock::duration drawing{}, presenting{};
+    Clock::time_point begin;
+    for (int frame = 0; frame < kWarmFrames + frames; ++frame) {
+        if (frame == kWarmFrames) {
+            drawing = presenting = {};
+            begin = Clock::now();
+        }
+        if (!window.PumpEvents()) break;
+        sprites.Move(static_cast<float>(size));
+        system.SetParticles(sprites.particles);
+        const auto t0 = Clock::now();
+        window.Draw(world);
+        const auto t1 = Clock::now();
+        window.Present();
+        drawing += t1 - t0;
+        presenting += Clock::now() - t1;
+    }
+    const double total = Ms(Clock::now() - begin) / frames;
+    std::printf("draw: %d sprites of %d px in %dx%d, software renderer: %.3f ms per frame "
+                "(drawing %.3f ms, presenting %.3f ms; %d sprites drawn in the last frame)\n",
+                count, size, kWidth, kHeight, total, Ms(drawing) / frames, Ms(presenting) / frames,
+                window.sparksDrawn());
+    std::printf("ms_per_frame=%.4f\n", total);
+    return 0;
+}

@@ -1,0 +1,144 @@
+// The storm: ten fingers sweeping across the screen as fast as they can launch, 600 frames at
+// 60 frames per second. Prints one line of figures.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "backend/sdl/OffscreenCanvas.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "game/FireworkController.h"
+#include "game/GameController.h"
+#include "game/PlayScene.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1280, kHeight = 720, kFrames = 600, kFingers = 10;
+constexpr float kDt = 1.0f / 60.0f;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
+    return values[index];
+}
+
+// 60 px a frame is 4.7 % of the width: the shortest launch delay, one firework every other frame.
+void EnqueueFingers(int frame) {
+    for (int f = 0; f < kFingers; ++f) {
+        const float travel = 60.0f * static_cast<float>(frame) + 97.0f * static_cast<float>(f);
+        const float span = kWidth - 40.0f;
+        const float along = std::fmod(travel, 2 * span);
+        const float x = 20 + (along < span ? along : 2 * span - along);
+        const float y = (static_cast<float>(f) + 0.5f) * kHeight / kFingers;
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(
+            f, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved, x, y));
+    }
+}
+
+struct StormFigures {
+    std::vector<double> simMs, totalMs;
+    long long peakFireworks = 0;
+    int peakParticles = 0;
+    double warmAllocationsPerFrame = 0;
+    double warmFireworksPerFrame = 0;
+};
+
+StormFigures RunStorm(bool draw, int sparkBudget) {
+    StormFigures out;
+    engine::Random::Seed(1);
+    engine::ParticleSystem::SetSparkBudget(sparkBudget);
+    engine::World world;
+    world.LoadScene(game::kPlaySceneName);
+    std::unique_ptr<sdlbackend::OffscreenCanvas> drawer;
+    if (draw) {
+        drawer = std::make_unique<sdlbackend::OffscreenCanvas>(kWidth, kHeight);
+        drawer->Warm();
+    }
+    std::uint64_t warmAllocStart = 0;
+    long long warmFireworkStart = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        if (frame == kFrames / 2) {
+            warmAllocStart = bench::AllocationCount();
+            warmFireworkStart = game::FireworkController::LaunchedCount();
+        }
+        EnqueueFingers(frame);
+        const auto t0 = Clock::now();
+        world.Step(kDt);
+        const auto t1 = Clock::now();
+        if (drawer) drawer->Draw(world);
+        const auto t2 = Clock::now();
+        out.simMs.push_back(Ms(t1 - t0));
+        out.totalMs.push_back(Ms(t2 - t0));
+        out.peakFireworks = std::max(out.peakFireworks, game::FireworkController::AliveCount());
+        out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
+    }
+    const double warmFrames = kFrames - kFrames / 2;
+    out.warmAllocationsPerFrame = static_cast<double>(bench::AllocationCount() - warmAllocStart) / warmFrames;
+    out.warmFireworksPerFrame =
+        static_cast<double>(game::FireworkController::LaunchedCount() - warmFireworkStart) / warmFrames;
+    return out;
+}
+
+// The particle update alone: 30,000 long-lived sparks in 200 systems, as at a storm's peak.
+double ParticleUpdateNanosPerParticle() {
+    engine::World world;
+    auto& scene = world.CreateScene("Particles");
+    std::vector<engine::ParticleSystem*> systems;
+    for (int i = 0; i < 200; ++i) {
+        auto& ps = scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
+        ps.main.startLifetime = 1e6f;
+        ps.main.maxParticles = 150;
+        ps.main.drag = 4.5f;
+        ps.burstCount = 150;
+        ps.useSparkBudget = false;
+        systems.push_back(&ps);
+    }
+    const engine::Vector3 gravity{0, -9.8f, 0};
+    for (auto* ps : systems) ps->Simulate(kDt, gravity);  // the burst
+    constexpr int kSteps = 2000;
+    const auto t0 = Clock::now();
+    for (int step = 0; step < kSteps; ++step)
+        for (auto* ps : systems) ps->Simulate(kDt, gravity);
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    long long particles = 0;
+    for (auto* ps : systems) particles += ps->particleCount();
+    return ns / (static_cast<double>(particles) * kSteps);
+}
+}  // namespace
+
+int RunStormBench(int /*argc*/, char** /*argv*/) {
+    engine::Log::SetEcho(false);
+    engine::Screen::SetSize(kWidth, kHeight);
+    game::GameController::IsEditor = false;
+    game::RegisterPlayScene();
+
+    const StormFigures full = RunStorm(false, 0);
+    const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();
+    const StormFigures drawn = RunStorm(true, budget);
+    const StormFigures drawnFull = RunStorm(true, 0);
+    const double nsPerParticle = ParticleUpdateNanosPerParticle();
+
+    std::printf(
+        "storm: sim median %.3f ms p99 %.3f ms | sim+draw (budget %d) median %.3f ms p99 %.3f ms | "
+        "sim+draw (no budget) median %.3f ms p99 %.3f ms | peak fireworks %lld particles %d (budgeted %d) | "
+        "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame\n",
+        Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99), budget, Percentile(drawn.totalMs, 0.5),
+        Percentile(drawn.totalMs, 0.99), Percentile(drawnFull.totalMs, 0.5), Percentile(drawnFull.totalMs, 0.99),
+        full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, full.warmAllocationsPerFrame,
+        full.warmFireworksPerFrame);
+    return 0;
+}
