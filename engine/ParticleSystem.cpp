@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-constexpr int kStreams = 13;
+constexpr int kStreams = ParticleSystem::kStreamCount;
 constexpr float kTwoPi = 6.28318530718f;
 
 struct SparkTotals {
@@ -80,6 +80,10 @@ int ParticleSystem::SparkBudget() { return Totals().budget; }
 int ParticleSystem::LiveSparkCount() { return Totals().live; }
 std::int64_t ParticleSystem::TakeSimulatedParticleSteps() { return std::exchange(Totals().steps, 0); }
 
+std::array<float**, ParticleSystem::kStreamCount> ParticleSystem::Streams() {
+    return {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_};
+}
+
 void ParticleSystem::EnsureCapacity() {
     const int wanted = std::max(1, main.maxParticles);
     if (capacity_ >= wanted) return;
@@ -97,15 +101,15 @@ void ParticleSystem::EnsureCapacity() {
     const int blockCapacity = static_cast<int>(block.size() / kStreams);
     // Keep the live particles when growing.
     if (count_ > 0) {
-        float* oldStreams[kStreams] = {px_, py_, pz_, vx_, vy_, vz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+        const auto oldStreams = Streams();
         for (int s = 0; s < kStreams; ++s)
-            std::copy(oldStreams[s], oldStreams[s] + count_, block.data() + static_cast<std::size_t>(s) * blockCapacity);
+            std::copy(*oldStreams[s], *oldStreams[s] + count_, block.data() + static_cast<std::size_t>(s) * blockCapacity);
     }
     if (!storage_.empty()) pool.push_back(std::move(storage_));
     storage_ = std::move(block);
     capacity_ = blockCapacity;
     float* base = storage_.data();
-    float** streams[kStreams] = {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_};
+    const auto streams = Streams();
     for (int s = 0; s < kStreams; ++s) *streams[s] = base + static_cast<std::size_t>(s) * capacity_;
 }
 
@@ -217,11 +221,11 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
 
 void ParticleSystem::RemoveDead() {
     int kept = 0;
-    float* streams[kStreams] = {px_, py_, pz_, vx_, vy_, vz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+    const auto streams = Streams();
     for (int i = 0; i < count_; ++i) {
         if (remaining_[i] <= 0.0f) continue;
         if (kept != i)
-            for (float* s : streams) s[kept] = s[i];
+            for (float** s : streams) (*s)[kept] = (*s)[i];
         ++kept;
     }
     Totals().live -= count_ - kept;

@@ -13,6 +13,7 @@
 // at 0; position += velocity * dt; remaining lifetime -= dt; the dead are removed.
 // Drawn colour and size follow the particle's colour with an alpha fade-in and fade-out over
 // its life, and a size that goes from startSize to startSize * endSizeFactor.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -35,6 +36,9 @@ class ParticleSystem : public Component {
 public:
     ParticleSystem();
     ~ParticleSystem() override;
+
+    // Per-particle arrays: position and velocity (3 each), colour (4), lifetimes (2), size.
+    static constexpr int kStreamCount = 13;
 
     struct MainModule {
         Color startColor{1, 1, 1, 1};
@@ -104,6 +108,8 @@ public:
 
 private:
     friend class World;
+    // Every per-particle array, in one order for copying and compacting.
+    std::array<float**, kStreamCount> Streams();
     void EnsureCapacity();
     void EmitOne();
     void RemoveDead();
