@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/SoftwareWindow.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -115,6 +116,8 @@ int RunDrawBench(int argc, char** argv) {
                 "(drawing %.3f ms, presenting %.3f ms; %d sprites drawn in the last frame)\n",
                 count, size, kWidth, kHeight, total, Ms(drawing) / frames, Ms(presenting) / frames,
                 window.sparksDrawn());
+    const int drawnSize = sdlbackend::GlowCompositor::BucketSize(static_cast<float>(size));
+    if (drawnSize != size) std::printf("(sprites of %d px are drawn with the %d px sprite)\n", size, drawnSize);
     std::printf("ms_per_frame=%.4f\n", total);
     return 0;
 }

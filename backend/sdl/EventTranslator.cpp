@@ -50,10 +50,12 @@ std::optional<InputEvent> FromSensor(const SDL_SensorEvent& s, const EventContex
 }  // namespace
 
 int FoldFingerId(SDL_TouchID touch, SDL_FingerID finger) {
-    auto f = static_cast<std::uint64_t>(finger);
-    f ^= static_cast<std::uint64_t>(touch) * 0x9E3779B97F4A7C15ull;
-    const auto folded = static_cast<std::uint32_t>(f ^ (f >> 32));
-    return static_cast<int>(folded & 0x7FFFFFFFu);
+    // A full 64-bit mix (splitmix64's finaliser), so no pattern of ids folds onto another.
+    std::uint64_t f = static_cast<std::uint64_t>(finger) ^ (static_cast<std::uint64_t>(touch) * 0x9E3779B97F4A7C15ull);
+    f = (f ^ (f >> 30)) * 0xBF58476D1CE4E5B9ull;
+    f = (f ^ (f >> 27)) * 0x94D049BB133111EBull;
+    f ^= f >> 31;
+    return static_cast<int>(static_cast<std::uint32_t>(f) & 0x7FFFFFFFu);
 }
 
 std::optional<InputEvent> TranslateEvent(const SDL_Event& e, const EventContext& c) {

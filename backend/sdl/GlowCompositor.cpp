@@ -114,10 +114,9 @@ inline void AddFourHalo(std::uint8_t* dst, const std::uint32_t* halo, const Weig
 // from the same first texel (and may start before it).
 void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* core, int n, int coreBegin,
             int coreEnd, const Weights& w) {
-    const int end = n;
     int i = 0;
 #if defined(__SSE2__)
-    for (; i + 4 <= end; i += 4) {
+    for (; i + 4 <= n; i += 4) {
         if (i + 4 > coreBegin && i < coreEnd) AddFour(dst + 4 * i, halo + i, core + i, w);
         else AddFourHalo(dst + 4 * i, halo + i, w);
     }
@@ -125,7 +124,7 @@ void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* c
     (void)coreBegin;
     (void)coreEnd;
 #endif
-    for (; i < end; ++i) AddPixel(dst + 4 * i, halo[i], core[i], w.halo, w.core);
+    for (; i < n; ++i) AddPixel(dst + 4 * i, halo[i], core[i], w.halo, w.core);
 }
 }  // namespace
 

@@ -39,11 +39,13 @@ int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, in
             const float life = v.lifetime[i] > 0 ? 1.0f - v.remaining[i] / v.lifetime[i] : 1.0f;
             const float alpha = Clamp01(v.a[i]) * ps->AlphaAt(life);
             if (!(alpha > kMinLight)) continue;
-            const float size = v.size[i] * ps->SizeAt(life) * m.pixelsPerUnit;
+            // Bigger than the largest sprite is drawn at its size, on either path.
+            const float size = std::min(v.size[i] * ps->SizeAt(life) * m.pixelsPerUnit,
+                                        static_cast<float>(GlowCompositor::kMaxSizePixels));
             if (!(size > 0.05f)) continue;
             const float x = m.ax * v.px[i] + m.bx * v.py[i] + m.cx * v.pz[i] + m.dx;
             const float y = m.ay * v.px[i] + m.by * v.py[i] + m.cy * v.pz[i] + m.dy;
-            const float half = std::min(size, static_cast<float>(GlowCompositor::kMaxSizePixels)) * 0.5f;
+            const float half = size * 0.5f;
             // Off-screen (or not a number): nothing to draw.
             if (!(x + half > 0 && x - half < w && y + half > 0 && y - half < h)) continue;
             const float r = Clamp01(v.r[i]), g = Clamp01(v.g[i]), b = Clamp01(v.b[i]);

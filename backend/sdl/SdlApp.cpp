@@ -53,11 +53,13 @@ public:
     bool Open(const WindowOptions& o) {
         // The mouse must not also arrive as a finger (SDL does that on phones by default).
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SkipUnreachableWayland();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot open a display");
             return false;
         }
         initialised_ = true;
+        if (!HasRealDisplay()) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             engine::Log::Warning(std::string("no sound device: ") + SDL_GetError());
         if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
@@ -83,18 +85,38 @@ public:
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         rendererName_ = info.name ? info.name : "unknown";
         return true;
     }
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    bool vsync() const { return vsync_; }
     const std::string& rendererName() const { return rendererName_; }
     SDL_SensorID accelerometerId() const { return accelerometer_ ? SDL_SensorGetInstanceID(accelerometer_) : -1; }
 
 private:
+    // Probing Wayland without its runtime folder makes libwayland print an error of its own;
+    // where it cannot work anyway, leave it out so a missing display gives one message.
+    static void SkipUnreachableWayland() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR")) return;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
+    }
+
+    // With no display SDL falls back to drivers that draw nowhere; a toy that runs unseen is
+    // a failure to open a display, unless someone asked for such a driver by name.
+    static bool HasRealDisplay() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name != "offscreen" && name != "dummy") return true;
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (!asked) asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (asked && std::string(asked).find(name) != std::string::npos) return true;
+        engine::Log::Error("cannot open a display: none found (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return false;
+    }
+
     void OpenAcceleratedRenderer(bool vsync) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         if (!renderer_) return;
@@ -119,7 +141,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Sensor* accelerometer_ = nullptr;
-    bool vsync_ = false;
     std::string rendererName_;
 };
 
@@ -168,8 +189,7 @@ public:
             }
             previousStart_ = start;
             if (engine::Application::IsQuitRequested()) break;
-            // Without vsync (or when not drawing) nothing else holds the loop to the display rate.
-            if (!drawn || !sdl_.vsync()) Pace(end - start);
+            Pace(end - start);
         }
         world_.NotifyQuit();
     }
@@ -227,15 +247,20 @@ private:
         const Uint32 flags = SDL_GetWindowFlags(sdl_.window());
         if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
         scene_.Draw(world_);
-        // With vsync, presenting mostly waits for the display; the software renderer's
-        // present is a copy, and part of the work.
-        if (sdl_.vsync()) workEnd_ = Clock::now();
+        // A GPU's present mostly waits for the display; the software renderer's present is a
+        // copy, and part of the work.
+        if (!scene_.isSoftware()) workEnd_ = Clock::now();
         SDL_RenderPresent(sdl_.renderer());
-        if (!sdl_.vsync()) workEnd_ = Clock::now();
+        if (scene_.isSoftware()) workEnd_ = Clock::now();
         return true;
     }
 
+    // Holds the loop near the display rate when nothing else does: a minimised window, or a
+    // renderer whose vsync is only a flag (SDL's software renderer claims it, and cannot).
+    // A frame that took most of the period was held by a real vsync; sleeping more would miss
+    // the next one.
     void Pace(Clock::duration spent) const {
+        if (spent * 4 >= framePeriod_ * 3) return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(framePeriod_ - spent).count();
         if (left > 0) SDL_Delay(static_cast<Uint32>(left));
     }

@@ -24,9 +24,10 @@ int SparkBudgetGovernor::OnFrame(double workMs, double periodMs, int liveSparks)
 
     const int before = budget_;
     if (slowFrames_ * 3 >= kWindowFrames * 2 && peakSparks_ > kFloor) {
-        // Mostly slow with a crowded sky: aim below what was alive.
-        const int target = std::max(kFloor, peakSparks_ * 3 / 4);
-        if (budget_ == 0 || target < budget_) budget_ = target;
+        // Mostly slow with a crowded sky: aim below what was alive (or allowed), and again
+        // in the next window while it stays slow.
+        const int base = budget_ == 0 ? peakSparks_ : std::min(peakSparks_, budget_);
+        budget_ = std::max(kFloor, base * 3 / 4);
     } else if (allRoomy_ && budget_ > 0 && peakSparks_ * 5 >= budget_ * 4) {
         // The budget was what held the sparks back, and there was time to spare.
         const int grown = budget_ + std::max(100, budget_ / 6);

@@ -1,0 +1,215 @@
+#include "backend/sdl/SceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "engine/Backdrop.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
+#include "tests/backend/AllocationCounter.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int sum() const { return r + g + b; }
+};
+
+// A software renderer on a 200 x 200 surface: with the camera 5 units high, 20 pixels a unit,
+// world (0, 0) at pixel (100, 100) and world y up where SDL's y is down.
+class Canvas {
+public:
+    explicit Canvas(bool geometry, int width = 200, int height = 200, Uint32 format = SDL_PIXELFORMAT_RGB888) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        scene_ = std::make_unique<sdlbackend::SceneRenderer>(renderer_, surface_,
+                                                             sdlbackend::SceneRendererOptions{.forceGeometry = geometry});
+    }
+    ~Canvas() {
+        scene_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    void Draw(const engine::World& world) {
+        scene_->Draw(world);
+        SDL_RenderPresent(renderer_);
+    }
+    Rgb At(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        Uint32 pixel = 0;
+        if (surface_->format->BytesPerPixel == 2) pixel = reinterpret_cast<const Uint16*>(row)[x];
+        else pixel = reinterpret_cast<const Uint32*>(row)[x];
+        Uint8 r, g, b;
+        SDL_GetRGB(pixel, surface_->format, &r, &g, &b);
+        return {r, g, b};
+    }
+    sdlbackend::SceneRenderer& scene() { return *scene_; }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdlbackend::SceneRenderer> scene_;
+};
+
+class SceneRendererTest : public ::testing::TestWithParam<bool> {
+protected:
+    SceneRendererTest() : world(1234, 200, 200) {
+        world.AddCamera().backgroundColor = {0, 0, 0, 1};
+        engine::Physics::setGravity({0, 0, 0});
+    }
+    // One still spark (or several at the same place) at a world position.
+    engine::ParticleSystem& AddSparks(engine::Vector2 at, engine::Color color, int count = 1, float size = 0.5f) {
+        auto& object = world.scene.CreateObject("Sparks");
+        object.transform().localPosition = {at.x, at.y, 0};
+        auto& ps = object.AddComponent<engine::ParticleSystem>();
+        ps.burstCount = count;
+        ps.main.maxParticles = count;
+        ps.main.startSpeed = 0;
+        ps.main.startColor = color;
+        ps.main.startLifetime = 10;
+        ps.main.startSize = size;
+        ps.fadeOutFraction = 0;
+        return ps;
+    }
+    testing_support::TestWorld world;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, SceneRendererTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Geometry" : "Compositor"; });
+
+TEST_P(SceneRendererTest, ASparkGlowsInItsColourWhereItsParticleIsWithTheWorldsYUp) {
+    AddSparks({2, 3}, {1, 0, 0, 1});
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // World (2, 3) is pixel (140, 40): right of the centre and above it.
+    const Rgb centre = canvas.At(140, 40);
+    EXPECT_GT(centre.r, 200);
+    const Rgb halo = canvas.At(142, 40);
+    EXPECT_GT(halo.r, 30);
+    EXPECT_GT(halo.r, 2 * halo.g);
+    EXPECT_LT(canvas.At(142, 42).sum(), halo.sum());
+    // The mirror image (y not flipped) and anywhere well away stay dark.
+    EXPECT_EQ(canvas.At(140, 160).sum(), 0);
+    EXPECT_EQ(canvas.At(100, 100).sum(), 0);
+    EXPECT_EQ(canvas.scene().sparksDrawn(), 1);
+}
+
+TEST_P(SceneRendererTest, OverlappingSparksAddUp) {
+    AddSparks({0, 0}, {0, 0.3f, 0, 1});
+    AddSparks({0, 2}, {0, 0.3f, 0, 1}, 2);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // Halo pixels, far from saturation: two sparks give about twice the light of one.
+    const int one = canvas.At(103, 100).g, two = canvas.At(103, 60).g;
+    ASSERT_GT(one, 4);
+    EXPECT_NEAR(two, 2 * one, 3);
+}
+
+TEST_P(SceneRendererTest, SparksFadeOutAtTheEndOfTheirLifeAndShrinkAsTheyAge) {
+    auto& ps = AddSparks({0, 0}, {1, 1, 1, 1});
+    ps.main.startLifetime = 1;
+    ps.fadeOutFraction = 0.5f;
+    ps.endSizeFactor = 0.5f;
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    const Rgb young = canvas.At(100, 100), youngEdge = canvas.At(104, 100);
+    world.Step(8, 0.1f);  // 80 % of its life: 40 % of its light, 60 % of its size
+    canvas.Draw(world.world);
+    EXPECT_LT(canvas.At(100, 100).sum(), young.sum());
+    EXPECT_LT(canvas.At(104, 100).sum() * 2, youngEdge.sum());
+}
+
+TEST_P(SceneRendererTest, OddSparksAreSkippedOrClippedWithoutHarm) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    AddSparks({nan, 0}, {1, 1, 1, 1});
+    AddSparks({1e30f, -1e30f}, {1, 1, 1, 1});
+    AddSparks({0, 0}, {1, 1, 1, 1}, 1, 1e30f);
+    AddSparks({0, 0}, {1, 1, 1, 1}, 1, -1);
+    AddSparks({0, 0}, {nan, 1, 1, nan});
+    // Centred on the top-left corner: a quarter of it shows.
+    AddSparks({-5, 5}, {0, 0, 1, 1});
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    EXPECT_GT(canvas.At(0, 0).b, 100);
+    EXPECT_EQ(canvas.At(199, 199).sum(), 0);
+    Canvas tiny(GetParam(), 1, 1);
+    tiny.Draw(world.world);
+}
+
+TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
+    for (int i = 0; i < 20; ++i) AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * i);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    canvas.Draw(world.world);
+    const std::uint64_t before = backend_tests::AllocationCount();
+    for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
+    EXPECT_EQ(backend_tests::AllocationCount(), before);
+    EXPECT_EQ(canvas.scene().sparksDrawn(), 20 * 150);
+}
+
+// Window surfaces come in many layouts (Android's are often ABGR or 16-bit); each channel
+// must land in its own byte, and a layout the compositor cannot take still gets its sparks.
+TEST_F(SceneRendererTest, EverySurfaceLayoutGetsItsColoursRight) {
+    AddSparks({0, 0}, {1, 0, 0, 1});
+    AddSparks({2, 0}, {0, 1, 0, 1});
+    AddSparks({4, 0}, {0, 0, 1, 1});
+    world.world.Step(0.0f);
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                          SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB565}) {
+        Canvas canvas(false, 200, 200, format);
+        canvas.Draw(world.world);
+        const Rgb red = canvas.At(101, 100), green = canvas.At(141, 100), blue = canvas.At(181, 100);
+        EXPECT_GT(red.r, 100) << SDL_GetPixelFormatName(format);
+        EXPECT_LT(red.g + red.b, red.r) << SDL_GetPixelFormatName(format);
+        EXPECT_GT(green.g, 100) << SDL_GetPixelFormatName(format);
+        EXPECT_LT(green.r + green.b, green.g) << SDL_GetPixelFormatName(format);
+        EXPECT_GT(blue.b, 100) << SDL_GetPixelFormatName(format);
+        EXPECT_LT(blue.r + blue.g, blue.b) << SDL_GetPixelFormatName(format);
+    }
+}
+
+TEST(SceneRendererSky, TheBackdropPaintsItsGradientAndStarsBehindTheSparks) {
+    testing_support::TestWorld world(1234, 200, 200);
+    auto& backdrop = world.AddCamera().sceneObject().AddComponent<engine::Backdrop>();
+    backdrop.topColor = {0, 0, 0.4f, 1};
+    backdrop.bottomColor = {0.4f, 0, 0, 1};
+    backdrop.starDensity = 0;
+    Canvas canvas(false);
+    canvas.Draw(world.world);
+    const Rgb top = canvas.At(50, 0), bottom = canvas.At(50, 199);
+    EXPECT_NEAR(top.b, 102, 2);
+    EXPECT_LE(top.r, 2);
+    EXPECT_NEAR(bottom.r, 102, 2);
+    EXPECT_LE(bottom.b, 2);
+
+    backdrop.starDensity = 200;
+    backdrop.starBrightness = 1;
+    canvas.Draw(world.world);
+    int starlit = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) starlit += canvas.At(x, y).g > 20 ? 1 : 0;
+    EXPECT_GT(starlit, 20);
+    EXPECT_LT(starlit, 200 * 200 / 20);
+}
+
+TEST(SceneRendererSky, WithoutACameraTheScreenIsBlackAndNothingIsDrawn) {
+    testing_support::TestWorld world(1234, 200, 200);
+    auto& ps = world.scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
+    ps.main.startSpeed = 0;
+    world.world.Step(0.0f);
+    Canvas canvas(false);
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(100, 100).sum(), 0);
+    EXPECT_EQ(canvas.scene().sparksDrawn(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "backend/sdl/Screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+TEST(Screenshot, WritesAPngOfTheLastFrameWithNoDisplay) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    testing_support::TestWorld world(1234, 160, 90);
+    world.AddCamera().backgroundColor = {0, 0, 0, 1};
+    engine::Physics::setGravity({0, 0, 0});
+    auto& ps = world.scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
+    ps.main.startSpeed = 0;
+    ps.main.startColor = {0, 1, 0, 1};
+    world.world.Step(0.0f);
+
+    testing_support::TempFolder folder;
+    const std::string path = (folder.Path() / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(sdlbackend::RenderWorldToPng(world.world, 160, 90, path, error)) << error;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    SDL_Surface* image = IMG_Load(path.c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, 160);
+    EXPECT_EQ(image->h, 90);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB888, 0);
+    auto green = [rgb](int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(rgb->pixels)[y * rgb->pitch / 4 + x], rgb->format, &r, &g, &b);
+        return static_cast<int>(g);
+    };
+    EXPECT_GT(green(80, 45), 150);  // the spark at the world's origin, in the middle
+    EXPECT_EQ(green(5, 5), 0);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(image);
+}
+
+TEST(Screenshot, BadRequestsFailWithAReason) {
+    testing_support::TestWorld world;
+    world.AddCamera();
+    testing_support::TempFolder folder;
+    struct Case {
+        int width, height;
+        std::string path;
+    } cases[] = {
+        {0, 100, (folder.Path() / "a.png").string()},
+        {100, -5, (folder.Path() / "b.png").string()},
+        {100000, 100, (folder.Path() / "c.png").string()},
+        {100, 100, (folder.Path() / "no such folder" / "d.png").string()},
+        {100, 100, ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sdlbackend::RenderWorldToPng(world.world, c.width, c.height, c.path, error)) << c.path;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "backend/sdl/SdlApp.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Behaviour.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for one scope.
+class Environment {
+public:
+    Environment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~Environment() {
+        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+struct VideoDriver : Environment {
+    explicit VideoDriver(const char* name) : Environment("SDL_VIDEODRIVER", name) {}
+};
+
+struct QuitCounter : engine::Behaviour {
+    static inline int quits = 0;
+    void OnApplicationQuit() override { ++quits; }
+};
+
+class SdlAppTest : public ::testing::Test {
+protected:
+    SdlAppTest() { engine::Application::ResetQuitRequest(); }
+    ~SdlAppTest() override { engine::Application::ResetQuitRequest(); }
+    static void Push(const SDL_Event& e) {
+        SDL_Event copy = e;
+        SDL_PushEvent(&copy);
+    }
+    testing_support::TestWorld world;
+};
+
+TEST_F(SdlAppTest, WithoutADisplayItSaysSoAndFails) {
+    VideoDriver driver("no-such-display");
+    engine::Log::Clear();
+    EXPECT_NE(sdlbackend::RunWindowed(world.world, {.maxFrames = 3}), 0);
+    EXPECT_TRUE(engine::Log::Contains("cannot open a display", engine::LogLevel::Error));
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// SDL falls back to a driver that draws nowhere when there is no display at all.
+TEST_F(SdlAppTest, NoDisplayAtAllIsNotMistakenForOne) {
+    VideoDriver driver(nullptr);
+    Environment x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    std::string fallback;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        fallback = SDL_GetCurrentVideoDriver();
+        SDL_Quit();
+    }
+    if (!fallback.empty() && fallback != "offscreen" && fallback != "dummy")
+        GTEST_SKIP() << "this machine has a display without DISPLAY: " << fallback;
+    engine::Log::Clear();
+    EXPECT_NE(sdlbackend::RunWindowed(world.world, {.maxFrames = 3}), 0);
+    EXPECT_TRUE(engine::Log::Contains("cannot open a display", engine::LogLevel::Error));
+    EXPECT_EQ(engine::Time::frameCount(), 0u);
+}
+
+TEST_F(SdlAppTest, RunsFramesAtTheDrawableSizeEvenInATinyWindow) {
+    VideoDriver driver("offscreen");
+    const struct {
+        int width, height;
+    } sizes[] = {{320, 200}, {1, 1}};
+    for (const auto& size : sizes) {
+        testing_support::TestWorld w;
+        w.AddCamera();
+        const std::uint64_t before = engine::Time::frameCount();
+        EXPECT_EQ(sdlbackend::RunWindowed(
+                      w.world, {.width = size.width, .height = size.height, .forceSoftware = true, .maxFrames = 4}),
+                  0);
+        EXPECT_EQ(engine::Time::frameCount() - before, 4u);
+        EXPECT_EQ(engine::Screen::width(), size.width);
+        EXPECT_EQ(engine::Screen::height(), size.height);
+    }
+}
+
+// The run's only window (SDL numbers windows from 1).
+SDL_Window* TheWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+TEST_F(SdlAppTest, AWindowResizedToOnePixelAndBackKeepsRunningAtItsNewSize) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    int tinyWidth = 0, laterWidth = 0, laterHeight = 0;
+    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 8};
+    options.onFrame = [&](std::uint64_t frame) {
+        SDL_Window* window = TheWindow();
+        ASSERT_NE(window, nullptr);
+        if (frame == 2) SDL_SetWindowSize(window, 1, 1);
+        if (frame == 4) {
+            tinyWidth = engine::Screen::width();
+            SDL_SetWindowSize(window, 300, 150);
+        }
+        if (frame == 6) {
+            laterWidth = engine::Screen::width();
+            laterHeight = engine::Screen::height();
+        }
+    };
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_EQ(tinyWidth, 1);
+    EXPECT_EQ(laterWidth, 300);
+    EXPECT_EQ(laterHeight, 150);
+}
+
+TEST_F(SdlAppTest, ATapIsOneTouchAndNotAlsoAClick) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    int touchesSeen = -1;
+    bool mouseSeen = true;
+    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 3};
+    options.onFrame = [&](std::uint64_t frame) {
+        if (frame == 1) {
+            SDL_Event finger{};
+            finger.type = SDL_FINGERDOWN;
+            finger.tfinger.touchId = 1;
+            finger.tfinger.fingerId = 9;
+            finger.tfinger.x = 0.5f;
+            finger.tfinger.y = 0.5f;
+            Push(finger);
+            SDL_Event click{};
+            click.type = SDL_MOUSEBUTTONDOWN;
+            click.button.which = SDL_TOUCH_MOUSEID;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = SDL_PRESSED;
+            Push(click);
+        }
+        if (frame == 2) {
+            touchesSeen = engine::Input::touchCount();
+            mouseSeen = engine::Input::GetMouseButton(0);
+        }
+    };
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_EQ(touchesSeen, 1);
+    EXPECT_FALSE(mouseSeen);
+    EXPECT_FLOAT_EQ(engine::Input::GetTouch(0).position.x, 160);
+}
+
+TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    world.scene.CreateObject("Listener").AddComponent<QuitCounter>();
+    QuitCounter::quits = 0;
+    std::uint64_t frames = 0;
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    options.onFrame = [&](std::uint64_t frame) {
+        frames = frame + 1;
+        if (frame == 2) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            Push(quit);
+        }
+    };
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_EQ(frames, 3u);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(QuitCounter::quits, 1);
+}
+
+}  // namespace
