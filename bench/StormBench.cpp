@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
@@ -93,6 +94,31 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
     return out;
 }
 
+// Allocations of one firework over its whole life, and of frames with nothing to launch, in a
+// warm scene: together they show that the storm allocates for its fireworks and nothing else.
+struct FireworkAllocations {
+    double perFirework = 0;
+    double perIdleFrame = 0;
+};
+FireworkAllocations MeasureFireworkAllocations() {
+    engine::World world;
+    world.LoadScene(game::kPlaySceneName);
+    const auto* firework = engine::Resources::LoadTemplate("Fireworks/RoundFirework");
+    auto lifetime = [&] {
+        engine::Instantiate(firework, {});
+        for (int i = 0; i < 90; ++i) world.Step(kDt);
+    };
+    for (int i = 0; i < 3; ++i) lifetime();  // warm the pools
+    const std::uint64_t a = bench::AllocationCount();
+    constexpr int kRounds = 20;
+    for (int i = 0; i < kRounds; ++i) lifetime();
+    const std::uint64_t b = bench::AllocationCount();
+    constexpr int kIdleFrames = 600;
+    for (int i = 0; i < kIdleFrames; ++i) world.Step(kDt);
+    const std::uint64_t c = bench::AllocationCount();
+    return {static_cast<double>(b - a) / kRounds, static_cast<double>(c - b) / kIdleFrames};
+}
+
 // The particle update alone: 30,000 long-lived sparks in 200 systems, as at a storm's peak.
 double ParticleUpdateNanosPerParticle() {
     engine::World world;
@@ -131,14 +157,16 @@ int RunStormBench(int /*argc*/, char** /*argv*/) {
     const StormFigures drawn = RunStorm(true, budget);
     const StormFigures drawnFull = RunStorm(true, 0);
     const double nsPerParticle = ParticleUpdateNanosPerParticle();
+    const FireworkAllocations allocations = MeasureFireworkAllocations();
 
     std::printf(
         "storm: sim median %.3f ms p99 %.3f ms | sim+draw (budget %d) median %.3f ms p99 %.3f ms | "
         "sim+draw (no budget) median %.3f ms p99 %.3f ms | peak fireworks %lld particles %d (budgeted %d) | "
-        "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame\n",
+        "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame "
+        "(one firework's whole life allocates %.1f times; an idle frame %.2f)\n",
         Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99), budget, Percentile(drawn.totalMs, 0.5),
         Percentile(drawn.totalMs, 0.99), Percentile(drawnFull.totalMs, 0.5), Percentile(drawnFull.totalMs, 0.99),
         full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, full.warmAllocationsPerFrame,
-        full.warmFireworksPerFrame);
+        full.warmFireworksPerFrame, allocations.perFirework, allocations.perIdleFrame);
     return 0;
 }
