@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -112,6 +117,48 @@ TEST_F(LifecycleTest, ResourcePathsCannotLeaveTheAssetsFolder) {
     EXPECT_EQ(engine::Resources::LoadText("../CMakeLists"), nullptr);
     EXPECT_EQ(engine::Resources::LoadText("/etc/passwd"), nullptr);
     EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/../../CMakeLists"), nullptr);
+}
+
+TEST_F(LifecycleTest, DamagedOrMissingAssetsAreLoggedOnceWithTheirPathAndGiveNothing) {
+    testing_support::TempFolder assets;
+    const std::string before = engine::Resources::AssetsFolder();
+    engine::Resources::SetAssetsFolder(assets.String());
+    std::filesystem::create_directories(assets.Path() / "Audio");
+    std::ofstream(assets.Path() / "Audio" / "Broken.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunk";
+    std::ofstream(assets.Path() / "Audio" / "Empty.wav", std::ios::binary);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/Broken"), nullptr);
+        EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/Empty"), nullptr);
+        EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/Missing"), nullptr);
+        EXPECT_EQ(engine::Resources::LoadText("Text/Missing"), nullptr);
+    }
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 4u);
+    EXPECT_TRUE(engine::Log::Contains(assets.String() + "/Audio/Broken.wav", engine::LogLevel::Warning));
+    engine::Resources::UnloadAll();
+    engine::Resources::SetAssetsFolder(before);
+}
+
+TEST_F(LifecycleTest, AStereoWavLoadsAsMonoWithItsLengthAndResourceName) {
+    testing_support::TempFolder assets;
+    const std::string before = engine::Resources::AssetsFolder();
+    engine::Resources::SetAssetsFolder(assets.String());
+    std::filesystem::create_directories(assets.Path() / "Audio");
+    // 16-bit stereo at 8000 Hz: 4000 frames, left 0.5, right 0 -> mono 0.25, half a second.
+    std::string wav = "RIFF____WAVEfmt ";
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    wav += u32(16) + u16(1) + u16(2) + u32(8000) + u32(8000 * 4) + u16(4) + u16(16);
+    wav += "data" + u32(4000 * 4);
+    for (int i = 0; i < 4000; ++i) wav += u16(16384) + u16(0);
+    std::ofstream(assets.Path() / "Audio" / "Tone.wav", std::ios::binary) << wav;
+    const auto clip = engine::Resources::LoadAudioClip("Audio/Tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "Tone");
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_FLOAT_EQ(clip->samples()[100], 0.25f);
+    EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/Tone"), clip);  // loaded once
+    engine::Resources::UnloadAll();
+    engine::Resources::SetAssetsFolder(before);
 }
 
 }  // namespace
