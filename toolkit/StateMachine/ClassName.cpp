@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string_view>
+
+#include "toolkit/TypeName.h"
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -30,17 +31,7 @@ std::string Demangled(const std::type_info& type) {
 }  // namespace
 
 std::string ClassNameWithoutNamespace(const std::type_info& type) {
-    const std::string full = Demangled(type);
-    // The last "::" outside template arguments and "(anonymous namespace)" ends the qualifier.
-    std::size_t start = 0;
-    int depth = 0;
-    for (std::size_t i = 0; i + 1 < full.size(); ++i) {
-        const char c = full[i];
-        if (c == '<' || c == '(') ++depth;
-        else if ((c == '>' || c == ')') && depth > 0) --depth;
-        else if (depth == 0 && c == ':' && full[i + 1] == ':') start = i + 2;
-    }
-    return full.substr(start);
+    return std::string(detail::ShortTypeName(Demangled(type)));
 }
 
 }  // namespace toolkit
