@@ -1,6 +1,7 @@
 #include "game/FireworkController.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "engine/Random.h"
@@ -35,19 +36,11 @@ void FireworkController::Awake() {
 }
 
 int FireworkController::RandomlyPickIndexWithoutOne(int length, int excludeIndex) {
-    // Every index but the excluded one, equally likely.
-    std::array<int, 16> small{};
-    std::vector<int> large;
-    int* indices = small.data();
-    if (length - 1 > static_cast<int>(small.size())) {
-        large.resize(static_cast<std::size_t>(length - 1));
-        indices = large.data();
-    }
-    int n = 0;
-    for (int i = 0; i < length; ++i)
-        if (i != excludeIndex) indices[n++] = i;
-    if (n == 0) return excludeIndex;
-    return indices[engine::Random::Range(0, length - 1)];
+    // The k-th of the indices 0 .. length - 1 without excludeIndex, k uniform: the same pick as
+    // listing those indices and indexing the list, without building it.
+    if (length <= 1) return excludeIndex;
+    const int k = engine::Random::Range(0, length - 1);
+    return k < excludeIndex ? k : k + 1;
 }
 
 void FireworkController::Start() {
