@@ -1,23 +1,22 @@
 #pragma once
 // The older set of layout-rectangle helpers, kept for the code that still calls it; the maths is
-// that of RectTransformExtensions.
-#include "engine/Math.h"
-#include "engine/RectTransform.h"
+// that of RectTransformExtensions, so it names those functions rather than wrapping them.
+#include "toolkit/Extensions/RectTransformExtensions.h"
 
 namespace toolkit::RectTransformExtensionsLegacy {
 
-void SetDefaultScale(engine::RectTransform& trans);
-void SetPivotAndAnchors(engine::RectTransform& trans, engine::Vector2 aVec);
-engine::Vector2 GetSize(const engine::RectTransform& trans);
-float GetWidth(const engine::RectTransform& trans);
-float GetHeight(const engine::RectTransform& trans);
-void SetPositionOfPivot(engine::RectTransform& trans, engine::Vector2 newPos);
-void SetLeftBottomPosition(engine::RectTransform& trans, engine::Vector2 newPos);
-void SetLeftTopPosition(engine::RectTransform& trans, engine::Vector2 newPos);
-void SetRightBottomPosition(engine::RectTransform& trans, engine::Vector2 newPos);
-void SetRightTopPosition(engine::RectTransform& trans, engine::Vector2 newPos);
-void SetSize(engine::RectTransform& trans, engine::Vector2 newSize);
-void SetWidth(engine::RectTransform& trans, float newSize);
-void SetHeight(engine::RectTransform& trans, float newSize);
+using RectTransformExtensions::GetHeight;
+using RectTransformExtensions::GetSize;
+using RectTransformExtensions::GetWidth;
+using RectTransformExtensions::SetDefaultScale;
+using RectTransformExtensions::SetHeight;
+using RectTransformExtensions::SetLeftBottomPosition;
+using RectTransformExtensions::SetLeftTopPosition;
+using RectTransformExtensions::SetPivotAndAnchors;
+using RectTransformExtensions::SetPositionOfPivot;
+using RectTransformExtensions::SetRightBottomPosition;
+using RectTransformExtensions::SetRightTopPosition;
+using RectTransformExtensions::SetSize;
+using RectTransformExtensions::SetWidth;
 
 }  // namespace toolkit::RectTransformExtensionsLegacy
