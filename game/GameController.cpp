@@ -63,13 +63,8 @@ GameController::TouchPoint& GameController::RecordFor(int id, bool& isNew) {
 }
 
 void GameController::GetTouches() {
-    // Fingers that lifted last frame, or were not seen in it, are gone; the rest count as lifted
-    // until this frame's input says otherwise.
+    for (TouchPoint* record : TouchPointList) record->Phase = engine::TouchPhase::Ended;
     TouchPointList.clear();
-    std::erase_if(TouchPointDictionary, [](const auto& entry) {
-        return entry.second.Phase == engine::TouchPhase::Ended || entry.second.Phase == engine::TouchPhase::Canceled;
-    });
-    for (auto& entry : TouchPointDictionary) entry.second.Phase = engine::TouchPhase::Ended;
     const float dt = engine::Time::deltaTime();
 
     if (IsEditor && engine::Input::GetMouseButton(0)) {

@@ -28,8 +28,6 @@ public:
     static bool IsEditor;
 
     const engine::ObjectTemplate* RoundFireworkTemplate = nullptr;
-    // The fingers down this frame or lifted in it, by id; a lifted finger's record goes the
-    // frame after.
     std::unordered_map<int, TouchPoint> TouchPointDictionary;
     std::vector<TouchPoint*> TouchPointList;
 

@@ -139,16 +139,15 @@ TEST_F(LauncherTest, TheFirstMoveAfterLandingComparesAgainstTheLandingPosition) 
     EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(2).FireworkDelayBonus, 1.0f);
 }
 
-TEST_F(LauncherTest, LiftedFingersNeverLaunchAndTheirRecordGoesTheFrameAfter) {
+TEST_F(LauncherTest, LiftedFingersNeverLaunchAndKeepTheirRecordForTheNextTouch) {
     Touch(4, TouchPhase::Began, 100, 100);
     world.Step(1, 0.125f);
     Touch(4, TouchPhase::Ended, 100, 100);
-    EXPECT_EQ(Launches(1, 0.125f), 0);
+    world.Step(1, 0.125f);
     EXPECT_EQ(controller->TouchPointDictionary.at(4).Phase, TouchPhase::Ended);
     EXPECT_EQ(Launches(10, 0.125f), 0);
     EXPECT_TRUE(controller->TouchPointList.empty());
-    EXPECT_TRUE(controller->TouchPointDictionary.empty());
-    // The same finger id lands again: a fresh record.
+    // The same finger id lands again: the old record is reset and reused.
     Touch(4, TouchPhase::Began, 300, 300);
     EXPECT_EQ(Launches(1, 0.125f), 1);
     EXPECT_EQ(controller->TouchPointDictionary.size(), 1u);
@@ -196,7 +195,7 @@ TEST_F(LauncherTest, NoRunOfLiftsAndLandingsLeavesAFingerLaunchingOrLaunchesOneT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Input::Reset();
-        world.Step(2, 0.125f);  // the last case's records go
+        world.Step(1, 0.125f);
         for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             for (const FingerEvent& e : c.frames[frame]) {
@@ -212,7 +211,8 @@ TEST_F(LauncherTest, NoRunOfLiftsAndLandingsLeavesAFingerLaunchingOrLaunchesOneT
         }
         EXPECT_EQ(Launches(600, 1.0f / 60), 0);
         EXPECT_EQ(Input::touchCount(), 0);
-        EXPECT_TRUE(controller->TouchPointDictionary.empty());
+        EXPECT_TRUE(controller->TouchPointList.empty());
+        for (const auto& [id, record] : controller->TouchPointDictionary) EXPECT_EQ(record.Phase, TouchPhase::Ended) << id;
     }
 }
 
