@@ -44,6 +44,7 @@ Vector2 ClampToScreen(float x, float y) {
             std::clamp(finiteOr0(y), 0.0f, static_cast<float>(Screen::height()))};
 }
 
+// Every finger id has at most one slot, so each of its events reaches its newest touch.
 TouchSlot* FindTouch(int fingerId) {
     auto& s = State();
     for (int i = 0; i < s.touchCount; ++i)
@@ -51,8 +52,10 @@ TouchSlot* FindTouch(int fingerId) {
     return nullptr;
 }
 
+bool IsOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
 void EndTouch(TouchSlot& slot, TouchPhase phase) {
-    if (slot.touch.phase == TouchPhase::Ended || slot.touch.phase == TouchPhase::Canceled) return;
+    if (IsOver(slot.touch.phase)) return;
     if (slot.touch.phase == TouchPhase::Began) {
         slot.pendingEnd = true;
         slot.endPhase = phase;
@@ -61,28 +64,40 @@ void EndTouch(TouchSlot& slot, TouchPhase phase) {
     }
 }
 
+void BeginTouch(TouchSlot& slot, int fingerId, Vector2 position) {
+    slot = TouchSlot{};
+    slot.touch.fingerId = fingerId;
+    slot.touch.position = position;
+    slot.touch.phase = TouchPhase::Began;
+}
+
 void ApplyTouch(const InputEvent& e) {
     auto& s = State();
     const Vector2 p = ClampToScreen(e.x, e.y);
     TouchSlot* slot = FindTouch(e.id);
-    const bool ending = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
-    if (slot && (slot->touch.phase == TouchPhase::Ended || slot->touch.phase == TouchPhase::Canceled) && !ending) {
-        slot = nullptr;  // the same finger id lands again after lifting: a new touch
-    }
+    const bool ending = IsOver(e.phase);
     if (!slot) {
         if (ending) return;  // a lift for a finger we never saw
         if (s.touchCount >= Input::kMaxTouches) return;
-        slot = &s.touches[s.touchCount++];
-        *slot = TouchSlot{};
-        slot->touch.fingerId = e.id;
-        slot->touch.position = p;
-        slot->touch.phase = TouchPhase::Began;
+        BeginTouch(s.touches[s.touchCount++], e.id, p);
+        return;
+    }
+    if (!ending && IsOver(slot->touch.phase)) {
+        // The id lifted and lands again within this frame (ids are reused): the new touch takes
+        // the slot, so the finger is reported once, Began. It moves to the end to keep the
+        // touches in the order they began.
+        const auto index = slot - s.touches.data();
+        std::rotate(s.touches.begin() + index, s.touches.begin() + index + 1, s.touches.begin() + s.touchCount);
+        BeginTouch(s.touches[s.touchCount - 1], e.id, p);
         return;
     }
     slot->touch.deltaPosition += p - slot->touch.position;
     slot->touch.position = p;
     if (ending) {
         EndTouch(*slot, e.phase);
+    } else if (slot->pendingEnd) {
+        // Landed, lifted and landed again within this frame: one touch, still down.
+        slot->pendingEnd = false;
     } else if (e.phase == TouchPhase::Moved && slot->touch.phase == TouchPhase::Stationary) {
         slot->touch.phase = TouchPhase::Moved;
     }
@@ -133,11 +148,10 @@ void Apply(const InputEvent& e) {
             if (e.key != KeyCode::None && k < s.keys.size()) Press(s.keys[k], e.down);
             break;
         }
-        case InputEvent::Kind::Tilt: {
-            auto finiteOr0 = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-            s.acceleration = {finiteOr0(e.x), finiteOr0(e.y), finiteOr0(e.z)};
+        case InputEvent::Kind::Tilt:
+            // One bad axis spoils the whole reading: keep the last good one.
+            if (std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z)) s.acceleration = {e.x, e.y, e.z};
             break;
-        }
         case InputEvent::Kind::Orientation: s.orientation = e.orientation; break;
         case InputEvent::Kind::FocusLost:
             // Lifts that will never arrive: end every finger and release every button.
@@ -283,7 +297,7 @@ void Input::BeginFrame(float frameSeconds) {
     int kept = 0;
     for (int i = 0; i < s.touchCount; ++i) {
         TouchSlot slot = s.touches[i];
-        if (slot.touch.phase == TouchPhase::Ended || slot.touch.phase == TouchPhase::Canceled) continue;
+        if (IsOver(slot.touch.phase)) continue;
         if (slot.pendingEnd) {
             slot.touch.phase = slot.endPhase;
             slot.pendingEnd = false;

@@ -6,6 +6,8 @@
 // Positions are screen pixels from the bottom-left corner, clamped to the screen.
 // A touch that begins and ends within one frame is reported Began in that frame and Ended in
 // the next, so no tap is lost; the same holds for a mouse click or key press.
+// A finger id is reported at most once a frame: when it lifts and lands again within one
+// frame (platforms reuse ids), only the new touch is reported, Began.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -76,7 +78,8 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
 
-    // In g along the device's axes; non-finite readings are dropped.
+    // In g along the device's axes; a reading with a non-finite axis is dropped whole, so the
+    // last good one stays.
     static Vector3 acceleration();
     static DeviceOrientation deviceOrientation();
 

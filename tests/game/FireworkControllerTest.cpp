@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "engine/ParticleSystem.h"
@@ -30,8 +31,9 @@ protected:
     testing_support::TestWorld world;
 };
 
-TEST_F(FireworkTest, ColoursNeverRepeatAndTheFirstIsNeverYellow) {
+TEST_F(FireworkTest, ColoursNeverRepeatEveryColourComesUpAndTheFirstIsNeverYellow) {
     int previous = 2;  // yellow, as at the start of a run
+    std::set<int> starts, ends;
     for (int i = 0; i < 300; ++i) {
         engine::SceneObject* object = Launch();
         world.Step(1, 0.01f);  // Start runs
@@ -44,8 +46,12 @@ TEST_F(FireworkTest, ColoursNeverRepeatAndTheFirstIsNeverYellow) {
         EXPECT_NE(end, start);
         EXPECT_EQ(game::FireworkController::lastColor(), start);
         previous = start;
+        starts.insert(start);
+        ends.insert(end);
         engine::Destroy(object);
     }
+    EXPECT_EQ(starts.size(), game::FireworkController::Colors.size());
+    EXPECT_EQ(ends.size(), game::FireworkController::Colors.size());
 }
 
 TEST_F(FireworkTest, LifetimeSpeedAndVibrationStayInTheirRanges) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
@@ -68,17 +71,44 @@ TEST_F(LauncherTest, AFireworkLaunchedMidFrameBurstsWithItsOwnColourAndSpeed) {
     EXPECT_GT(fastest, sparks->main.startSpeed * (1 - sparks->main.drag / 60) * 0.98f);
 }
 
-TEST_F(LauncherTest, AFingerHeldStillLaunchesAgainOnlyAfterMoreThanTheFullDelay) {
-    Touch(1, TouchPhase::Began, 100, 100);
-    EXPECT_EQ(Launches(1, 0.125f), 1);
-    // Touch time 0.125 and 0.25 are not more than 0.3; 0.375 is.
-    EXPECT_EQ(Launches(2, 0.125f), 0);
-    EXPECT_EQ(Launches(1, 0.125f), 1);
-    EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(1).LastSpawn, 0.375f);
-    EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(1).FireworkDelayBonus, 1.0f);
+TEST_F(LauncherTest, AFingerLaunchesAgainOnlyAfterMoreThanItsDelay) {
+    // Steps whose touch time lands exactly on the delay times the movement bonus in float
+    // arithmetic (doubling is exact): equal is not yet due, one more step is.
+    struct Case {
+        const char* name;
+        float dt;
+        float stepPixels;
+        float bonus;
+    };
+    const Case cases[] = {
+        {"held still: the full 0.3 s", 0.15f, 0, 1.0f},
+        {"25 px a frame of 1000: half the delay", 0.075f, 25, 0.5f},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        float x = 100;
+        Touch(id, TouchPhase::Began, x, 100);
+        EXPECT_EQ(Launches(1, c.dt), 1);
+        const auto& record = controller->TouchPointDictionary.at(id);
+        auto moveAndLaunches = [&] {
+            x += c.stepPixels;
+            if (c.stepPixels > 0) Touch(id, TouchPhase::Moved, x, 100);
+            return Launches(1, c.dt);
+        };
+        EXPECT_EQ(moveAndLaunches(), 0);
+        EXPECT_EQ(moveAndLaunches(), 0);
+        ASSERT_EQ(record.FireworkDelayBonus, c.bonus);
+        ASSERT_EQ(record.Duration, record.LastSpawn + controller->fireworkDelay() * record.FireworkDelayBonus);
+        EXPECT_EQ(moveAndLaunches(), 1);
+        EXPECT_FLOAT_EQ(record.LastSpawn, 3 * c.dt);
+        Touch(id, TouchPhase::Ended, x, 100);
+        world.Step(2, c.dt);
+    }
 }
 
-TEST_F(LauncherTest, AFastFingerLaunchesAtMostOncePerFrame) {
+TEST_F(LauncherTest, AFastFingerLaunchesAtMostOncePerFrameAndWaitsATenthOfTheDelayAtLeast) {
     Touch(3, TouchPhase::Began, 0, 250);
     EXPECT_EQ(Launches(1, 0.05f), 1);
     // 45 pixels per frame is 4.5 % of the width: the delay shrinks to 0.03 s.
@@ -88,7 +118,15 @@ TEST_F(LauncherTest, AFastFingerLaunchesAtMostOncePerFrame) {
         launched += Launches(1, 0.05f);
     }
     EXPECT_EQ(launched, 10);
-    EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(3).FireworkDelayBonus, 0.1f);
+    // 200 pixels per frame would give no delay at all; a tenth of it, 0.03 s, is the least,
+    // so in frames of 0.02 s the finger launches every other frame.
+    launched = 0;
+    for (int frame = 1; frame <= 10; ++frame) {
+        Touch(3, TouchPhase::Moved, frame % 2 ? 650.0f : 450.0f, 250);
+        launched += Launches(1, 0.02f);
+    }
+    EXPECT_EQ(launched, 5);
+    EXPECT_EQ(controller->TouchPointDictionary.at(3).FireworkDelayBonus, 0.1f);
 }
 
 TEST_F(LauncherTest, TheFirstMoveAfterLandingComparesAgainstTheLandingPosition) {
@@ -105,7 +143,7 @@ TEST_F(LauncherTest, LiftedFingersNeverLaunchAndKeepTheirRecordForTheNextTouch) 
     Touch(4, TouchPhase::Began, 100, 100);
     world.Step(1, 0.125f);
     Touch(4, TouchPhase::Ended, 100, 100);
-    EXPECT_EQ(Launches(1, 0.125f), 0);
+    world.Step(1, 0.125f);
     EXPECT_EQ(controller->TouchPointDictionary.at(4).Phase, TouchPhase::Ended);
     EXPECT_EQ(Launches(10, 0.125f), 0);
     EXPECT_TRUE(controller->TouchPointList.empty());
@@ -114,6 +152,68 @@ TEST_F(LauncherTest, LiftedFingersNeverLaunchAndKeepTheirRecordForTheNextTouch) 
     EXPECT_EQ(Launches(1, 0.125f), 1);
     EXPECT_EQ(controller->TouchPointDictionary.size(), 1u);
     EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(4).Duration, 0.0f);
+    EXPECT_EQ(controller->TouchPointDictionary.at(4).PositionRaw, engine::Vector2(300, 300));
+}
+
+// One event of a finger, or focus lost (id kLost).
+struct FingerEvent {
+    int id;
+    TouchPhase phase;
+};
+constexpr int kLost = -1;
+
+struct FingerSequence {
+    const char* name;
+    std::vector<std::vector<FingerEvent>> frames;  // events queued before each frame of 0.125 s
+    std::vector<long long> launches;                // fireworks launched in each of those frames
+};
+
+TEST_F(LauncherTest, NoRunOfLiftsAndLandingsLeavesAFingerLaunchingOrLaunchesOneTwiceAFrame) {
+    constexpr auto B = TouchPhase::Began, M = TouchPhase::Moved, E = TouchPhase::Ended, C = TouchPhase::Canceled;
+    std::vector<FingerEvent> repeats{{1, E}};
+    for (int i = 0; i < 20; ++i) {
+        repeats.push_back({1, B});
+        repeats.push_back({1, E});
+    }
+    std::vector<FingerEvent> allDown, allRelanded, allUp;
+    for (int id = 0; id < engine::Input::kMaxTouches; ++id) {
+        allDown.push_back({id, B});
+        allRelanded.insert(allRelanded.end(), {{id, E}, {id, B}, {id, E}});
+        allUp.push_back({id, E});
+    }
+    allRelanded.push_back({99, B});  // no room for it
+    const std::vector<FingerSequence> cases = {
+        {"lift, land and lift in one slow frame", {{{1, B}}, {}, {{1, E}, {1, B}, {1, E}}}, {1, 0, 1}},
+        {"lift and land in one frame", {{{1, B}}, {{1, M}, {1, E}, {1, B}}, {}, {}, {{1, E}}}, {1, 1, 0, 0, 0}},
+        {"land, lift and land in one frame: still held", {{{1, B}, {1, E}, {1, B}}, {}, {}, {}, {{1, C}}},
+         {1, 0, 0, 1, 0}},
+        {"twenty taps in one frame", {{{1, B}}, repeats}, {1, 1}},
+        {"focus lost and a landing in one frame", {{{1, B}, {2, B}}, {{kLost, B}, {1, B}}, {{1, E}}}, {2, 1, 0}},
+        {"every one of 32 fingers lifts and lands", {allDown, allRelanded, {}, allUp},
+         {engine::Input::kMaxTouches, engine::Input::kMaxTouches, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        world.Step(1, 0.125f);
+        for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            for (const FingerEvent& e : c.frames[frame]) {
+                if (e.id == kLost) {
+                    Input::Enqueue(InputEvent::LostFocus());
+                } else {
+                    Touch(e.id, e.phase, 20.0f * static_cast<float>(e.id), 100);
+                }
+            }
+            EXPECT_EQ(Launches(1, 0.125f), c.launches[frame]);
+            std::set<int> ids;
+            for (const auto* record : controller->TouchPointList) EXPECT_TRUE(ids.insert(record->ID).second) << record->ID;
+        }
+        EXPECT_EQ(Launches(600, 1.0f / 60), 0);
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_TRUE(controller->TouchPointList.empty());
+        for (const auto& [id, record] : controller->TouchPointDictionary) EXPECT_EQ(record.Phase, TouchPhase::Ended) << id;
+    }
 }
 
 TEST_F(LauncherTest, TwentyFingersAtOnceEachLaunchOne) {
@@ -145,8 +245,8 @@ TEST_F(LauncherTest, APressInTheCurrentFrameIsTheOnlyMouseReset) {
     Input::Enqueue(InputEvent::Mouse(0, true, 500, 250));
     world.Step(3, 0.125f);
     EXPECT_FLOAT_EQ(controller->TouchPointDictionary.at(1).Duration, 0.25f);
+    // Released and pressed again within one frame: the button never reads up.
     Input::Enqueue(InputEvent::Mouse(0, false, 500, 250));
-    world.Step(1, 0.125f);
     Input::Enqueue(InputEvent::Mouse(0, true, 600, 250));
     EXPECT_EQ(Launches(1, 0.125f), 1);
     const auto& record = controller->TouchPointDictionary.at(1);
@@ -170,11 +270,13 @@ TEST_F(LauncherTest, GravityFollowsTiltOrArrowKeys) {
         {"editor, no key: weightless", true, {0, -1, 0}, {}, {0, 0, 0}},
         {"editor, up and right", true, {}, {KeyCode::UpArrow, KeyCode::RightArrow}, {d, d, 0}},
         {"editor, left and right cancel", true, {}, {KeyCode::LeftArrow, KeyCode::RightArrow}, {0, 0, 0}},
+        {"editor, down", true, {}, {KeyCode::DownArrow}, {0, -9.8f, 0}},
+        {"editor, down and left", true, {}, {KeyCode::DownArrow, KeyCode::LeftArrow}, {-d, -d, 0}},
         {"device held upright", false, {0, -1, 0}, {}, {0, -9.8f, 0}},
         {"device lying face up", false, {0, 0, -1}, {}, {0, 0, -9.8f}},
         {"a reading of length 0.00001 is no pull", false, {0.00001f, 0, 0}, {}, {0, 0, 0}},
         {"a huge reading is only a direction", false, {0, 1e30f, 0}, {}, {0, 9.8f, 0}},
-        {"NaN is no pull", false, {std::nanf(""), 0, 0}, {}, {0, 0, 0}},
+        {"a reading with a NaN is dropped whole", false, {std::nanf(""), 1, 0}, {}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
