@@ -5,6 +5,10 @@
 
 namespace app {
 namespace {
+// The engine cuts a longer frame to this (a stall must not fling everything), so a headless
+// run with a longer --dt would not do what its options say.
+constexpr float kMaxFrameSeconds = 0.25f;
+
 bool ToUnsigned(const std::string& text, std::uint64_t& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     try {
@@ -31,7 +35,7 @@ const char* CommandLine::Usage() {
            "  (no options)          open the toy in a window\n"
            "  --headless            run without a window (needs --frames)\n"
            "  --frames N            number of frames to run\n"
-           "  --dt SECONDS          frame time of a headless run (default 0.016667)\n"
+           "  --dt SECONDS          frame time of a headless run (default 0.016667, at most 0.25)\n"
            "  --size WxH            screen size in pixels (default 1280x720)\n"
            "  --seed S              seed the random generator (repeatable runs)\n"
            "  --input FILE          scripted input events (see README)\n"
@@ -55,6 +59,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             out = args[++i];
             return true;
         };
+        // An empty path would quietly mean "none" (or the user's own settings folder).
+        auto path = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = a + " needs a path, not an empty one";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--headless") c.headless = true;
         else if (a == "--stats") c.stats = true;
@@ -73,9 +86,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             try {
                 std::size_t used = 0;
                 c.dt = std::stof(v, &used);
-                if (used != v.size() || !std::isfinite(c.dt) || c.dt <= 0 || c.dt > 1) throw 0;
+                if (used != v.size() || !std::isfinite(c.dt) || c.dt <= 0 || c.dt > kMaxFrameSeconds) throw 0;
             } catch (...) {
-                error = "--dt needs a number of seconds above 0 and at most 1, not \"" + v + "\"";
+                error = "--dt needs a number of seconds above 0 and at most 0.25 (the engine cuts longer frames), not \"" +
+                        v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--size") {
@@ -93,11 +107,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
             c.seed = s;
         } else if (a == "--input") {
-            if (!value(c.inputPath)) return std::nullopt;
+            if (!path(c.inputPath)) return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(c.screenshotPath)) return std::nullopt;
+            if (!path(c.screenshotPath)) return std::nullopt;
         } else if (a == "--data-dir") {
-            if (!value(c.dataDir)) return std::nullopt;
+            if (!path(c.dataDir)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

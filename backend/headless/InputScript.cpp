@@ -1,30 +1,71 @@
 #include "backend/headless/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
-#include <fstream>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace headless {
 namespace {
-bool ParseFloat(const std::string& text, float& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stof(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as people write it: an optional sign, digits with an optional fraction (1, 1., .5,
+// -0.5), an optional exponent (1e-50). No hex, no words, nothing around it.
+bool IsDecimal(std::string_view t) {
+    std::size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; i < t.size() && IsDigit(t[i]); ++i) ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && IsDigit(t[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        for (; i < t.size() && IsDigit(t[i]); ++i) ++exponent;
+        if (exponent == 0) return false;
     }
+    return i == t.size();
 }
 
-bool ParseInt(const std::string& text, long long& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stoll(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+// A finite number of any size: beyond float's range it becomes the largest float of its sign,
+// below it zero (positions are clamped to the screen anyway).
+bool ParseFloat(const std::string& text, float& out) {
+    if (!IsDecimal(text)) return false;
+    const double value = std::strtod(text.c_str(), nullptr);  // +-HUGE_VAL on overflow, 0 on underflow
+    out = static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
+    return true;
+}
+
+// Accelerometer readings may also be nan or infinite, as devices send them.
+bool ParseReading(const std::string& text, float& out) {
+    if (ParseFloat(text, out)) return true;
+    std::string word = text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0);
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (word != "nan" && word != "inf" && word != "infinity") return false;
+    out = word == "nan" ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    if (text[0] == '-') out = -out;
+    return true;
+}
+
+// Decimal digits with an optional sign, and only when the value fits: nothing wraps onto
+// another number.
+template <typename Integer>
+bool ParseInteger(const std::string& text, Integer& out) {
+    std::string_view t = text;
+    if (t.size() > 1 && t[0] == '+' && IsDigit(t[1])) t.remove_prefix(1);  // from_chars takes only '-'
+    const auto [end, problem] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return problem == std::errc() && end == t.data() + t.size();
 }
 
 std::optional<engine::TouchPhase> ParsePhase(const std::string& word) {
@@ -39,28 +80,28 @@ std::optional<engine::TouchPhase> ParsePhase(const std::string& word) {
 
 // Returns an empty string when the line parsed, else what is wrong with it.
 std::string ParseLine(const std::vector<std::string>& w, ScriptedEvent& out) {
-    long long frame = 0;
-    if (w.size() < 2 || !ParseInt(w[0], frame) || frame < 0) return "expected FRAME KIND ... with a frame number >= 0";
-    out.frame = static_cast<std::uint64_t>(frame);
+    if (w.size() < 2 || !ParseInteger(w[0], out.frame)) return "expected FRAME KIND ... with a whole frame number >= 0";
     const std::string& kind = w[1];
     if (kind == "touch") {
-        long long id = 0;
+        int id = 0;
         float x = 0, y = 0;
-        if (w.size() != 6 || !ParseInt(w[2], id) || !ParseFloat(w[4], x) || !ParseFloat(w[5], y))
-            return "expected FRAME touch ID PHASE X Y";
+        if (w.size() != 6 || !ParseFloat(w[4], x) || !ParseFloat(w[5], y)) return "expected FRAME touch ID PHASE X Y";
+        if (!ParseInteger(w[2], id))
+            return "the touch ID must be a whole number from " + std::to_string(std::numeric_limits<int>::min()) +
+                   " to " + std::to_string(std::numeric_limits<int>::max());
         auto phase = ParsePhase(w[3]);
         if (!phase) return "unknown touch phase \"" + w[3] + "\" (began, moved, stationary, ended, canceled)";
-        out.event = engine::InputEvent::TouchAt(static_cast<int>(id), *phase, x, y);
+        out.event = engine::InputEvent::TouchAt(id, *phase, x, y);
         return {};
     }
     if (kind == "mouse") {
         float x = 0, y = 0;
-        long long button = 0;
+        int button = 0;
         if ((w.size() != 5 && w.size() != 6) || !ParseFloat(w[3], x) || !ParseFloat(w[4], y))
             return "expected FRAME mouse down|up|move X Y [BUTTON]";
-        if (w.size() == 6 && (!ParseInt(w[5], button) || button < 0 || button > 2)) return "mouse button must be 0, 1 or 2";
+        if (w.size() == 6 && (!ParseInteger(w[5], button) || button < 0 || button > 2)) return "mouse button must be 0, 1 or 2";
         if (w[2] == "move") out.event = engine::InputEvent::MouseMove(x, y);
-        else if (w[2] == "down" || w[2] == "up") out.event = engine::InputEvent::Mouse(static_cast<int>(button), w[2] == "down", x, y);
+        else if (w[2] == "down" || w[2] == "up") out.event = engine::InputEvent::Mouse(button, w[2] == "down", x, y);
         else return "unknown mouse action \"" + w[2] + "\" (down, up, move)";
         return {};
     }
@@ -73,8 +114,7 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptedEvent& out) {
     }
     if (kind == "tilt") {
         float x = 0, y = 0, z = 0;
-        // NaN and huge readings are allowed on purpose: devices send them.
-        if (w.size() != 5 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y) || !ParseFloat(w[4], z))
+        if (w.size() != 5 || !ParseReading(w[2], x) || !ParseReading(w[3], y) || !ParseReading(w[4], z))
             return "expected FRAME tilt X Y Z";
         out.event = engine::InputEvent::TiltTo(x, y, z);
         return {};
@@ -114,14 +154,47 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script \"" + path + "\"";
+    const std::string name = "input script \"" + path + "\"";
+    // Non-blocking, so that a pipe with no writer is refused below instead of hanging here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read " + name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = name + " is not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::string tooLarge = name + " is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxBytes) {
+        error = tooLarge;
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Read to the end, but never past the limit: the file may grow while it is read.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    while (text.size() <= kMaxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = "cannot read " + name + ": " + std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    if (text.size() > kMaxBytes) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    return Parse(text, error);
 }
 
 void InputScript::EnqueueFrame(std::uint64_t frame) {

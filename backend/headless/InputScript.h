@@ -5,8 +5,10 @@
 //   FRAME key NAME down|up        NAME as SDL spells keys: Up, Down, Left, Right, P, ...
 //   FRAME tilt X Y Z              the accelerometer from that frame on
 //   FRAME focus lost              the window loses focus
-// X and Y are pixels from the bottom-left corner. Blank lines and lines starting with # are
-// ignored. Frames count from 0.
+// X and Y are pixels from the bottom-left corner, finite decimal numbers (1e-50, -0.5 and .5
+// are fine; tilt may also be nan or inf). Frames count from 0 and IDs are whole decimal numbers
+// that fit an int. Blank lines and lines starting with # are ignored. Lines need not be in frame
+// order: each event happens in its own frame, events of one frame in the order of their lines.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +24,15 @@ struct ScriptedEvent {
 };
 
 struct InputScript {
+    // The largest script file Load reads.
+    static constexpr std::uint64_t kMaxBytes = 64u << 20;
+
     std::vector<ScriptedEvent> events;  // in file order (stable by frame)
 
     // Parses the text; on the first malformed line returns nullopt and sets error to a
     // message naming the line number.
     static std::optional<InputScript> Parse(const std::string& text, std::string& error);
+    // Reads a regular file of at most kMaxBytes and parses it.
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     // Queues the events of one frame into the engine's input.

@@ -2,12 +2,114 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "backend/sdl/SceneRenderer.h"
 
 namespace sdlbackend {
+namespace {
+// An SDL stream into a growing buffer: the PNG is made in memory, so that every byte that
+// reaches the file goes through a write whose result is checked.
+struct MemoryStream {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+    bool failed = false;
+};
+
+MemoryStream& StreamOf(SDL_RWops* rw) { return *static_cast<MemoryStream*>(rw->hidden.unknown.data1); }
+
+Sint64 StreamSize(SDL_RWops* rw) { return static_cast<Sint64>(StreamOf(rw).bytes.size()); }
+
+Sint64 StreamSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryStream& m = StreamOf(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.position)
+                                                                        : static_cast<Sint64>(m.bytes.size());
+    if (offset < -base) return SDL_SetError("seek before the start of the picture");
+    m.position = static_cast<std::size_t>(base + offset);
+    return static_cast<Sint64>(m.position);
+}
+
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t StreamWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryStream& m = StreamOf(rw);
+    if (size == 0 || count == 0) return 0;
+    if (count > SIZE_MAX / size) {
+        m.failed = true;
+        return 0;
+    }
+    const std::size_t length = size * count;
+    try {
+        if (m.bytes.size() < m.position + length) m.bytes.resize(m.position + length);
+    } catch (...) {  // never let an exception cross the C encoder
+        m.failed = true;
+        return 0;
+    }
+    std::memcpy(m.bytes.data() + m.position, data, length);
+    m.position += length;
+    return count;
+}
+
+int StreamClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::vector<std::uint8_t>& out, std::string& error) {
+    MemoryStream memory;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = std::string("cannot encode the picture: ") + SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = StreamSize;
+    rw->seek = StreamSeek;
+    rw->read = StreamRead;
+    rw->write = StreamWrite;
+    rw->close = StreamClose;
+    rw->hidden.unknown.data1 = &memory;
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0 || memory.failed || memory.bytes.empty()) {
+        error = IMG_GetError();
+        if (error.empty() || memory.failed) error = "cannot encode the picture: out of memory";
+        return false;
+    }
+    out = std::move(memory.bytes);
+    return true;
+}
+
+// Every write and the close are checked: a full disk must not leave a cut-short picture that
+// looks like success.
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+}  // namespace
 
 struct OffscreenCanvas::Impl {
     SDL_Surface* surface = nullptr;
@@ -62,12 +164,8 @@ bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) const
         error = impl_->error;
         return false;
     }
-    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-        error = IMG_GetError();
-        if (error.empty()) error = "the file could not be written";
-        return false;
-    }
-    return true;
+    std::vector<std::uint8_t> png;
+    return EncodePng(impl_->surface, png, error) && WriteFile(path, png, error);
 }
 
 std::uint32_t OffscreenCanvas::PixelAt(int x, int y) const {

@@ -33,7 +33,8 @@ public:
     // Makes every sprite size now, so that later draws do not allocate.
     void Warm();
 
-    // Writes the picture as PNG; false with a reason in error when it cannot.
+    // Writes the picture as PNG; false with a reason in error when it cannot write all of it
+    // (a full disk included).
     bool SavePng(const std::string& path, std::string& error) const;
     // 0xRRGGBB at (x, y), y from the top; 0 outside the canvas.
     std::uint32_t PixelAt(int x, int y) const;

@@ -1,36 +1,21 @@
 // Runs the fireworks executable headless, as a user or a script would.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "tests/support/ToyProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-RunResult RunToy(const std::string& arguments) {
-    RunResult result;
-    const std::string command = std::string(FIREWORKS_EXE) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
+using RunResult = testing_support::ToyRun;
+using testing_support::RunToy;
 
 nlohmann::json LastLineJson(const std::string& output) {
     std::string text = output;
@@ -82,13 +67,43 @@ TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {
 }
 
 TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
-    for (const char* args : {"--headless", "--headless --frames ten", "--frobnicate", "--size 0x10 --headless --frames 1",
-                             "--headless --frames 1 --input /nonexistent/script.txt"}) {
+    fs::create_directories(dir / "a-folder");
+    // Were an empty --data-dir taken as "the default", the run would land in this home, not the user's.
+    const std::string home = "HOME=" + dir.string() + " XDG_DATA_HOME=" + (dir / "xdg").string() + " ";
+    // Were /dev/zero read to the end, the toy would abort at this limit instead of taking the machine's memory.
+    const std::string limit = "ulimit -v 1000000; ";
+    const std::vector<std::string> cases = {
+        "--headless", "--headless --frames ten", "--frobnicate", "--size 0x10 --headless --frames 1",
+        "--headless --frames 1 --input /nonexistent/script.txt",
+        "--headless --frames 1 --input " + (dir / "a-folder").string(),
+        "--headless --frames 1 --input /dev/zero",
+        "--headless --frames 1 --input ''",
+        "--headless --frames 1 --screenshot ''",
+        "--headless --frames 1 --data-dir ''",
+        "--headless --frames 1 --dt 0.2501", "--headless --frames 1 --dt 1", "--headless --frames 1 --dt 0",
+        "--headless --frames 1 --dt -0.1", "--headless --frames 1 --dt inf", "--headless --frames 1 --dt nan",
+    };
+    for (const std::string& args : cases) {
         SCOPED_TRACE(args);
-        const RunResult r = RunToy(std::string(args) + Data());
+        // The case's own options come last, so that they win over the safe --data-dir.
+        const RunResult r = RunToy(Data() + " " + args, limit + home);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.output.find("fireworks: "), std::string::npos) << r.output;
     }
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+}
+
+TEST_F(HeadlessRunTest, AFrameTimeUpToTheEnginesLimitIsKeptInFull) {
+    const RunResult r = RunToy("--headless --frames 4 --dt 0.25 --stats" + Data());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(LastLineJson(r.output)["game_time"].get<double>(), 1.0);
+}
+
+TEST_F(HeadlessRunTest, AScreenshotThatCannotBeWrittenInFullFailsTheRun) {
+    const RunResult r = RunToy("--headless --frames 10 --seed 1 --input tests/data/drag-across.txt --screenshot /dev/full" +
+                               Data());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("fireworks: could not write the screenshot /dev/full"), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessRunTest, OddInputNeverCrashesTheToy) {

@@ -4,16 +4,47 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/ToyProcess.h"
 
 namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row from the top
+    bool operator==(const Picture&) const = default;
+};
+
+// The decoded pixels of a PNG file; an empty picture when it does not load.
+Picture DecodePng(const std::string& path) {
+    Picture picture;
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (!image) return picture;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(image);
+    if (!rgb) return picture;
+    picture.width = rgb->w;
+    picture.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch);
+        for (int x = 0; x < rgb->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(row[x], rgb->format, &r, &g, &b);
+            picture.pixels.push_back((std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b);
+        }
+    }
+    SDL_FreeSurface(rgb);
+    return picture;
+}
 
 TEST(Screenshot, WritesAPngOfTheLastFrameWithNoDisplay) {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -65,12 +96,33 @@ TEST(Screenshot, BadRequestsFailWithAReason) {
         {100000, 100, (folder.Path() / "c.png").string()},
         {100, 100, (folder.Path() / "no such folder" / "d.png").string()},
         {100, 100, ""},
+        {100, 100, "/dev/full"},  // every write fails: no space left
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(sdlbackend::RenderWorldToPng(world.world, c.width, c.height, c.path, error)) << c.path;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(Screenshot, TheToyRunTwiceWithOneSeedDrawsTheSamePixelsAndAnotherSeedOthers) {
+    testing_support::TempFolder folder;
+    auto shoot = [&](int seed, const std::string& name) {
+        const std::string path = (folder.Path() / name).string();
+        const auto run = testing_support::RunToy("--headless --frames 30 --seed " + std::to_string(seed) +
+                                                 " --input tests/data/drag-across.txt --screenshot " + path +
+                                                 " --data-dir " + folder.String());
+        EXPECT_EQ(run.status, 0) << run.output;
+        return DecodePng(path);
+    };
+    const Picture first = shoot(5, "first.png");
+    ASSERT_EQ(first.width, 1280);
+    ASSERT_EQ(first.height, 720);
+    const Picture again = shoot(5, "again.png");
+    const Picture other = shoot(6, "other.png");
+    EXPECT_TRUE(first == again) << "the same seed and input drew different pixels";
+    ASSERT_EQ(other.pixels.size(), first.pixels.size());
+    EXPECT_FALSE(first == other) << "another seed drew the very same pixels";
 }
 
 }  // namespace
