@@ -1,10 +1,12 @@
 #include "engine/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -23,14 +25,25 @@ ResourceState& State() {
     return state;
 }
 
-// Resource paths are names inside the assets folder, never a way out of it.
-bool IsSafeResourcePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+// Resource paths are names inside the assets folder, never a way out of it: not absolute, no
+// "." or "..", and not through a link in the folder that leads outside it. Gives why a path is
+// refused, or nothing when the file may be read.
+std::string_view WhyRefused(const std::string& path, const std::filesystem::path& root,
+                            const std::filesystem::path& file) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return "not a resource path";
     std::istringstream parts(path);
     std::string part;
     while (std::getline(parts, part, '/'))
-        if (part == ".." || part == ".") return false;
-    return true;
+        if (part == ".." || part == ".") return "not a resource path";
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::weakly_canonical(root, error);
+    if (error) return "the assets folder cannot be resolved";
+    if (!base.has_filename()) base = base.parent_path();  // a trailing separator
+    const std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    if (error) return "the path cannot be resolved";
+    auto [inBase, inTarget] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    if (inBase != base.end() || inTarget == target.end()) return "a link leads outside the assets folder";
+    return {};
 }
 
 void ReportMissingOnce(const std::string& path, const std::string& why) {
@@ -56,11 +69,12 @@ const ObjectTemplate* Resources::LoadTemplate(const std::string& path) {
 const std::string* Resources::LoadText(const std::string& path) {
     auto& s = State();
     if (auto it = s.texts.find(path); it != s.texts.end()) return it->second.get();
-    if (!IsSafeResourcePath(path)) {
-        ReportMissingOnce(path, "not a resource path");
+    const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".txt");
+    if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
+        ReportMissingOnce(path, std::string(why));
         return nullptr;
     }
-    std::ifstream in(s.assets + "/" + path + ".txt", std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         ReportMissingOnce(path, "file missing or unreadable under " + s.assets);
         return nullptr;
@@ -75,14 +89,15 @@ const std::string* Resources::LoadText(const std::string& path) {
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     auto& s = State();
     if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
-    if (!IsSafeResourcePath(path)) {
-        ReportMissingOnce(path, "not a resource path");
+    const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".wav");
+    if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
+        ReportMissingOnce(path, std::string(why));
         return nullptr;
     }
     std::string error;
-    auto clip = AudioClip::LoadWav(s.assets + "/" + path + ".wav", error);
+    auto clip = AudioClip::LoadWav(file.string(), error);
     if (!clip) {
-        ReportMissingOnce(path, error + " (" + s.assets + "/" + path + ".wav)");
+        ReportMissingOnce(path, error + " (" + file.string() + ")");
         return nullptr;
     }
     // The clip is named after its resource, the way callers ask for it.

@@ -1,7 +1,9 @@
 #pragma once
 // Resources by path: object templates (registered in code), text resources and audio clips
 // (files under the assets folder). Everything loads once and stays for the run. A path that
-// does not load gives an empty result and one log line naming it, never a crash.
+// does not load gives an empty result and one log line naming it, never a crash. A path names
+// a file inside the assets folder: an absolute one, one with "." or "..", or one through a
+// link that leads out of the folder is refused.
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@ public:
     // "Audio/Explode" -> assets/Audio/Explode.wav; nullptr when missing or damaged.
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
 
+    // The source tree's assets folder unless set (tests point it at a folder of their own).
     static void SetAssetsFolder(std::string folder);
     static const std::string& AssetsFolder();
     // Forgets loaded files (templates stay registered); for tests.

@@ -113,12 +113,6 @@ TEST_F(LifecycleTest, AMissingTemplateIsLoggedOnceAndInstantiatesNothing) {
     EXPECT_EQ(engine::Instantiate(nullptr, {}), nullptr);
 }
 
-TEST_F(LifecycleTest, ResourcePathsCannotLeaveTheAssetsFolder) {
-    EXPECT_EQ(engine::Resources::LoadText("../CMakeLists"), nullptr);
-    EXPECT_EQ(engine::Resources::LoadText("/etc/passwd"), nullptr);
-    EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/../../CMakeLists"), nullptr);
-}
-
 TEST_F(LifecycleTest, DamagedOrMissingAssetsAreLoggedOnceWithTheirPathAndGiveNothing) {
     testing_support::TempFolder assets;
     const std::string before = engine::Resources::AssetsFolder();

@@ -75,6 +75,58 @@ TEST_F(ParticleTest, ParticlesWrittenBackAreTheOnesReadNext) {
     EXPECT_EQ(again[3].startColor, engine::Color(0, 1, 0, 0.5f));
 }
 
+TEST_F(ParticleTest, TheDeadAreRemovedAndEverySurvivorKeepsAllItsData) {
+    auto& ps = Make(0);
+    ps.main.maxParticles = 8;
+    ps.main.gravityModifier = 0;
+    world.world.Step(0.0f);  // awake, with an empty burst
+    // Values exact in binary; the ones that die are first, last and in the middle, two in a row.
+    const std::vector<bool> dies = {true, false, true, true, false, false, true, false};
+    std::vector<engine::Particle> sparks;
+    for (int i = 0; i < 8; ++i) {
+        const float f = static_cast<float>(i);
+        sparks.push_back({{f, 10 + f, 20 + f},
+                          {1 + f, -f, 2 * f},
+                          {f / 8, 1 - f / 8, 0.5f, 1 - f / 16},
+                          dies[i] ? 0.0625f : 1 + f,
+                          2 + f,
+                          0.25f + f / 4});
+    }
+    ps.SetParticles(sparks);
+    ASSERT_EQ(ps.particleCount(), 8);
+    world.world.Step(0.125f);
+
+    std::vector<engine::Particle> expected;
+    for (int i = 0; i < 8; ++i) {
+        if (dies[i]) continue;
+        engine::Particle p = sparks[i];
+        p.position = p.position + p.velocity * 0.125f;
+        p.remainingLifetime -= 0.125f;
+        expected.push_back(p);
+    }
+    std::vector<engine::Particle> survivors;
+    ASSERT_EQ(ps.GetParticles(survivors), 4);
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), 4);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& got = survivors[i];
+        const auto& want = expected[i];
+        EXPECT_EQ(got.position, want.position) << i;
+        EXPECT_EQ(got.velocity, want.velocity) << i;
+        EXPECT_EQ(got.startColor, want.startColor) << i;
+        EXPECT_EQ(got.remainingLifetime, want.remainingLifetime) << i;
+        EXPECT_EQ(got.startLifetime, want.startLifetime) << i;
+        EXPECT_EQ(got.startSize, want.startSize) << i;
+    }
+    const auto view = ps.GetView();  // what the renderer reads
+    ASSERT_EQ(view.count, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(view.px[i], expected[i].position.x) << i;
+        EXPECT_EQ(view.a[i], expected[i].startColor.a) << i;
+        EXPECT_EQ(view.size[i], expected[i].startSize) << i;
+        EXPECT_EQ(view.lifetime[i], expected[i].startLifetime) << i;
+    }
+}
+
 TEST_F(ParticleTest, TheSparkBudgetThinsNewBurstsOnlyWhenTheScreenIsFull) {
     engine::ParticleSystem::SetSparkBudget(300);
     auto& first = Make(120);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -40,6 +41,26 @@ engine::Routine Forever(bool* destroyed, int* steps) {
         co_await engine::Wait::NextFrame();
     }
 }
+
+// Records the frame of each step: the first, then one after each wait of the given seconds.
+engine::Routine FrameStamps(std::vector<std::uint64_t>* frames, double wait, int waits) {
+    frames->push_back(engine::Time::frameCount());
+    for (int i = 0; i < waits; ++i) {
+        co_await engine::Wait::Seconds(wait);
+        frames->push_back(engine::Time::frameCount());
+    }
+}
+
+// Starts a routine from its Update in the given frame, before that frame's routines resume.
+class StartsInUpdate : public engine::Behaviour {
+public:
+    std::uint64_t atFrame = 0;
+    double wait = 0;
+    std::vector<std::uint64_t> frames;
+    void Update() override {
+        if (engine::Time::frameCount() == atFrame) StartRoutine(FrameStamps(&frames, wait, 1));
+    }
+};
 
 class RoutineTest : public ::testing::Test {
 protected:
@@ -99,6 +120,64 @@ TEST_F(RoutineTest, AStoppedRoutineNeverStepsAgain) {
     world.Step(3, 0.016f);
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(destroyed);
+}
+
+TEST(RoutineTimingTest, AWaitResumesInTheFrameThatLandsExactlyOnItsEnd) {
+    // Steps and waits exact in binary, so game time reaches the end of the wait exactly.
+    struct Case {
+        float dt;
+        float scale;
+        double wait;
+        std::vector<std::uint64_t> frames;
+    };
+    const std::vector<Case> cases = {
+        {0.25f, 1.0f, 0.5, {0, 2, 4, 6}},
+        {0.125f, 1.0f, 0.375, {0, 3, 6, 9}},
+        {0.25f, 0.5f, 0.25, {0, 2, 4, 6}},  // scaled: 0.125 s of game time a frame
+    };
+    for (const auto& c : cases) {
+        testing_support::TestWorld world;
+        Host& host = world.scene.CreateObject("host").AddComponent<Host>();
+        engine::Time::setTimeScale(c.scale);
+        std::vector<std::uint64_t> frames;
+        host.StartRoutine(FrameStamps(&frames, c.wait, 3));
+        world.Step(10, c.dt);
+        EXPECT_EQ(frames, c.frames) << "dt " << c.dt << ", wait " << c.wait;
+    }
+}
+
+TEST(RoutineTimingTest, AWaitStartedInsideAFrameResumesInALaterFrameEvenForZeroSeconds) {
+    for (const double wait : {0.0, 0.25}) {
+        testing_support::TestWorld world;
+        auto& starter = world.scene.CreateObject("starter").AddComponent<StartsInUpdate>();
+        starter.atFrame = 2;
+        starter.wait = wait;
+        world.Step(4, 0.25f);
+        EXPECT_EQ(starter.frames, (std::vector<std::uint64_t>{2, 3})) << "wait " << wait;
+    }
+}
+
+TEST(RoutineTimingTest, AStalledFrameAdvancesTimeByAQuarterSecondAtMost) {
+    struct Case {
+        float dt;
+        float advance;
+    };
+    for (const Case c : {Case{1.0f, 0.25f}, Case{0.3f, 0.25f}, Case{0.25f, 0.25f}, Case{0.125f, 0.125f}}) {
+        testing_support::TestWorld world;
+        world.world.Step(c.dt);
+        EXPECT_EQ(engine::Time::time(), c.advance) << "dt " << c.dt;
+        EXPECT_EQ(engine::Time::deltaTime(), c.advance) << "dt " << c.dt;
+        EXPECT_EQ(engine::Time::unscaledTime(), c.advance) << "dt " << c.dt;
+    }
+    // So a half-second wait outlasts one stalled second.
+    testing_support::TestWorld world;
+    Host& host = world.scene.CreateObject("host").AddComponent<Host>();
+    std::vector<std::uint64_t> frames;
+    host.StartRoutine(FrameStamps(&frames, 0.5, 1));
+    world.Step(1, 1.0f);
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{0}));
+    world.Step(1, 1.0f);
+    EXPECT_EQ(frames, (std::vector<std::uint64_t>{0, 2}));
 }
 
 }  // namespace

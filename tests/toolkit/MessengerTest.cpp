@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -278,6 +279,46 @@ TEST_F(MessengerTest, SceneListenersUnsubscribeOnDestroyAndAFreedOneIsNeverCalle
 
     EXPECT_EQ(Messenger::CountOf("Panel.Toggle"), 1u);  // the careless one stays registered
     Messenger::Fire("Panel.Toggle");                    // and is skipped, its memory being gone
+}
+
+// Counts its calls outside itself, so a call into a freed one shows without touching its memory.
+class CountingListener : public engine::Behaviour {
+public:
+    static inline int calls = 0;
+    void OnMessage(const CallbackArgs*) { ++calls; }
+};
+
+TEST_F(MessengerTest, AListenerBoundToAFreedBehaviourIsSkippedEvenOnceItsSlotIsTakenAgain) {
+    engine::World world;
+    auto& scene = world.CreateScene("Test");
+    CountingListener::calls = 0;
+    auto& gone = scene.CreateObject("Gone").AddComponent<CountingListener>();
+    const std::uint32_t slot = gone.Id().index;
+    LocalMessenger local;
+    Messenger::On("M", Callback(&gone, &CountingListener::OnMessage));
+    local.On("M", Callback(&gone, &CountingListener::OnMessage));
+    Messenger::Fire("M");
+    local.Fire("M");
+    ASSERT_EQ(CountingListener::calls, 2);
+
+    engine::Destroy(gone.sceneObject());
+    world.Step(0.1f);
+    Messenger::Fire("M");
+    local.Fire("M");
+    EXPECT_EQ(CountingListener::calls, 2);
+
+    // New objects reuse freed registry slots; the old binding must still not match one of them.
+    bool reused = false;
+    for (int i = 0; i < 8 && !reused; ++i) {
+        auto& object = scene.CreateObject("New");
+        auto& listener = object.AddComponent<CountingListener>();
+        reused = object.Id().index == slot || listener.Id().index == slot;
+    }
+    ASSERT_TRUE(reused);
+    Messenger::Fire("M");
+    local.Fire("M");
+    EXPECT_EQ(CountingListener::calls, 2);
+    EXPECT_EQ(Messenger::CountOf("M"), 1u);  // skipped, not unregistered
 }
 
 }  // namespace

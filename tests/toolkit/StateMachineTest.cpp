@@ -69,6 +69,37 @@ protected:
             [this, name] { journal.push_back(name + ".start@" + Current()); },
             [this, name] { journal.push_back(name + ".end@" + Current()); });
     }
+    // Like Recorded, with an action after the journal line of the start or the end function.
+    std::shared_ptr<StateMachineState> Acting(const std::string& name, StateAction afterStart,
+                                              StateAction afterEnd = {}, StateCheck check = {}) {
+        return std::make_shared<StateMachineState>(
+            name, std::move(check), [this, name] { journal.push_back(name + ".update"); },
+            [this, name, afterStart] {
+                journal.push_back(name + ".start@" + Current());
+                if (afterStart) afterStart();
+            },
+            [this, name, afterEnd] {
+                journal.push_back(name + ".end@" + Current());
+                if (afterEnd) afterEnd();
+            });
+    }
+    StateMachine& Machine() { return *host.GetComponent<StateMachine>(); }
+    // Every start comes while no state is entered and every end leaves the state last started.
+    ::testing::AssertionResult StartsAndEndsAlternate() const {
+        std::string entered;
+        for (const std::string& line : journal) {
+            const std::string name = line.substr(0, line.find('.'));
+            const std::string what = line.substr(line.find('.') + 1, line.find('@') - line.find('.') - 1);
+            if (what == "start") {
+                if (!entered.empty()) return ::testing::AssertionFailure() << line << " while in " << entered;
+                entered = name;
+            } else if (what == "end") {
+                if (entered != name) return ::testing::AssertionFailure() << line << " while in \"" << entered << '"';
+                entered.clear();
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     std::size_t InfoLines(const std::string& text) const {
         std::size_t n = 0;
         for (const auto& e : engine::Log::Entries()) n += e.level == engine::LogLevel::Info && e.message == text;
@@ -157,6 +188,95 @@ TEST_F(StateMachineTest, ASwitchFromInsideAStateFunctionIsCompleteBeforeItContin
     machine.Update();
     EXPECT_EQ(seenAfterSwitch, "Play");
     EXPECT_EQ(journal, Strings{"Play.start@Play"});
+}
+
+TEST_F(StateMachineTest, ASwitchAskedForByAnEndFunctionIsTakenOnceTheSwitchIsComplete) {
+    bool once = true;
+    auto menu = Acting("Menu", {}, [&] {
+        if (std::exchange(once, false)) Machine().SwitchState("Settings");
+    });
+    auto& machine = StateMachine::Initialize(host, {menu, Recorded("Play"), Recorded("Settings")});
+    machine.SwitchState("Play");
+    EXPECT_EQ(journal, (Strings{"Menu.start@Menu", "Menu.end@Menu", "Play.start@Play", "Play.end@Play",
+                                "Settings.start@Settings"}));
+    EXPECT_EQ(machine.CurrentStateName(), "Settings");
+}
+
+TEST_F(StateMachineTest, AStartFunctionThatSwitchesRunsToItsEndAsTheCurrentStateFirst) {
+    bool leave = false;
+    auto menu = Recorded("Menu", [&]() -> std::optional<std::string> {
+        if (leave) return "Play";
+        return std::nullopt;
+    });
+    std::shared_ptr<StateMachineState> play;
+    play = Acting("Play", [&] {
+        play->SwitchState("Settings");  // a passing state, through its own parent
+        journal.push_back("Play.after@" + Current());
+    });
+    StateMachine::Initialize(host, {menu, play, Recorded("Settings")});
+    journal.clear();
+    leave = true;
+    world.Step(0.1f);
+    EXPECT_EQ(journal, (Strings{"Menu.end@Menu", "Play.start@Play", "Play.after@Play", "Play.end@Play",
+                                "Settings.start@Settings", "Settings.update"}));
+}
+
+TEST_F(StateMachineTest, OfSwitchesAskedForDuringASwitchTheLastOneWins) {
+    bool once = true;
+    auto menu = Acting("Menu", {}, [&] {
+        if (std::exchange(once, false)) Machine().SwitchState("Credits");
+    });
+    auto play = Acting("Play", [&] {
+        Machine().SwitchState("Settings");
+        Machine().SwitchState(std::nullopt);  // asks for nothing, so changes nothing
+    });
+    auto& machine = StateMachine::Initialize(host, {menu, play, Recorded("Settings"), Recorded("Credits")});
+    journal.clear();
+    machine.SwitchState("Play");
+    EXPECT_EQ(journal,
+              (Strings{"Menu.end@Menu", "Play.start@Play", "Play.end@Play", "Settings.start@Settings"}));
+}
+
+TEST_F(StateMachineTest, AnEndFunctionThatAlwaysSwitchesSendsEveryLeavingThroughItsState) {
+    auto menu = Acting("Menu", {}, [&] { Machine().SwitchState("Settings"); });
+    auto& machine = StateMachine::Initialize(host, {menu, Recorded("Play"), Recorded("Settings")});
+    for (int round = 0; round < 2; ++round) {
+        machine.SwitchState("Play");
+        EXPECT_EQ(machine.CurrentStateName(), "Settings");
+        machine.SwitchState("Menu");
+        EXPECT_EQ(machine.CurrentStateName(), "Menu");
+    }
+    EXPECT_EQ(journal, (Strings{"Menu.start@Menu", "Menu.end@Menu", "Play.start@Play", "Play.end@Play",
+                                "Settings.start@Settings", "Settings.end@Settings", "Menu.start@Menu",
+                                "Menu.end@Menu", "Play.start@Play", "Play.end@Play", "Settings.start@Settings",
+                                "Settings.end@Settings", "Menu.start@Menu"}));
+    EXPECT_TRUE(StartsAndEndsAlternate());
+    EXPECT_TRUE(engine::Log::Entries().empty());
+}
+
+TEST_F(StateMachineTest, StatesThatAlwaysAskToComeBackAreStoppedAfterABoundedNumberOfSwitches) {
+    bool clinging = true;
+    auto clinger = [&](const char* name) {
+        return Acting(name, {}, [&, name] {
+            if (clinging) Machine().SwitchState(name);
+        });
+    };
+    auto& machine = StateMachine::Initialize(host, {clinger("Menu"), clinger("Play"), Recorded("Settings")});
+    machine.SwitchState("Play");
+    // The first switch and then the bounded number of queued ones, each an end and a start.
+    EXPECT_EQ(journal.size(), 1 + 2 * (1 + static_cast<std::size_t>(StateMachine::kMaxQueuedSwitches)));
+    EXPECT_TRUE(StartsAndEndsAlternate());
+    EXPECT_EQ(journal.back(), machine.CurrentStateName() + ".start@" + machine.CurrentStateName());
+    std::size_t errors = 0;
+    for (const auto& e : engine::Log::Entries()) errors += e.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 1u);
+
+    // Nothing is left over: the next switch is an ordinary one.
+    const std::string stopped = machine.CurrentStateName();
+    clinging = false;
+    journal.clear();
+    machine.SwitchState("Settings");
+    EXPECT_EQ(journal, (Strings{stopped + ".end@" + stopped, "Settings.start@Settings"}));
 }
 
 TEST_F(StateMachineTest, InitializeStartsTheFirstStateOrTheNamedOneOrNone) {

@@ -72,11 +72,39 @@ StateMachine& StateMachine::InitializeEntries(const std::vector<Entry>& entries,
 }
 
 void StateMachine::SwitchState(std::optional<std::string_view> nextStateName) {
-    if (!nextStateName || CurrentStateName() == *nextStateName) return;
-    auto it = States.find(*nextStateName);
+    if (!nextStateName) return;
+    if (switching_) {
+        // Taken once the switch in progress is complete; a later request replaces it.
+        pendingSwitch_ = std::string(*nextStateName);
+        return;
+    }
+    struct Switching {
+        StateMachine& machine;
+        explicit Switching(StateMachine& m) : machine(m) { machine.switching_ = true; }
+        ~Switching() {
+            machine.switching_ = false;
+            machine.pendingSwitch_.reset();
+        }
+    } switching(*this);
+    SwitchNow(*nextStateName);
+    for (int taken = 0; pendingSwitch_; ++taken) {
+        const std::string next = std::move(*pendingSwitch_);
+        pendingSwitch_.reset();
+        if (taken == kMaxQueuedSwitches) {
+            engine::Log::Error("StateMachine on " + sceneObject().name + ": its states keep asking for switches; " +
+                               "stopped in " + CurrentStateName() + " instead of switching to " + next + ".");
+            break;
+        }
+        SwitchNow(next);
+    }
+}
+
+void StateMachine::SwitchNow(std::string_view nextStateName) {
+    if (CurrentStateName() == nextStateName) return;
+    auto it = States.find(nextStateName);
     if (it == States.end() || !it->second.Get()) {
         engine::Log::Info("StateMachine on " + sceneObject().name + " could not switch to " +
-                          std::string(*nextStateName) + ".");
+                          std::string(nextStateName) + ".");
         return;
     }
     // Copies: the end and start functions may change the map or the current state.

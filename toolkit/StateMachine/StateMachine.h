@@ -10,6 +10,15 @@
 // step runs the current state's check function, switches when it names a state, then runs the
 // update function of the state that is current after that.
 //
+// A switch asked for from a check or update function (or from outside) runs at once and is
+// complete when SwitchState returns. One asked for while a switch is in progress (from an end
+// or start function, or anything they call) waits until that switch is complete and is then
+// taken like any other; if several are asked for meanwhile, the last one wins. So a state is
+// always entered by its start function and left by its end function, strictly alternating,
+// and a start function runs to its end as the current state before any switch it asks for.
+// States that keep asking (an end function that always asks to come back) are stopped after
+// kMaxQueuedSwitches such switches in a row, with an error, in the state last entered.
+//
 // Plain states (StateMachineState) are shared with the machine's map, which keeps them alive;
 // behaviour states (StateMachineStateBehaviour) are given as pointers and held weakly.
 #include <concepts>
@@ -68,7 +77,11 @@ public:
     }
 
     // Nothing for the current name or nullopt; an unknown name logs an info line and changes nothing.
+    // During a switch, the request is kept for when it is complete (see above).
     void SwitchState(std::optional<std::string_view> nextStateName);
+
+    // How many switches asked for during switches are taken in a row before the machine stops.
+    static constexpr int kMaxQueuedSwitches = 32;
 
     // The per-frame step.
     void Update() override;
@@ -101,9 +114,13 @@ private:
 
     static StateMachine& Attach(engine::SceneObject& object);
     StateMachine& InitializeEntries(const std::vector<Entry>& entries, std::optional<std::string> initialState);
+    // The switch itself: end of the current state, then start of the next.
+    void SwitchNow(std::string_view nextStateName);
 
     std::map<std::string, Entry, std::less<>> States;
     Entry CurrentState;
+    bool switching_ = false;
+    std::optional<std::string> pendingSwitch_;
 };
 
 }  // namespace toolkit
