@@ -36,6 +36,7 @@ double Median(std::vector<double> values) {
 struct CallFigures {
     double firstMicros = 0;     // median first call of a fresh bridge
     double repeatedMicros = 0;  // median over batches of the mean repeated call
+    std::uint64_t repeatedLookups = 0;  // reflection lookups in all the repeated calls
 };
 
 // prepare runs untimed on each fresh bridge (finding classes, setting up the vibrator); call is
@@ -56,9 +57,11 @@ CallFigures Measure(JavaVM* vm, const std::function<void()>& prepare, const std:
     std::vector<double> batches;
     for (int b = 0; b < kBatches; ++b) {
         if (b % 10 == 0) prepare();  // a new recording vibrator now and then, so its log stays small
+        const std::uint64_t lookups = bridge->ReflectionLookups();
         const auto t0 = Clock::now();
         for (int i = 0; i < kCallsPerBatch; ++i) call();
         batches.push_back(Micros(Clock::now() - t0) / kCallsPerBatch);
+        out.repeatedLookups += bridge->ReflectionLookups() - lookups;
     }
     out.repeatedMicros = Median(batches);
     engine::JavaBridge::SetCurrent(nullptr);
@@ -86,8 +89,10 @@ int RunJniBench(int /*argc*/, char** /*argv*/) {
         probe.Release();
         std::printf(
             "jni: vibrate(long) first call %.2f us, repeated %.2f us | describe(int) among 8 overloads "
-            "first call %.2f us, repeated %.2f us\n",
-            vibration.firstMicros, vibration.repeatedMicros, overloaded.firstMicros, overloaded.repeatedMicros);
+            "first call %.2f us, repeated %.2f us | reflection lookups in %d repeated calls: %llu\n",
+            vibration.firstMicros, vibration.repeatedMicros, overloaded.firstMicros, overloaded.repeatedMicros,
+            2 * kBatches * kCallsPerBatch,
+            static_cast<unsigned long long>(vibration.repeatedLookups + overloaded.repeatedLookups));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fireworks-bench jni: %s\n", error.what());
         return 1;
