@@ -1,15 +1,18 @@
 // fireworks-bench: figures for the hot paths. Subcommands:
 //   storm            ten fingers sweeping for 600 frames; simulation and drawing figures
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
+//   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 #include <cstdio>
 #include <cstring>
 
 int RunStormBench(int argc, char** argv);
 int RunDrawBench(int argc, char** argv);
+int RunJniBench(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return RunStormBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "draw") == 0) return RunDrawBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES]\n");
+    if (argc >= 2 && std::strcmp(argv[1], "jni") == 0) return RunJniBench(argc - 1, argv + 1);
+    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni\n");
     return 2;
 }

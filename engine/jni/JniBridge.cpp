@@ -76,6 +76,17 @@ std::string KindsOf(std::span<const JavaValue> args) {
     return out;
 }
 
+bool Same(JNIEnv* env, jobject a, jobject b) { return env->IsSameObject(a, b) == JNI_TRUE; }
+
+// Static or not, one letter per argument kind, then the name: the first ':' ends the letters.
+std::string MethodKey(bool isStatic, std::string_view name, std::span<const JavaValue> args) {
+    std::string key(1, isStatic ? 'S' : 'I');
+    for (const auto& arg : args) key += static_cast<char>('a' + arg.Get().index());
+    key += ':';
+    key += name;
+    return key;
+}
+
 jclass FindSystemClass(JNIEnv* env, const char* name) {
     jclass local = env->FindClass(name);
     if (!local) {
@@ -137,6 +148,16 @@ JniBridge::~JniBridge() {
     for (jobject global : {loader_, static_cast<jobject>(classClass_), static_cast<jobject>(stringClass_),
                            static_cast<jobject>(longArrayClass_)})
         if (global) env->DeleteGlobalRef(global);
+    for (const auto& [key, entries] : methods_)
+        for (const auto& entry : entries) {
+            env->DeleteGlobalRef(entry.type);
+            for (jclass objectClass : entry.objectClasses) env->DeleteGlobalRef(objectClass);
+        }
+    for (const auto& [key, entries] : fields_)
+        for (const auto& entry : entries) {
+            env->DeleteGlobalRef(entry.type);
+            env->DeleteGlobalRef(entry.field.owner);
+        }
 }
 
 jobject JniBridge::Unwrap(const JavaHandle& handle) { return handle ? RawOf(*handle.Ref()) : nullptr; }
@@ -272,7 +293,8 @@ int JniBridge::Score(JNIEnv* env, const JavaValue& arg, jclass parameter) const 
 }
 
 JniBridge::Method JniBridge::Resolve(JNIEnv* env, jclass type, bool isStatic, std::string_view name,
-                                     std::span<const JavaValue> args) const {
+                                     std::span<const JavaValue> args) {
+    ++reflectionLookups_;
     auto methods = static_cast<jobjectArray>(env->CallObjectMethod(type, classGetMethods_));
     ThrowIfPending(env);
     jobject best = nullptr;
@@ -325,11 +347,62 @@ JniBridge::Method JniBridge::Resolve(JNIEnv* env, jclass type, bool isStatic, st
     return {env->FromReflectedMethod(best), KindOf(env, returnType)};
 }
 
+JniBridge::Method JniBridge::MethodFor(JNIEnv* env, jclass type, bool isStatic, std::string_view name,
+                                       std::span<const JavaValue> args) {
+    // Local references of the caller's frame.
+    std::vector<jclass> objectClasses;
+    for (const auto& arg : args)
+        if (const auto* object = std::get_if<JavaObject>(&arg.Get()))
+            objectClasses.push_back(env->GetObjectClass(Unwrap(*object)));
+    std::string key = MethodKey(isStatic, name, args);
+    if (const auto found = methods_.find(key); found != methods_.end()) {
+        const auto same = [&](jclass a, jclass b) { return Same(env, a, b); };
+        for (const auto& entry : found->second)
+            if (Same(env, entry.type, type) && std::equal(entry.objectClasses.begin(), entry.objectClasses.end(),
+                                                          objectClasses.begin(), objectClasses.end(), same))
+                return entry.method;
+    }
+    const Method method = Resolve(env, type, isStatic, name, args);
+    CachedMethod entry{static_cast<jclass>(env->NewGlobalRef(type)), {}, method};
+    for (jclass objectClass : objectClasses)
+        entry.objectClasses.push_back(static_cast<jclass>(env->NewGlobalRef(objectClass)));
+    methods_[std::move(key)].push_back(std::move(entry));
+    return method;
+}
+
+JniBridge::Field JniBridge::ResolveField(JNIEnv* env, jclass type, std::string_view name) {
+    ++reflectionLookups_;
+    jobject field = env->CallObjectMethod(type, classGetField_, ToJava(env, name));
+    ThrowIfPending(env);
+    const jint modifiers = env->CallIntMethod(field, fieldGetModifiers_);
+    ThrowIfPending(env);
+    if ((modifiers & kModifierStatic) == 0)
+        throw JavaException("java.lang.NoSuchFieldError: " + ClassName(env, type) + "." + std::string(name) +
+                            " is not static");
+    const auto fieldType = static_cast<jclass>(env->CallObjectMethod(field, fieldGetType_));
+    ThrowIfPending(env);
+    const Kind kind = KindOf(env, fieldType);
+    const auto owner = static_cast<jclass>(env->CallObjectMethod(field, fieldGetDeclaringClass_));
+    ThrowIfPending(env);
+    return {env->FromReflectedField(field), kind, owner};
+}
+
+JniBridge::Field JniBridge::FieldFor(JNIEnv* env, jclass type, std::string_view name) {
+    std::string key(name);
+    if (const auto found = fields_.find(key); found != fields_.end())
+        for (const auto& entry : found->second)
+            if (Same(env, entry.type, type)) return entry.field;
+    Field field = ResolveField(env, type, name);
+    field.owner = static_cast<jclass>(env->NewGlobalRef(field.owner));
+    fields_[std::move(key)].push_back({static_cast<jclass>(env->NewGlobalRef(type)), field});
+    return field;
+}
+
 JavaValue JniBridge::Invoke(JNIEnv* env, jobject target, bool isStatic, std::string_view name,
                             std::span<const JavaValue> args) {
-    LocalFrame frame(env, static_cast<jint>(16 + args.size()));
+    LocalFrame frame(env, static_cast<jint>(16 + 2 * args.size()));
     const auto type = isStatic ? static_cast<jclass>(target) : env->GetObjectClass(target);
-    const Method method = Resolve(env, type, isStatic, name, args);
+    const Method method = MethodFor(env, type, isStatic, name, args);
     std::vector<jvalue> values;
     values.reserve(args.size());
     for (const auto& arg : args) values.push_back(Unbox(env, arg));
@@ -401,20 +474,7 @@ JavaClass JniBridge::ClassOf(const JavaRef& object) {
 JavaValue JniBridge::GetStaticField(const JavaRef& javaClass, std::string_view name) {
     JNIEnv* env = Env();
     LocalFrame frame(env, 8);
-    const auto type = static_cast<jclass>(RawOf(javaClass));
-    jobject field = env->CallObjectMethod(type, classGetField_, ToJava(env, name));
-    ThrowIfPending(env);
-    const jint modifiers = env->CallIntMethod(field, fieldGetModifiers_);
-    ThrowIfPending(env);
-    if ((modifiers & kModifierStatic) == 0)
-        throw JavaException("java.lang.NoSuchFieldError: " + ClassName(env, type) + "." + std::string(name) +
-                            " is not static");
-    const auto fieldType = static_cast<jclass>(env->CallObjectMethod(field, fieldGetType_));
-    ThrowIfPending(env);
-    const Kind kind = KindOf(env, fieldType);
-    const auto owner = static_cast<jclass>(env->CallObjectMethod(field, fieldGetDeclaringClass_));
-    ThrowIfPending(env);
-    const jfieldID id = env->FromReflectedField(field);
+    const auto [id, kind, owner] = FieldFor(env, static_cast<jclass>(RawOf(javaClass)), name);
     switch (kind) {
         case Kind::Boolean: return env->GetStaticBooleanField(owner, id) == JNI_TRUE;
         case Kind::Byte: return static_cast<std::int32_t>(env->GetStaticByteField(owner, id));

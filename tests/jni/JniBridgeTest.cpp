@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/JavaBridge.h"
 #include "tests/jni/support/TestJvm.h"
 
@@ -25,6 +28,17 @@ std::string ErrorOf(F&& call) {
     }
     ADD_FAILURE() << "no JavaException was thrown";
     return {};
+}
+
+// An int or string result as text, or the message of the JavaException that the call throws.
+std::string OutcomeOf(const std::function<JavaValue()>& call) {
+    try {
+        const JavaValue value = call();
+        if (const auto* number = std::get_if<std::int32_t>(&value.Get())) return std::to_string(*number);
+        return value.As<std::string>();
+    } catch (const JavaException& error) {
+        return error.what();
+    }
 }
 
 TEST_F(JniBridgeTest, StaticFieldsOfEveryKindArriveAsTheirDeclaredType) {
@@ -150,6 +164,89 @@ TEST_F(JniBridgeTest, HandlesOutliveTheCallThatMadeThemUntilReleased) {
     EXPECT_EQ(copy.Call<std::string>("label"), "kept");
     EXPECT_EQ(ErrorOf([&] { object.Call("label"); }),
               "java.lang.NullPointerException: call of \"label\" on a null Java handle");
+}
+
+TEST_F(JniBridgeTest, ARepeatedCallOrFieldReadGivesTheSameResultWithoutReflection) {
+    const auto probe = Probe();
+    const auto object = probe.CallStatic<JavaObject>("make", "p");
+    const auto child = probe.CallStatic<JavaObject>("makeChild", "c");
+    const struct {
+        const char* what;
+        std::function<JavaValue()> call;
+        std::string expected;
+    } cases[] = {
+        {"static, among overloads", [&] { return probe.CallStatic("describe", std::int32_t{7}); }, "int 7"},
+        {"instance", [&] { return object.Call("label"); }, "p"},
+        {"object argument", [&] { return object.Call("greet", child); }, "p greets child c"},
+        {"null argument", [&] { return probe.CallStatic("labelOf", nullptr); }, "nobody"},
+        {"string argument", [&] { return probe.CallStatic("echo", "again"); }, "again"},
+        {"static field", [&] { return probe.GetStatic("NAME"); }, "probe"},
+        {"inherited static field", [&] { return child.GetStatic("NAME"); }, "probe"},
+    };
+    for (const auto& c : cases) {
+        const auto before = bridge->ReflectionLookups();
+        EXPECT_EQ(OutcomeOf(c.call), c.expected) << c.what;
+        EXPECT_EQ(bridge->ReflectionLookups(), before + 1) << c.what;
+        EXPECT_EQ(OutcomeOf(c.call), c.expected) << c.what;
+        EXPECT_EQ(bridge->ReflectionLookups(), before + 1) << c.what << ": the repeat looked up again";
+    }
+    // Another object of a class already seen shares its entries.
+    const auto lookups = bridge->ReflectionLookups();
+    EXPECT_EQ(probe.CallStatic<JavaObject>("make", "q").Call<std::string>("label"), "q");
+    EXPECT_EQ(bridge->ReflectionLookups(), lookups);
+}
+
+TEST_F(JniBridgeTest, CachedCallsStillFollowTheClassAndTheKindsAndClassesOfTheArguments) {
+    const auto probe = Probe();
+    const auto object = probe.CallStatic<JavaObject>("make", "p");
+    const auto child = probe.CallStatic<JavaObject>("makeChild", "c");
+    const auto text = probe.CallStatic<JavaObject>("textAsCharSequence");
+    const auto other = JavaClass::Find("fireworks.test.BridgeProbe$Other");
+    const auto otherObject = other.CallStatic<JavaObject>("make");
+    const struct {
+        std::function<JavaValue()> call;
+        std::string expected;
+    } cases[] = {
+        {[&] { return probe.CallStatic("describe", std::int32_t{7}); }, "int 7"},
+        {[&] { return probe.CallStatic("describe", "text"); }, "String text"},
+        {[&] { return probe.CallStatic("describe", std::int64_t{7}); }, "long 7"},
+        {[&] { return probe.CallStatic("describe", object); }, "Object BridgeProbe"},
+        {[&] { return probe.CallStatic("parameterFor", object); }, "BridgeProbe"},
+        {[&] { return probe.CallStatic("parameterFor", text); }, "Object"},
+        {[&] { return probe.CallStatic("parameterFor", child); },
+         "JavaBridge: more than one method matches fireworks.test.BridgeProbe.parameterFor(object)"},
+        // The same names and kinds on an unrelated class, static and not.
+        {[&] { return other.CallStatic("describe", std::int32_t{7}); }, "Other int 7"},
+        {[&] { return object.Call("label"); }, "p"},
+        {[&] { return otherObject.Call("label"); }, "7"},
+        {[&] { return probe.CallStatic("label"); },
+         "java.lang.NoSuchMethodError: no public static method matches fireworks.test.BridgeProbe.label()"},
+        {[&] { return probe.GetStatic("NAME"); }, "probe"},
+        {[&] { return other.GetStatic("NAME"); }, "other"},
+        {[&] { return probe.GetStatic("instanceField"); },
+         "java.lang.NoSuchFieldError: fireworks.test.BridgeProbe.instanceField is not static"},
+    };
+    // The first round fills the cache in this interleaved order, the second finds every entry there.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) EXPECT_EQ(OutcomeOf(c.call), c.expected) << "round " << round;
+}
+
+TEST_F(JniBridgeTest, TheCacheKnowsClassesRatherThanHandles) {
+    auto probe = Probe();
+    EXPECT_EQ(probe.CallStatic<std::string>("describe", std::int32_t{7}), "int 7");
+    EXPECT_EQ(probe.GetStatic<std::string>("NAME"), "probe");
+    probe.Release();
+    // Another class, perhaps in the freed reference's place: its own members, not the cached ones.
+    auto other = JavaClass::Find("fireworks.test.BridgeProbe$Other");
+    EXPECT_EQ(other.CallStatic<std::string>("describe", std::int32_t{7}), "Other int 7");
+    EXPECT_EQ(other.GetStatic<std::string>("NAME"), "other");
+    other.Release();
+    // A new handle of the first class finds the entries made through the released one.
+    const auto lookups = bridge->ReflectionLookups();
+    const auto again = Probe();
+    EXPECT_EQ(again.CallStatic<std::string>("describe", std::int32_t{7}), "int 7");
+    EXPECT_EQ(again.GetStatic<std::string>("NAME"), "probe");
+    EXPECT_EQ(bridge->ReflectionLookups(), lookups);
 }
 
 TEST_F(JniBridgeTest, AHandleKeepsUsingTheBridgeThatMadeIt) {

@@ -6,26 +6,11 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "game/AndroidScreenLock.h"
+#include "tests/jni/support/StartJvm.h"
 #include "toolkit/Android/AndroidVibrateManager.h"
 
 namespace testing_jvm {
 namespace {
-JavaVM* StartVm() {
-    std::string classPath = std::string("-Djava.class.path=") + FIREWORKS_JAVA_FIXTURE + ":" + FIREWORKS_JAVA_STUBS;
-    std::string noSignals = "-Xrs";  // leaves the process's signals to the test runner
-    JavaVMOption options[] = {{classPath.data(), nullptr}, {noSignals.data(), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = static_cast<jint>(std::size(options));
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    JavaVM* vm = nullptr;
-    JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-        throw std::runtime_error("the test JVM did not start");
-    return vm;
-}
-
 // A class loader over the given class folders, made by the fixture class on the JVM's own class path.
 jobject IsolatedLoader(JNIEnv* env, const std::string& classPath) {
     jclass fixture = env->FindClass("fireworks/test/Fixture");
@@ -44,7 +29,7 @@ jobject IsolatedLoader(JNIEnv* env, const std::string& classPath) {
 }  // namespace
 
 JavaVM* Vm() {
-    static JavaVM* vm = StartVm();
+    static JavaVM* vm = StartJvm(std::string(FIREWORKS_JAVA_FIXTURE) + ":" + FIREWORKS_JAVA_STUBS);
     return vm;
 }
 
