@@ -1,6 +1,7 @@
 #include "engine/PreferenceStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -53,7 +55,18 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 std::string StorePath(const std::string& folder) {
     return (std::filesystem::path(folder) / PreferenceStore::FileName).string();
 }
-std::string TempPath(const std::string& path) { return path + ".new"; }
+std::string LockPath(const std::string& folder) {
+    return (std::filesystem::path(folder) / PreferenceStore::LockFileName).string();
+}
+
+// Each flush writes a file of its own, "preferences.json.new-<process>-<count>", so that copies of
+// the app sharing the folder never write into one another's file. Earlier versions used
+// "preferences.json.new" alone; what an interrupted flush of theirs left is cleared the same way.
+std::string TempPrefix(const std::string& path) { return path + ".new"; }
+bool IsTempName(std::string_view name) {
+    const std::string prefix = std::string(PreferenceStore::FileName) + ".new";
+    return name.starts_with(prefix) && (name.size() == prefix.size() || name[prefix.size()] == '-');
+}
 
 // --- Encoding -------------------------------------------------------------------------------
 
@@ -145,11 +158,22 @@ Entries ParseEntries(const nlohmann::json& list) {
     return entries;
 }
 
+// The format nests three deep. The parser keeps its own stack, but printing, comparing and copying a
+// tree recurse once per level, so a deeper file is damaged before it becomes a tree.
+constexpr int kMaxDepth = 16;
+
 Entries Parse(const std::string& text) {
     if (text.empty()) throw FormatError("the file is empty");
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
+        // depth counts the arrays and objects around the one that starts.
+        document = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if ((event == nlohmann::json::parse_event_t::object_start ||
+                 event == nlohmann::json::parse_event_t::array_start) &&
+                depth >= kMaxDepth)
+                throw FormatError("nested more than " + std::to_string(kMaxDepth) + " levels deep");
+            return true;
+        });
     } catch (const nlohmann::json::exception& e) {
         throw FormatError(std::string("not valid JSON: ") + e.what());
     }
@@ -169,8 +193,10 @@ Entries Parse(const std::string& text) {
 
 enum class ReadResult { Absent, Read, Unreadable };
 
+// O_NONBLOCK so that a FIFO at the path does not wait for a writer; it then fails the check for a
+// regular file (O_NONBLOCK changes nothing for reading a regular one).
 ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Absent;
         problem = "it cannot be opened: " + ErrnoText(errno);
@@ -211,17 +237,83 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The writers' lock: flock on the lock file beside the store, held from creating a flush's file to
+// renaming or removing it, and while a damaged file is read again and moved aside. The kernel
+// releases it when its holder dies. The lock file is never removed: a copy of the app could
+// otherwise lock a file that the next one no longer finds.
+class WriterLock {
+public:
+    WriterLock() = default;
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    ~WriterLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Waits for the lock, or with wait false gives up at once when someone holds it. False
+    // without a problem means it was held.
+    bool Take(const std::string& folder, bool wait, std::string& problem) {
+        const std::string path = LockPath(folder);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            problem = "cannot open the lock file \"" + path + "\": " + ErrnoText(errno);
+            return false;
+        }
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+            const int error = errno;
+            if (error == EINTR) continue;
+            if (error != EWOULDBLOCK) problem = "cannot lock \"" + path + "\": " + ErrnoText(error);
+            ::close(fd_);
+            fd_ = -1;
+            return false;
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (IsTempName(it->path().filename().string())) found.push_back(it->path().string());
+    return found;
+}
+
+// Only with the lock held: a flush makes its file after taking the lock and renames or removes it
+// before letting go, so every flush's file there now is one whose writer died mid-flush.
+void RemoveLeftTempFiles(const std::string& folder) {
+    for (const auto& temp : TempFilesIn(folder)) ::unlink(temp.c_str());
+}
+
+// A file of this flush's own (O_EXCL: never one that is there already).
+int CreateTempFile(const std::string& path, std::string& temp, std::string& problem) {
+    static unsigned count = 0;
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TempPrefix(path) + "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    problem = "cannot create \"" + temp + "\": " + ErrnoText(error);
+    return -1;
+}
+
 // Write aside, sync, rename over, sync the folder: at every moment the path names either the
 // complete old file or the complete new one.
 bool ReplaceFile(const std::string& folder, const std::string& path, std::string_view contents, std::string& problem) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);  // a failure shows in open() below
-    const std::string temp = TempPath(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        problem = "cannot create \"" + temp + "\": " + ErrnoText(errno);
-        return false;
-    }
+    WriterLock lock;
+    if (!lock.Take(folder, true, problem)) return false;
+    RemoveLeftTempFiles(folder);
+    std::string temp;
+    const int fd = CreateTempFile(path, temp, problem);
+    if (fd < 0) return false;
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
@@ -278,6 +370,28 @@ void KeepAside(const std::string& path, const std::string& problem) {
                  "); the app starts on the default settings and will not save over it.");
 }
 
+// The entries in the file: true when it holds good settings or is absent (a fresh start), false
+// with the problem when it cannot be read or parsed.
+bool Load(const std::string& path, Entries& entries, std::string& problem) {
+    entries.clear();
+    std::string text;
+    switch (ReadFile(path, text, problem)) {
+        case ReadResult::Absent:
+            return true;
+        case ReadResult::Read:
+            try {
+                entries = Parse(text);
+                return true;
+            } catch (const FormatError& e) {
+                problem = e.what();
+            }
+            return false;
+        case ReadResult::Unreadable:
+            return false;
+    }
+    return false;
+}
+
 StoreState& OpenState() {
     if (!State().open) PreferenceStore::Open(Application::PersistentDataPath());
     return State();
@@ -306,23 +420,25 @@ bool PreferenceStore::Open(const std::string& folder) {
     state.folder = folder;
 
     const std::string path = StorePath(folder);
-    // What an interrupted flush left behind; the store's file still holds the last good settings.
-    ::unlink(TempPath(path).c_str());
+    // What interrupted flushes left behind; the store's file still holds the last good settings.
+    // While another copy of the app holds the lock they may be its flush in progress, so they wait
+    // for a later open or flush, and opening does not wait for that copy.
+    if (!TempFilesIn(folder).empty()) {
+        WriterLock lock;
+        std::string ignored;
+        if (lock.Take(folder, false, ignored)) RemoveLeftTempFiles(folder);
+    }
 
-    std::string text, problem;
-    switch (ReadFile(path, text, problem)) {
-        case ReadResult::Absent:
-            return true;
-        case ReadResult::Read:
-            try {
-                state.entries = Parse(text);
-                return true;
-            } catch (const FormatError& e) {
-                problem = e.what();
-            }
-            break;
-        case ReadResult::Unreadable:
-            break;
+    std::string problem;
+    if (Load(path, state.entries, problem)) return true;
+    // Another copy may have replaced the file since it was read, and the file moved aside must be
+    // the one found damaged: with the lock no writer is at work, so a second reading decides.
+    // Without a lock file (a folder that cannot take one) there is no writer to wait for.
+    WriterLock lock;
+    std::string lockProblem;
+    if (lock.Take(folder, true, lockProblem)) {
+        problem.clear();
+        if (Load(path, state.entries, problem)) return true;
     }
     KeepAside(path, problem);
     return false;

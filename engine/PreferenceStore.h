@@ -9,9 +9,17 @@
 //
 // Crash safety: a flush writes a new file beside the old one, syncs it, renames it over the old
 // one and syncs the folder, so a crash or power cut at any moment leaves either the old or the
-// new settings on disk. A file that cannot be read or parsed is moved aside under a new name
-// (never deleted), a warning names both files, and the store starts empty, so every reader gets
-// its default.
+// new settings on disk. A file that cannot be read or parsed (or that is not a regular file, or
+// nests deeper than the format does) is moved aside under a new name (never deleted), a warning
+// names both files, and the store starts empty, so every reader gets its default.
+//
+// Sharing: copies of the app may open, read and save one folder at once. Each flush writes a file
+// of its own (preferences.json.new-<process>-<count>) and holds an advisory lock on LockFileName
+// from creating it to renaming it, so writers take turns (the last flush wins) and a reader only
+// ever finds a complete file. A file that reads as damaged is read again with the lock held before
+// it is moved aside, so a flush in progress is never mistaken for damage. What a killed flush left
+// is removed once no copy holds the lock. Opening never waits for a writer, except to read a
+// damaged-looking file again.
 //
 // Lifetime: the store opens itself on first use (or explicitly with Open) and stays open for the
 // run; Close flushes what was set since the last flush, and the app calls it on a normal quit.
@@ -25,6 +33,9 @@ namespace engine {
 class PreferenceStore {
 public:
     static constexpr std::string_view FileName = "preferences.json";
+    // Beside the file, made when first needed and never removed, since a copy of the app that
+    // holds a lock on it would then lock a file the next copy no longer finds.
+    static constexpr std::string_view LockFileName = "preferences.json.lock";
 
     // Loads the store from FileName in the folder, after closing (and so flushing) a store that
     // is open. Returns false when a file was there but damaged or unreadable (it is moved aside

@@ -1,7 +1,11 @@
 #include "engine/PreferenceStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -16,6 +21,7 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -24,6 +30,7 @@ using namespace std::literals;
 using engine::Log;
 using engine::LogLevel;
 using engine::PreferenceStore;
+using testing_support::ChildProcess;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,11 +44,67 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Every file in the folder but the writers' lock file, which stays once a flush has made it.
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != PreferenceStore::LockFileName) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+const std::string kHead = R"({"format": "fireworks-preferences", "version": 1, "entries": )";
+
+// Large enough that a flush takes a while, and marked at both ends so that a torn file would show.
+std::string PayloadFor(int counter) {
+    const std::string mark = std::to_string(counter);
+    return mark + ":" + std::string(64 * 1024, static_cast<char>('a' + counter % 26)) + ":" + mark;
+}
+
+// What a new run of the app finds in the folder, opened in this process.
+std::string OpenAndDescribe(const std::string& folder, const std::string& key) {
+    PreferenceStore::ResetForTests();
+    Log::Clear();
+    const bool opened = PreferenceStore::Open(folder);
+    return "opened=" + std::to_string(opened) + " warnings=" + std::to_string(Log::Count(LogLevel::Warning)) + " " +
+           key + "=" + std::to_string(PreferenceStore::GetInt(key, -1));
+}
+
+// A stand-in for another copy of the app in the middle of a flush: holds the writers' lock.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& folder)
+        : fd_(::open((folder / PreferenceStore::LockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot take the lock");
+    }
+    ~HeldLock() { Release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    // Unlocks explicitly: a child forked meanwhile shares the locked descriptor, so closing ours
+    // alone would not.
+    void Release() {
+        if (fd_ < 0) return;
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// Whether the process is waiting for a file lock, as the kernel lists it in /proc/locks
+// ("1: -> FLOCK  ADVISORY  WRITE <pid> ...").
+bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, owner;
+        if (fields >> number >> arrow >> kind >> advisory >> mode >> owner && arrow == "->" &&
+            owner == std::to_string(pid))
+            return true;
+    }
+    return false;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -179,15 +242,24 @@ TEST_F(PreferenceStoreTest, TheFirstUseOpensTheStoreInThePersistentDataFolder) {
     EXPECT_TRUE(fs::exists(File()));
 }
 
-TEST_F(PreferenceStoreTest, WhatAnInterruptedFlushLeftIsIgnoredAndRemoved) {
+TEST_F(PreferenceStoreTest, WhatAnInterruptedFlushLeftIsIgnoredAndRemovedOnceNoWriterIsAtWork) {
     Open();
     PreferenceStore::SetInt("A", 1);
     PreferenceStore::Save();
-    WriteFile(File().string() + ".new", "{\"format\": \"fireworks-prefer");
-    ASSERT_TRUE(Reopen());
-    EXPECT_EQ(PreferenceStore::GetInt("A"), 1);
+    // Under the name earlier versions used, and under the name a flush of this one uses.
+    const fs::path legacy = File().string() + ".new", left = File().string() + ".new-4242-0";
+    WriteFile(legacy, "{\"format\": \"fireworks-prefer");
+    WriteFile(left, "{\"format\": \"fireworks-prefer");
+    {
+        // While another copy holds the lock the files may be its flush in progress: they stay,
+        // and opening does not wait for that copy.
+        HeldLock writer(folder.Path());
+        ChildProcess copy([&] { return OpenAndDescribe(folder.String(), "A"); });
+        EXPECT_EQ(copy.Finish(std::chrono::seconds(60)), "opened=1 warnings=0 A=1");
+        EXPECT_EQ(FilesIn(folder.Path()), (std::vector<fs::path>{File(), legacy, left}));
+    }
+    EXPECT_EQ(OpenAndDescribe(folder.String(), "A"), "opened=1 warnings=0 A=1");
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
-    EXPECT_EQ(Log::Entries().size(), 0u);
 }
 
 TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
@@ -204,10 +276,57 @@ TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
     EXPECT_EQ(PreferenceStore::GetInt("A"), 1);
 }
 
+struct FailedFlushCase {
+    const char* name;
+    void (*breakFlush)(const fs::path& file);
+};
+
+void PrintTo(const FailedFlushCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedFlushTest : public PreferenceStoreTest, public ::testing::WithParamInterface<FailedFlushCase> {};
+
+TEST_P(FailedFlushTest, LeavesNoFileOfItsOwnAndReportsTheFailure) {
+    // In a copy of the process, since a limit on file sizes stays with the process that set it.
+    ChildProcess copy([&] {
+        PreferenceStore::ResetForTests();
+        Log::Clear();
+        if (!Open()) return std::string("the store did not open");
+        GetParam().breakFlush(File());
+        PreferenceStore::SetString("Payload", PayloadFor(1));
+        const bool saved = PreferenceStore::Save();
+        const bool named = Log::Contains("could not save the settings to \"" + File().string() + "\"", LogLevel::Error);
+        return "saved=" + std::to_string(saved) + " errors=" + std::to_string(Log::Count(LogLevel::Error)) +
+               " named=" + std::to_string(named) + " pending=" + std::to_string(PreferenceStore::HasUnsavedChanges());
+    });
+    EXPECT_EQ(copy.Finish(), "saved=0 errors=1 named=1 pending=1");
+    auto files = FilesIn(folder.Path());
+    std::erase(files, File());
+    EXPECT_EQ(files, std::vector<fs::path>{});
+}
+
+// Failures that happen as root too: a folder where the file should be makes the rename fail, a
+// limit on file sizes makes the write fail.
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, FailedFlushTest,
+    ::testing::Values(FailedFlushCase{"RenameFails",
+                                      [](const fs::path& file) {
+                                          fs::create_directory(file);
+                                          WriteFile(file / "inside", "kept");
+                                      }},
+                      FailedFlushCase{"WriteFails",
+                                      [](const fs::path&) {
+                                          ::signal(SIGXFSZ, SIG_IGN);
+                                          const rlimit limit{16, 16};
+                                          ::setrlimit(RLIMIT_FSIZE, &limit);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DamagedCase {
     const char* name;
     std::string bytes;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
 class DamagedFileTest : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -238,7 +357,7 @@ TEST_P(DamagedFileTest, IsKeptAsideWithAWarningAndTheStoreStartsEmpty) {
     EXPECT_EQ(ReadFile(aside), bytes);
 }
 
-const std::string kHead = R"({"format": "fireworks-preferences", "version": 1, "entries": )";
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 INSTANTIATE_TEST_SUITE_P(
     PreferenceStore, DamagedFileTest,
@@ -252,7 +371,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"RepeatedKey", kHead + R"([{"key": "A", "int": 1}, {"key": "A", "int": 2}]})"},
                       DamagedCase{"EntryWithoutValue", kHead + R"([{"key": "A"}]})"},
                       DamagedCase{"BadHex", kHead + R"([{"keyHex": "zz", "int": 1}]})"},
-                      DamagedCase{"InvalidUtf8", kHead + "[{\"key\": \"\xff\", \"int\": 1}]}"}),
+                      DamagedCase{"InvalidUtf8", kHead + "[{\"key\": \"\xff\", \"int\": 1}]}"},
+                      // Values that a message about them would print, nested far deeper than any
+                      // stack could take.
+                      DamagedCase{"NestedDeepInTheVersion", R"({"format": "fireworks-preferences", "version": )" +
+                                                                Nested(1000000) + R"(, "entries": []})"},
+                      DamagedCase{"NestedDeepInAnInt", kHead + R"([{"key": "A", "int": )" + Nested(1000000) + "}]}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
@@ -264,6 +388,21 @@ TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
     const auto files = FilesIn(folder.Path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(ReadFile(files[0] / "inside"), "kept");
+}
+
+TEST_F(PreferenceStoreTest, AFifoInThePlaceOfTheFileIsMovedAsideWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    ChildProcess copy([&] { return OpenAndDescribe(folder.String(), "VIBRATE"); });
+    EXPECT_EQ(copy.Finish(std::chrono::seconds(60)), "opened=0 warnings=1 VIBRATE=-1");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(File())));
+    const auto files = FilesIn(folder.Path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(files[0]));
+
+    ASSERT_TRUE(Open());
+    PreferenceStore::SetInt("VIBRATE", 0);
+    ASSERT_TRUE(PreferenceStore::Save());
+    EXPECT_EQ(OpenAndDescribe(folder.String(), "VIBRATE"), "opened=1 warnings=0 VIBRATE=0");
 }
 
 TEST_F(PreferenceStoreTest, EachDamagedFileGetsANameOfItsOwn) {
@@ -281,22 +420,18 @@ TEST_F(PreferenceStoreTest, EachDamagedFileGetsANameOfItsOwn) {
 
 // --- Crash safety -------------------------------------------------------------------------------
 
-// Large enough that a flush takes a while, and marked at both ends so that a torn file would show.
-std::string PayloadFor(int counter) {
-    const std::string mark = std::to_string(counter);
-    return mark + ":" + std::string(64 * 1024, static_cast<char>('a' + counter % 26)) + ":" + mark;
-}
-
-[[noreturn]] void FlushForever(const std::string& folder, int readyPipe) {
+// Flushes until killed, writing 'r' to the pipe once open and 'f' after every completed flush.
+[[noreturn]] void FlushForever(const std::string& folder, int reportPipe) {
     PreferenceStore::ResetForTests();
     PreferenceStore::Open(folder);
     int counter = PreferenceStore::GetInt("Counter", -1);
-    if (counter < 0 || ::write(readyPipe, "r", 1) != 1) ::_exit(2);
+    if (counter < 0 || ::write(reportPipe, "r", 1) != 1) ::_exit(2);
     for (;;) {
         ++counter;
         PreferenceStore::SetInt("Counter", counter);
         PreferenceStore::SetString("Payload", PayloadFor(counter));
         if (!PreferenceStore::Save()) ::_exit(1);
+        if (::write(reportPipe, "f", 1) != 1) ::_exit(3);
     }
 }
 
@@ -304,47 +439,122 @@ TEST_F(PreferenceStoreTest, AFlushKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
     Open();
     PreferenceStore::SetInt("Counter", 0);
     PreferenceStore::SetString("Payload", PayloadFor(0));
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PreferenceStore::Save());
-    // Kills spread over a few flushes' time, however fast this machine's disk syncs.
-    const auto flushTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
+    // Each round kills the child after a few completed flushes and a little more, so that the kill
+    // lands anywhere in a flush; what the store then holds is checked against the flushes the child
+    // reported, never against how long anything took.
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<std::int64_t> delayMicroseconds(0, 4 * flushTime.count() + 200);
+    std::uniform_int_distribution<int> flushesBeforeKill(0, 3);
+    std::uniform_int_distribution<int> extraMicroseconds(0, 2000);
     constexpr int kRounds = 150;
     int last = 0, killedMidFlush = 0;
     for (int round = 0; round < kRounds; ++round) {
         PreferenceStore::ResetForTests();
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(ready[0]);
-            FlushForever(folder.String(), ready[1]);
+            ::close(report[0]);
+            FlushForever(folder.String(), report[1]);
         }
-        ::close(ready[1]);
+        ::close(report[1]);
         char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not open the store in round " << round;
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the child could not open the store in round " << round;
+        ASSERT_EQ(byte, 'r');
+        int completed = 0;
+        for (const int wanted = flushesBeforeKill(random); completed < wanted; ++completed)
+            ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the child stopped flushing in round " << round;
+        std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself in round " << round;
-        if (fs::exists(File().string() + ".new")) ++killedMidFlush;
+        // The flushes completed while the parent slept.
+        while (::read(report[0], &byte, 1) == 1) ++completed;
+        ::close(report[0]);
+        for (const auto& file : FilesIn(folder.Path())) killedMidFlush += file != File();
 
         Log::Clear();
         ASSERT_TRUE(Open()) << "round " << round;
         ASSERT_EQ(Log::Entries().size(), 0u) << Log::Entries()[0].message;
+        // The last reported flush, or the one after it when the kill came after its rename.
         const int counter = PreferenceStore::GetInt("Counter", -1);
-        ASSERT_GE(counter, last) << "round " << round;
+        ASSERT_TRUE(counter == last + completed || counter == last + completed + 1)
+            << "round " << round << ": " << counter << " after " << last << " and " << completed << " flushes";
         ASSERT_TRUE(PreferenceStore::GetString("Payload") == PayloadFor(counter)) << "round " << round;
         last = counter;
     }
-    // The kills did land inside flushes, and the flushes did make progress.
-    EXPECT_GT(killedMidFlush, 0);
-    EXPECT_GT(last, kRounds);
+    // Opening removed what the killed flushes left.
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
+    RecordProperty("RoundsKilledMidFlush", killedMidFlush);
+}
+
+// --- Several copies of the app on one folder ------------------------------------------------------
+
+// One copy of the app that opens the store again and again and, when it is a writer (not 0), saves
+// after every open. It checks what it read; its report is the first thing that was wrong.
+std::string OpenAndSaveRepeatedly(const std::string& folder, int writer, int rounds) {
+    const auto problem = [](int round, const std::string& what) {
+        return "round " + std::to_string(round) + ": " + what +
+               (Log::Entries().empty() ? "" : " (" + Log::Entries()[0].message + ")");
+    };
+    for (int round = 0; round < rounds; ++round) {
+        PreferenceStore::ResetForTests();
+        Log::Clear();
+        if (!PreferenceStore::Open(folder)) return problem(round, "the store did not open");
+        if (!Log::Entries().empty()) return problem(round, "opening logged");
+        const int mark = PreferenceStore::GetInt("Mark", -1);
+        if (PreferenceStore::HasKey("Mark") && PreferenceStore::GetString("Payload") != PayloadFor(mark))
+            return problem(round, "the payload does not match the mark");
+        if (writer == 0) continue;
+        PreferenceStore::SetInt("Mark", writer * 100000 + round);
+        PreferenceStore::SetString("Payload", PayloadFor(writer * 100000 + round));
+        if (!PreferenceStore::Save()) return problem(round, "the save failed");
+    }
+    return "";
+}
+
+TEST_F(PreferenceStoreTest, CopiesOfTheAppSharingTheFolderNeverSeeABrokenStore) {
+    constexpr int kWriters = 3, kReaders = 2, kRounds = 200;
+    // All copies start together when the parent closes its end of this pipe.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<std::unique_ptr<ChildProcess>> copies;
+    for (int i = 0; i < kWriters + kReaders; ++i) {
+        const int writer = i < kWriters ? i + 1 : 0;
+        copies.push_back(std::make_unique<ChildProcess>([&, writer] {
+            ::close(go[1]);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 0) return std::string("no start");
+            return OpenAndSaveRepeatedly(folder.String(), writer, kRounds);
+        }));
+    }
+    ::close(go[1]);
+    ::close(go[0]);
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(copies[i]->Finish(std::chrono::seconds(600)), "") << "copy " << i;
+
+    // Nothing was moved aside and no flush left a file behind; the last save was some writer's last.
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(PreferenceStore::GetInt("Mark") % 100000, kRounds - 1);
+}
+
+TEST_F(PreferenceStoreTest, AFileFoundDamagedIsReadAgainOnceNoWriterIsAtWork) {
+    WriteFile(File(), kHead + R"([{"key": "A", "in)");
+    HeldLock writer(folder.Path());
+    ChildProcess copy([&] { return OpenAndDescribe(folder.String(), "A"); });
+    // Once the copy has found the file damaged and waits for the writer, the writer puts its file
+    // in place and finishes.
+    for (int i = 0; i < 100000 && !WaitsForALock(copy.Pid()) && !copy.HasReported(); ++i)
+        std::this_thread::sleep_for(1ms);
+    const fs::path written = folder.Path() / "written";
+    WriteFile(written, kHead + R"([{"key": "A", "int": 7}]})");
+    fs::rename(written, File());
+    writer.Release();
+    EXPECT_EQ(copy.Finish(), "opened=1 warnings=0 A=7");
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
 }
 
