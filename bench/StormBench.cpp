@@ -61,8 +61,8 @@ struct StormFigures {
 StormFigures RunStorm(bool draw, int sparkBudget) {
     StormFigures out;
     engine::Random::Seed(1);
-    engine::ParticleSystem::SetSparkBudget(sparkBudget);
     engine::World world;
+    engine::ParticleSystem::SetSparkBudget(sparkBudget);  // the world's own budget
     world.LoadScene(game::kPlaySceneName);
     std::unique_ptr<sdlbackend::OffscreenCanvas> drawer;
     if (draw) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -56,5 +57,7 @@ void Application::SetOpenURLHandler(std::function<void(const std::string&)> hand
 void Application::Quit() { State().quit = true; }
 bool Application::IsQuitRequested() { return State().quit; }
 void Application::ResetQuitRequest() { State().quit = false; }
+
+void detail::ResetApplication() { State() = AppState{}; }
 
 }  // namespace engine

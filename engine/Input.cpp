@@ -5,38 +5,14 @@
 #include <cstring>
 
 #include "engine/Screen.h"
+#include "engine/WorldState.h"
 
 namespace engine {
 namespace {
-struct TouchSlot {
-    Touch touch;
-    bool pendingEnd = false;
-    TouchPhase endPhase = TouchPhase::Ended;
-};
+using TouchSlot = InputState::TouchSlot;
+using ButtonState = InputState::ButtonState;
 
-struct ButtonState {
-    bool held = false, down = false, up = false, pendingRelease = false;
-};
-
-struct InputState {
-    std::array<TouchSlot, Input::kMaxTouches> touches{};
-    int touchCount = 0;
-    std::array<ButtonState, Input::kMouseButtons> mouse{};
-    Vector3 mousePosition;
-    std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
-    Vector3 acceleration;
-    DeviceOrientation orientation = DeviceOrientation::Unknown;
-    std::vector<InputEvent> queue;
-    float frameSeconds = 0;
-};
-InputState& State() {
-    static InputState state = [] {
-        InputState s;
-        s.queue.reserve(256);
-        return s;
-    }();
-    return state;
-}
+InputState& State() { return CurrentState().input; }
 
 Vector2 ClampToScreen(float x, float y) {
     auto finiteOr0 = [](float v) { return std::isfinite(v) ? v : 0.0f; };

@@ -1,5 +1,6 @@
 #pragma once
 // Input for the current frame: touches, mouse, keys, accelerometer, device orientation.
+// Each World has its own, starting with nothing down and no events queued.
 //
 // The backend queues events as they arrive (Enqueue); at the start of every frame the World
 // applies the queue (BeginFrame), so everything read during a frame is stable.
@@ -89,6 +90,7 @@ public:
     // Backend side.
     static void Enqueue(const InputEvent& event);
     static void BeginFrame(float frameSeconds);
+    // Lifts everything and drops the queue of the current world (a new world needs none).
     static void Reset();
     // Test side: set the accelerometer directly.
     static void SetAcceleration(Vector3 acceleration);

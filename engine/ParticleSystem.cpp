@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
-#include "engine/World.h"
+#include "engine/SceneObject.h"
+#include "engine/WorldState.h"
 
 namespace engine {
 namespace {
 constexpr int kStreams = ParticleSystem::kStreamCount;
 constexpr float kTwoPi = 6.28318530718f;
 
-struct SparkTotals {
-    int live = 0;
-    int budget = 0;
-    std::int64_t steps = 0;
-    // Storage blocks of destroyed systems, reused so a warm show allocates no particle memory.
-    std::vector<std::vector<float>> freeBlocks;
-    std::uint32_t rng = 0x9E3779B9u;
-};
-SparkTotals& Totals() {
-    static SparkTotals totals;
-    return totals;
-}
+ParticleState& Totals() { return CurrentState().particles; }
 
 // The particles' own generator: emission shapes must not disturb the game's random sequence.
-float NextUnit() {
-    auto& s = Totals().rng;
+float NextUnit(std::uint32_t& s) {
     s ^= s << 13;
     s ^= s >> 17;
     s ^= s << 5;
@@ -60,7 +50,10 @@ int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, 
 ParticleSystem::ParticleSystem() = default;
 
 ParticleSystem::~ParticleSystem() {
-    auto& totals = Totals();
+    // With no world there is no pool or count to give back to.
+    WorldState* state = CurrentStateOrNull();
+    if (!state) return;
+    auto& totals = state->particles;
     totals.live -= count_;
     if (!storage_.empty() && totals.freeBlocks.size() < 4096) totals.freeBlocks.push_back(std::move(storage_));
 }
@@ -71,6 +64,7 @@ void ParticleSystem::Play() {
 }
 void ParticleSystem::Stop() { playing_ = false; }
 void ParticleSystem::Clear() {
+    if (count_ == 0) return;
     Totals().live -= count_;
     count_ = 0;
 }
@@ -113,15 +107,15 @@ void ParticleSystem::EnsureCapacity() {
     for (int s = 0; s < kStreams; ++s) *streams[s] = base + static_cast<std::size_t>(s) * capacity_;
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitOne(std::uint32_t& rng) {
     const int i = count_++;
     const Vector3 origin = transform().position();
-    const float angle = NextUnit() * kTwoPi;
+    const float angle = NextUnit(rng) * kTwoPi;
     const float dx = std::cos(angle), dy = std::sin(angle);
-    const float offset = shapeRadius * std::sqrt(NextUnit());
+    const float offset = shapeRadius * std::sqrt(NextUnit(rng));
     const float spread = std::clamp(speedSpreadMin, 0.0f, 1.0f);
     // Squaring the factor fills the disc towards the rim, the way a real shell breaks.
-    const float u = NextUnit();
+    const float u = NextUnit(rng);
     const float factor = spread + (1 - spread) * std::sqrt(u);
     const float speed = main.startSpeed * factor;
     px_[i] = origin.x + dx * offset;
@@ -143,8 +137,9 @@ void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
     EnsureCapacity();
     const int n = std::min(count, capacity_ - count_);
-    for (int k = 0; k < n; ++k) EmitOne();
-    Totals().live += std::max(0, n);
+    auto& totals = Totals();
+    for (int k = 0; k < n; ++k) EmitOne(totals.rng);
+    totals.live += std::max(0, n);
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {

@@ -99,7 +99,8 @@ public:
     float SizeAt(float lifeFraction) const;
 
     // The spark budget: when more than this many sparks are alive in all systems, new bursts
-    // are thinned so the total stays near it. 0 means no limit.
+    // are thinned so the total stays near it. 0 means no limit. The budget, the count and the
+    // pool of storage blocks belong to the current World; a new world starts with no limit.
     static void SetSparkBudget(int maxLiveSparks);
     static int SparkBudget();
     static int LiveSparkCount();
@@ -111,7 +112,7 @@ private:
     // Every per-particle array, in one order for copying and compacting.
     std::array<float**, kStreamCount> Streams();
     void EnsureCapacity();
-    void EmitOne();
+    void EmitOne(std::uint32_t& rng);
     void RemoveDead();
 
     bool awake_ = false;

@@ -1,5 +1,6 @@
 #pragma once
-// The 3D gravity vector that particles (and later rigid bodies) follow.
+// The 3D gravity vector that particles (and later rigid bodies) follow. Each World has its own,
+// starting at (0, -9.81, 0).
 #include "engine/Math.h"
 
 namespace engine {
@@ -8,7 +9,7 @@ class Physics {
 public:
     static Vector3 gravity();
     static void setGravity(Vector3 gravity);
-    static void Reset();  // back to (0, -9.81, 0)
+    static void Reset();  // the current world's back to (0, -9.81, 0)
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,11 @@ void Resources::UnloadAll() {
     s.texts.clear();
     s.clips.clear();
     s.reportedMissing.clear();
+}
+
+void detail::ResetResources() {
+    Resources::UnloadAll();
+    State().assets = ResourceState{}.assets;
 }
 
 }  // namespace engine

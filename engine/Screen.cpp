@@ -2,23 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/ProcessState.h"
+
 namespace engine {
 namespace {
-int g_width = 1280;
-int g_height = 720;
-float g_dpi = 96;
+struct ScreenState {
+    int width = 1280;
+    int height = 720;
+    float dpi = 96;
+};
+ScreenState g_screen;
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
-float Screen::dpi() { return g_dpi; }
+int Screen::width() { return g_screen.width; }
+int Screen::height() { return g_screen.height; }
+float Screen::dpi() { return g_screen.dpi; }
 void Screen::SetSize(int widthPixels, int heightPixels) {
     // A minimised or 1x1 window must not give a zero size to divide by.
-    g_width = std::max(1, widthPixels);
-    g_height = std::max(1, heightPixels);
+    g_screen.width = std::max(1, widthPixels);
+    g_screen.height = std::max(1, heightPixels);
 }
 void Screen::SetDpi(float dotsPerInch) {
-    if (dotsPerInch > 0) g_dpi = dotsPerInch;
+    if (dotsPerInch > 0) g_screen.dpi = dotsPerInch;
 }
+
+void detail::ResetScreen() { g_screen = ScreenState{}; }
 
 }  // namespace engine

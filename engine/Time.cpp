@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/WorldState.h"
+
 namespace engine {
 namespace {
-struct TimeState {
-    double time = 0;
-    double unscaledTime = 0;
-    float deltaTime = 0;
-    float unscaledDelta = 0;
-    float scale = 1;
-    std::uint64_t frames = 0;
-    std::uint64_t fixedSteps = 0;
-};
-TimeState& State() {
-    static TimeState state;
-    return state;
-}
+TimeState& State() { return CurrentState().time; }
 }  // namespace
 
 double Time::time() { return State().time; }

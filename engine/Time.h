@@ -1,5 +1,6 @@
 #pragma once
-// Game time (scaled seconds since start), frame time and the fixed step. The World advances it.
+// Game time (scaled seconds since start), frame time and the fixed step of the current World,
+// which advances it; each world starts at 0.
 #include <cstdint>
 
 namespace engine {
@@ -17,7 +18,8 @@ public:
     static std::uint64_t frameCount();
     static std::uint64_t fixedStepCount();
 
-    // Used by the World (and by tests that drive time by hand).
+    // Used by the World (and by tests that drive time by hand). Reset puts the current world's
+    // clock back to 0; a new world needs none.
     static void Reset();
     static void BeginFrame(float unscaledSeconds);
     static void BeginFixedStep();

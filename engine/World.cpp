@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
@@ -12,8 +13,19 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
+#include "engine/WorldState.h"
 
 namespace engine {
+namespace detail {
+WorldState* g_worldState = nullptr;
+
+void ThrowNoWorld() {
+    throw std::logic_error(
+        "engine: no World exists; create an engine::World before calling the engine (tests: use "
+        "testing_support::TestWorld)");
+}
+}  // namespace detail
+
 namespace {
 World* g_current = nullptr;
 
@@ -33,11 +45,8 @@ void CompactNulls(std::vector<T*>& list) {
 }
 }  // namespace
 
-World::World() : previous_(g_current) {
-    g_current = this;
-    Time::Reset();
-    Input::Reset();
-    Physics::Reset();
+World::World() : state_(std::make_unique<WorldState>()), previous_(g_current) {
+    MakeCurrent(this);
     behaviours_.reserve(1024);
     particleSystems_.reserve(1024);
     pendingDestroy_.reserve(1024);
@@ -45,6 +54,10 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
+    World* const after = g_current == this ? previous_ : g_current;
+    // Torn down as the current world, so that its objects unregister from it and its particle
+    // systems give their blocks back to it.
+    MakeCurrent(this);
     routines_.Clear();
     for (auto& scene : scenes_)
         for (auto& root : scene->roots_) CallOnDestroy(*root);
@@ -52,15 +65,23 @@ World::~World() {
         for (auto& root : persistent_->roots_) CallOnDestroy(*root);
     scenes_.clear();
     persistent_.reset();
-    g_current = previous_;
+    // A world that ends before a newer one (a replacement made before the old one goes) leaves
+    // the chain of outer worlds without breaking it.
+    for (World* w = after; w; w = w->previous_)
+        if (w->previous_ == this) {
+            w->previous_ = previous_;
+            break;
+        }
+    MakeCurrent(after);
+}
+
+void World::MakeCurrent(World* world) {
+    g_current = world;
+    detail::g_worldState = world ? world->state_.get() : nullptr;
 }
 
 World& World::Current() {
-    if (!g_current) {
-        // Engine calls made before any World exists get one, rather than a crash.
-        static World fallback;
-        return fallback;
-    }
+    if (!g_current) detail::ThrowNoWorld();
     return *g_current;
 }
 World* World::CurrentOrNull() { return g_current; }
@@ -205,8 +226,8 @@ void World::RunFixedSteps() {
 }
 
 void World::Step(float dt) {
-    World* previous = g_current;
-    g_current = this;
+    World* const previous = g_current;
+    MakeCurrent(this);
     Time::BeginFrame(dt);
     Input::BeginFrame(Time::deltaTime());
     RunStarts();
@@ -224,7 +245,7 @@ void World::Step(float dt) {
     }
     ProcessDestroys();
     CompactBehaviours();
-    g_current = previous;
+    MakeCurrent(previous);
 }
 
 void World::NotifyPause(bool paused) {

@@ -2,6 +2,23 @@
 // The running engine: loaded scenes, the behaviour lifecycle, deferred destruction, routines
 // and the frame step. One World is current at a time (the app's, or a test's).
 //
+// A World owns everything that belongs to one run, so a new world starts clean and nothing
+// needs resetting between runs:
+//   - its scenes and their objects, the lists of behaviours, particle systems and cameras,
+//     the routines and the pending destructions (members below);
+//   - the state behind the static calls (WorldState.h): time (Time), input (Input), gravity
+//     (Physics), the particle block pool, the spark count and budget (ParticleSystem).
+// The static calls reach the current world's state through one pointer; with no world they
+// throw a std::logic_error that says to create one. State that later parts of the engine keep
+// per run (sound, the interface, the screens) goes into WorldState too.
+//
+// Process-wide, outliving worlds (see ProcessState.h): the log, the shared random generator,
+// the screen size, the resources cache and registered templates, registered scene builders,
+// the application info, the Java bridge and the object registry behind Ref<T>.
+//
+// Worlds nest: a world made while another is current becomes current until it ends, then
+// the one before it is current again with its state as it left it.
+//
 // Frame order in Step(dt):
 //   time advances -> input for the frame is applied -> Start of new behaviours
 //   -> fixed steps (FixedUpdate, fixed-step routines) -> Update -> routines resume
@@ -23,6 +40,7 @@ class Behaviour;
 class Component;
 class ParticleSystem;
 class Camera;
+struct WorldState;
 
 class World {
 public:
@@ -31,7 +49,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The current world; the engine calls need one (tests and apps create it first).
+    // The current world. The engine calls need one (apps and tests create it first): with
+    // none, Current() throws a std::logic_error naming the fix. CurrentOrNull() never throws.
     static World& Current();
     static World* CurrentOrNull();
 
@@ -89,7 +108,10 @@ private:
     template <class Fn>
     void ForEachLiveBehaviour(Fn&& fn);
     void CompactBehaviours();
+    static void MakeCurrent(World* world);
 
+    // Made first and freed last: the scenes' objects give their particle blocks back to it.
+    std::unique_ptr<WorldState> state_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Behaviour*> behaviours_;

@@ -46,8 +46,6 @@ struct QuitCounter : engine::Behaviour {
 
 class SdlAppTest : public ::testing::Test {
 protected:
-    SdlAppTest() { engine::Application::ResetQuitRequest(); }
-    ~SdlAppTest() override { engine::Application::ResetQuitRequest(); }
     static void Push(const SDL_Event& e) {
         SDL_Event copy = e;
         SDL_PushEvent(&copy);

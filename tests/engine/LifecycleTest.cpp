@@ -115,7 +115,6 @@ TEST_F(LifecycleTest, AMissingTemplateIsLoggedOnceAndInstantiatesNothing) {
 
 TEST_F(LifecycleTest, DamagedOrMissingAssetsAreLoggedOnceWithTheirPathAndGiveNothing) {
     testing_support::TempFolder assets;
-    const std::string before = engine::Resources::AssetsFolder();
     engine::Resources::SetAssetsFolder(assets.String());
     std::filesystem::create_directories(assets.Path() / "Audio");
     std::ofstream(assets.Path() / "Audio" / "Broken.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunk";
@@ -128,13 +127,10 @@ TEST_F(LifecycleTest, DamagedOrMissingAssetsAreLoggedOnceWithTheirPathAndGiveNot
     }
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 4u);
     EXPECT_TRUE(engine::Log::Contains(assets.String() + "/Audio/Broken.wav", engine::LogLevel::Warning));
-    engine::Resources::UnloadAll();
-    engine::Resources::SetAssetsFolder(before);
 }
 
 TEST_F(LifecycleTest, AStereoWavLoadsAsMonoWithItsLengthAndResourceName) {
     testing_support::TempFolder assets;
-    const std::string before = engine::Resources::AssetsFolder();
     engine::Resources::SetAssetsFolder(assets.String());
     std::filesystem::create_directories(assets.Path() / "Audio");
     // 16-bit stereo at 8000 Hz: 4000 frames, left 0.5, right 0 -> mono 0.25, half a second.
@@ -151,8 +147,6 @@ TEST_F(LifecycleTest, AStereoWavLoadsAsMonoWithItsLengthAndResourceName) {
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
     EXPECT_FLOAT_EQ(clip->samples()[100], 0.25f);
     EXPECT_EQ(engine::Resources::LoadAudioClip("Audio/Tone"), clip);  // loaded once
-    engine::Resources::UnloadAll();
-    engine::Resources::SetAssetsFolder(before);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace {
 
 class ParticleTest : public ::testing::Test {
 protected:
-    void TearDown() override { engine::ParticleSystem::SetSparkBudget(0); }
     engine::ParticleSystem& Make(int burst, engine::Vector3 at = {}) {
         auto& object = world.scene.CreateObject("sparks");
         object.transform().localPosition = at;

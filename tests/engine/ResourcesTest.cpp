@@ -10,6 +10,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -34,7 +35,7 @@ void WriteWav(const fs::path& file) {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        before_ = engine::Resources::AssetsFolder();
+        engine::ResetProcessState();
         const fs::path assets = root.Path() / "assets";
         fs::create_directories(assets / "Text");
         fs::create_directories(assets / "Audio");
@@ -48,19 +49,11 @@ protected:
         fs::create_symlink(root.Path() / "secret.txt", assets / "Text" / "Leak.txt");
         fs::create_directory_symlink(root.Path() / "outside", assets / "Out");
         fs::create_directory_symlink("Text", assets / "Inner");
-        engine::Resources::UnloadAll();
         engine::Resources::SetAssetsFolder(assets.string());
-        engine::Log::Clear();
     }
-    void TearDown() override {
-        engine::Resources::UnloadAll();
-        engine::Resources::SetAssetsFolder(before_);
-    }
+    void TearDown() override { engine::ResetProcessState(); }
 
     testing_support::TempFolder root;
-
-private:
-    std::string before_;
 };
 
 TEST_F(ResourcesTest, FilesInsideTheAssetsFolderLoadAndLinksWithinItAreFollowed) {

@@ -1,10 +1,12 @@
 #pragma once
-// A fresh engine for one test: a world with an empty scene, a known screen size, a seeded
-// random generator and an empty log.
+// A fresh engine for one test: the process-wide state reset (empty log, assets and application
+// as at start-up), a world with an empty scene, a known screen size and a seeded random
+// generator. The world's own state (time, input, gravity, particles) starts clean with it.
 #include <cstdint>
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
@@ -14,9 +16,9 @@ namespace testing_support {
 
 struct TestWorld {
     explicit TestWorld(std::uint64_t seed = 1234, int width = 1000, int height = 500) {
+        engine::ResetProcessState();
         engine::Screen::SetSize(width, height);
         engine::Random::Seed(seed);
-        engine::Log::Clear();
     }
     // Adds the usual main camera: orthographic, 5 units half height, looking at the origin.
     engine::Camera& AddCamera() {

@@ -1,0 +1,16 @@
+#include "engine/ProcessState.h"
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace engine {
+
+void ResetProcessState() {
+    Log::Clear();
+    Random::Seed(0);
+    detail::ResetScreen();
+    detail::ResetResources();
+    detail::ResetApplication();
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The state of one run, owned by its World (see World.h): what Time, Input, Physics and the
+// particle systems keep between calls. Their static calls reach the current world's state
+// through one pointer, set whenever a world becomes current. Engine-internal: the game and
+// the toolkit use the static calls, never this.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+struct TimeState {
+    double time = 0;
+    double unscaledTime = 0;
+    float deltaTime = 0;
+    float unscaledDelta = 0;
+    float scale = 1;
+    std::uint64_t frames = 0;
+    std::uint64_t fixedSteps = 0;
+};
+
+struct InputState {
+    struct TouchSlot {
+        Touch touch;
+        bool pendingEnd = false;
+        TouchPhase endPhase = TouchPhase::Ended;
+    };
+    struct ButtonState {
+        bool held = false, down = false, up = false, pendingRelease = false;
+    };
+
+    InputState() { queue.reserve(256); }
+
+    std::array<TouchSlot, Input::kMaxTouches> touches{};
+    int touchCount = 0;
+    std::array<ButtonState, Input::kMouseButtons> mouse{};
+    Vector3 mousePosition;
+    std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
+    Vector3 acceleration;
+    DeviceOrientation orientation = DeviceOrientation::Unknown;
+    std::vector<InputEvent> queue;  // events that arrived since the last frame
+    float frameSeconds = 0;
+};
+
+struct ParticleState {
+    int live = 0;    // sparks alive in all systems
+    int budget = 0;  // 0: no limit
+    std::int64_t steps = 0;
+    // Storage blocks of destroyed systems, reused so a warm show allocates no particle memory.
+    std::vector<std::vector<float>> freeBlocks;
+    // The particles' own generator: emission shapes must not disturb the game's random sequence.
+    std::uint32_t rng = 0x9E3779B9u;
+};
+
+inline constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
+
+struct WorldState {
+    TimeState time;
+    InputState input;
+    Vector3 gravity = kDefaultGravity;
+    ParticleState particles;
+};
+
+namespace detail {
+extern WorldState* g_worldState;
+[[noreturn]] void ThrowNoWorld();
+}  // namespace detail
+
+// The current world's state; throws the error that names the fix when no world exists.
+inline WorldState& CurrentState() {
+    if (!detail::g_worldState) [[unlikely]]
+        detail::ThrowNoWorld();
+    return *detail::g_worldState;
+}
+// For destructors and other calls that must work without a world.
+inline WorldState* CurrentStateOrNull() { return detail::g_worldState; }
+
+}  // namespace engine
