@@ -1,7 +1,11 @@
-# Our own code builds with warnings as errors; third-party headers come in as SYSTEM.
+# Our own code builds with -Wall -Wextra -Wpedantic; third-party headers come in as SYSTEM.
+# Warnings are errors only with FIREWORKS_WERROR (our scripts and CI): a compiler we have not
+# tried may warn falsely, and that must not stop someone else's build.
 function(fireworks_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(FIREWORKS_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # One static library per layer, built from every source under the given folder.
