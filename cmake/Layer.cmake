@@ -1,18 +1,30 @@
-# Our own code builds with warnings as errors; third-party headers come in as SYSTEM.
+# Our own code builds with -Wall -Wextra -Wpedantic; third-party headers come in as SYSTEM.
+# Warnings are errors only with FIREWORKS_WERROR (our scripts and CI): a compiler we have not
+# tried may warn falsely, and that must not stop someone else's build.
 function(fireworks_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(FIREWORKS_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# The .cpp files under `folder`, as absolute paths, leaving out any folder named jni inside it:
+# those are sub-targets with their own CMakeLists (the JNI bridge, the JVM tests). The filter
+# looks at the path inside `folder` only, so a checkout that itself lies under a jni folder
+# keeps its sources.
+function(fireworks_sources out folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)jni/")
+  list(TRANSFORM sources PREPEND ${folder}/)
+  set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
 # One static library per layer, built from every source under the given folder.
 function(fireworks_layer target folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  # Sub-targets with their own CMakeLists (the JNI bridge) are not part of the layer.
-  list(FILTER sources EXCLUDE REGEX "/jni/")
+  fireworks_sources(sources ${folder})
   if(NOT sources)
-    # A layer with nothing in it yet still links.
-    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-    file(WRITE ${sources} "")
+    # An empty library would only fail later, at a link far from the cause.
+    message(FATAL_ERROR "The ${target} layer has no sources: no .cpp file found under ${folder}")
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "toolkit/Extensions/StringExtensions.h"
+
 namespace toolkit {
 
 namespace {
@@ -31,7 +33,9 @@ std::int32_t Point::GetHashCode() const {
     return static_cast<std::int32_t>(hash);
 }
 
-std::string Point::ToString() const { return "(" + std::to_string(X) + ", " + std::to_string(Y) + ")"; }
+std::string Point::ToString() const {
+    return StringExtensions::Concat({"(", std::to_string(X), ", ", std::to_string(Y), ")"});
+}
 
 void to_json(nlohmann::json& json, const Point& point) { json = nlohmann::json{{"X", point.X}, {"Y", point.Y}}; }
 

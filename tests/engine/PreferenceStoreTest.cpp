@@ -167,11 +167,13 @@ TEST_F(PreferenceStoreTest, KeysAndValuesRoundTripWhateverBytesTheyHold) {
 
 TEST_F(PreferenceStoreTest, IntegersKeepTheirWhole32BitRange) {
     const std::int32_t values[] = {INT32_MIN, -1, 0, 1, 2, INT32_MAX};
+    // Appended rather than "n" + std::to_string(value), on which GCC 12 at -O3 warns falsely.
+    const auto key = [](std::int32_t value) { return std::string("n").append(std::to_string(value)); };
     Open();
-    for (auto value : values) PreferenceStore::SetInt("n" + std::to_string(value), value);
+    for (auto value : values) PreferenceStore::SetInt(key(value), value);
     PreferenceStore::Save();
     Reopen();
-    for (auto value : values) EXPECT_EQ(PreferenceStore::GetInt("n" + std::to_string(value), 7), value);
+    for (auto value : values) EXPECT_EQ(PreferenceStore::GetInt(key(value), 7), value);
 }
 
 TEST_F(PreferenceStoreTest, AKeyHoldsOneValueAndTheOtherKindReadsAsTheDefault) {
@@ -346,8 +348,10 @@ TEST_P(DamagedFileTest, IsKeptAsideWithAWarningAndTheStoreStartsEmpty) {
     ASSERT_EQ(Log::Entries().size(), 1u);
     const auto& warning = Log::Entries()[0];
     EXPECT_EQ(warning.level, LogLevel::Warning);
-    EXPECT_NE(warning.message.find("\"" + File().string() + "\""), std::string::npos) << warning.message;
-    EXPECT_NE(warning.message.find("\"" + aside.string() + "\""), std::string::npos) << warning.message;
+    // Appended rather than "\"" + path.string(), on which GCC 12 at -O3 warns falsely.
+    const auto quoted = [](const fs::path& path) { return std::string("\"").append(path.string()).append("\""); };
+    EXPECT_NE(warning.message.find(quoted(File())), std::string::npos) << warning.message;
+    EXPECT_NE(warning.message.find(quoted(aside)), std::string::npos) << warning.message;
 
     // The next flush writes a fresh file and leaves the damaged one where it was put.
     PreferenceStore::SetInt("VIBRATE", 0);

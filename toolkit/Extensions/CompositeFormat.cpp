@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "toolkit/Extensions/StringExtensions.h"
+
 namespace toolkit::CompositeFormat {
 namespace {
+
+using StringExtensions::Concat;
 
 struct Specifier {
     char letter = 0;     // 0: none; '?': not a standard specifier (only text may carry it)
@@ -18,11 +22,11 @@ struct Specifier {
 [[noreturn]] void Fail(std::string_view format, const std::string& fault);
 
 [[noreturn]] void Unsupported(std::string_view format, Specifier options, int index) {
-    Fail(format, "the specifier '" + std::string(options.raw) + "' is not supported for argument " + std::to_string(index));
+    Fail(format, Concat({"the specifier '", options.raw, "' is not supported for argument ", std::to_string(index)}));
 }
 
 [[noreturn]] void Fail(std::string_view format, const std::string& fault) {
-    throw FormatError("FormatWith: " + fault + " in the format \"" + std::string(format) + "\"");
+    throw FormatError(Concat({"FormatWith: ", fault, " in the format \"", format, "\""}));
 }
 
 std::string GroupThousands(const std::string& digits) {
@@ -97,16 +101,17 @@ std::string FormatShortest(F value) {
     std::string text;
     if (exponent < -4 || exponent >= 15) {
         text = digits.substr(0, 1);
-        if (digits.size() > 1) text += "." + digits.substr(1);
+        if (digits.size() > 1) text.append(".").append(digits, 1);
         const int magnitude = std::abs(exponent);
-        text += std::string("E") + (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+        text += Concat({"E", exponent < 0 ? "-" : "+", magnitude < 10 ? "0" : "", std::to_string(magnitude)});
     } else if (exponent < 0) {
-        text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        text = Concat({"0.", std::string(static_cast<std::size_t>(-exponent - 1), '0'), digits});
     } else if (static_cast<int>(digits.size()) <= exponent + 1) {
         text = digits + std::string(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
     } else {
-        text = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-               digits.substr(static_cast<std::size_t>(exponent + 1));
+        const std::string_view whole(digits);
+        const auto point = static_cast<std::size_t>(exponent + 1);
+        text = Concat({whole.substr(0, point), ".", whole.substr(point)});
     }
     return negative ? "-" + text : text;
 }
@@ -132,7 +137,7 @@ std::string FormatInteger(bool negative, std::uint64_t magnitude, std::uint64_t 
         std::string integer = std::to_string(magnitude);
         if (upper == 'N') integer = GroupThousands(integer);
         const int precision = options.precision < 0 ? 2 : options.precision;
-        if (precision > 0) integer += "." + std::string(static_cast<std::size_t>(precision), '0');
+        if (precision > 0) integer.append(".").append(static_cast<std::size_t>(precision), '0');
         return negative ? "-" + integer : integer;
     }
     if (upper == 'D' || upper == 'G' || upper == 0) {
@@ -212,7 +217,7 @@ std::string Format(std::string_view format, std::span<const FormatArgument> args
                 pos += 2;
                 continue;
             }
-            Fail(format, "an unmatched '}' at position " + std::to_string(pos));
+            Fail(format, Concat({"an unmatched '}' at position ", std::to_string(pos)}));
         }
         if (c != '{') {
             out += c;
@@ -226,12 +231,12 @@ std::string Format(std::string_view format, std::span<const FormatArgument> args
         }
         const std::size_t open = pos++;
         const std::size_t close = format.find('}', pos);
-        if (close == std::string_view::npos) Fail(format, "an unmatched '{' at position " + std::to_string(open));
+        if (close == std::string_view::npos) Fail(format, Concat({"an unmatched '{' at position ", std::to_string(open)}));
         const std::string_view item = format.substr(open + 1, close - open - 1);
         std::size_t at = 0;
         SkipBlanks(item, at);
         const int index = ParseNumber(item, at);
-        if (index < 0) Fail(format, "a placeholder without an index at position " + std::to_string(open));
+        if (index < 0) Fail(format, Concat({"a placeholder without an index at position ", std::to_string(open)}));
         SkipBlanks(item, at);
         int width = 0;
         bool left = false;
@@ -243,15 +248,15 @@ std::string Format(std::string_view format, std::span<const FormatArgument> args
                 ++at;
             }
             width = ParseNumber(item, at);
-            if (width < 0) Fail(format, "a placeholder without a width after ',' at position " + std::to_string(open));
+            if (width < 0) Fail(format, Concat({"a placeholder without a width after ',' at position ", std::to_string(open)}));
             SkipBlanks(item, at);
         }
         std::string_view specifier;
         if (at < item.size() && item[at] == ':') specifier = item.substr(at + 1);
-        else if (at < item.size()) Fail(format, "a malformed placeholder at position " + std::to_string(open));
+        else if (at < item.size()) Fail(format, Concat({"a malformed placeholder at position ", std::to_string(open)}));
         if (static_cast<std::size_t>(index) >= args.size())
-            Fail(format, "the placeholder {" + std::to_string(index) + "} has no argument (" +
-                             std::to_string(args.size()) + " given)");
+            Fail(format, Concat({"the placeholder {", std::to_string(index), "} has no argument (",
+                                 std::to_string(args.size()), " given)"}));
 
         std::string text = FormatOne(args[static_cast<std::size_t>(index)], ParseSpecifier(specifier),
                                      format, index);

@@ -15,14 +15,14 @@ int HexDigit(char c) {
 // The byte at `at`, or an empty optional with `fault` set.
 std::optional<int> HexByte(std::string_view text, std::size_t at, std::string& fault) {
     if (at + 2 > text.size()) {
-        fault = "the code ends before the pair at index " + std::to_string(at);
+        fault = Concat({"the code ends before the pair at index ", std::to_string(at)});
         return std::nullopt;
     }
     const int high = HexDigit(text[at]);
     const int low = HexDigit(text[at + 1]);
     if (high < 0 || low < 0) {
         const std::size_t bad = high < 0 ? at : at + 1;
-        fault = "'" + std::string(1, text[bad]) + "' at index " + std::to_string(bad) + " is not a hexadecimal digit";
+        fault = Concat({"'", text.substr(bad, 1), "' at index ", std::to_string(bad), " is not a hexadecimal digit"});
         return std::nullopt;
     }
     return high * 16 + low;
@@ -76,11 +76,20 @@ engine::Color HexAsColor(std::string_view self) {
     std::optional<int> alpha = 255;
     if (blue && self.size() > start + 6) alpha = HexByte(self, start + 6, fault);
     if (!blue || !alpha) {
-        engine::Log::Error("Failed to parse: " + std::string(self) + "\nError:" + fault);
+        engine::Log::Error(Concat({"Failed to parse: ", self, "\nError:", fault}));
         return engine::Color::White();
     }
     return {static_cast<float>(*red) / 255.0f, static_cast<float>(*green) / 255.0f,
             static_cast<float>(*blue) / 255.0f, static_cast<float>(*alpha) / 255.0f};
+}
+
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) text += piece;
+    return text;
 }
 
 bool IsNullOrEmpty(const std::string* self) { return !self || self->empty(); }

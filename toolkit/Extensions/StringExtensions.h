@@ -2,6 +2,7 @@
 // Small string helpers. A "null" string is a null pointer to one; the string_view overloads take
 // text that exists.
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ namespace toolkit::StringExtensions {
 // "#RRGGBB", "RRGGBB", with an optional alpha pair "AA"; hex digits in either case. Anything
 // after the eighth code digit is ignored. White, and an error line, when it cannot be read.
 engine::Color HexAsColor(std::string_view self);
+
+// The pieces appended in order into one string. Prefer it to operator+ chains that put a literal
+// before a temporary ("(" + std::to_string(x)): GCC 12 at -O3 warns falsely of overlapping
+// copies (-Wrestrict) in those.
+std::string Concat(std::initializer_list<std::string_view> pieces);
 
 bool IsNullOrEmpty(const std::string* self);
 bool IsNullOrEmpty(std::string_view self);

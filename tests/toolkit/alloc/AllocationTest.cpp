@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "tests/backend/AllocationCounter.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/LocalMessenger.h"
 #include "toolkit/Messaging/Messenger.h"
@@ -21,24 +21,12 @@
 #include "toolkit/Timing/Timer.h"
 
 namespace {
-std::size_t g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 template <class F>
 std::size_t AllocationsDuring(F&& work) {
-    const std::size_t before = g_allocations;
+    const std::uint64_t before = backend_tests::AllocationCount();
     work();
-    return g_allocations - before;
+    return static_cast<std::size_t>(backend_tests::AllocationCount() - before);
 }
 
 constexpr int kFrames = 1000;
