@@ -65,12 +65,12 @@ command -v taskset >/dev/null 2>&1 || fail "taskset not found (Debian: apt-get i
 command -v timeout >/dev/null 2>&1 || fail "timeout not found (Debian: apt-get install coreutils)"
 
 # The last CPU this shell may run on, unless CORE says otherwise.
+allowed=$(taskset -cp $$ | sed 's/.*: *//')
 if [ -z "${CORE:-}" ]; then
-    allowed=$(taskset -cp $$ | sed 's/.*: *//')
     last=${allowed##*,}
     CORE=${last##*-}
 fi
-taskset -c "$CORE" true 2>/dev/null || fail "cannot pin to CPU $CORE (set CORE to one of: $(taskset -cp $$ | sed 's/.*: *//'))"
+taskset -c "$CORE" true 2>/dev/null || fail "cannot pin to CPU $CORE (set CORE to one of: $allowed)"
 
 work=$(mktemp -d)
 xvfb=
@@ -171,7 +171,8 @@ ours() {
 # A short run first, not counted: it warms up and sets our frame count so that a round of
 # ours lasts about as long as testsprite2's steady reports (at least 100 frames).
 ours 30
-frames=$(awk -v ms="$ours_ms" -v s="$seconds" 'BEGIN { n = int(1000 * 5 * int((s - 5) / 5) / ms); print (n < 100 ? 100 : n) }')
+frames=$(awk -v ms="$ours_ms" -v s="$seconds" 'BEGIN {
+    n = int(1000 * 5 * int((s - 5) / 5) / ms); print (n < 100 ? 100 : n) }')
 
 echo "$count sprites of $size px, software renderer, 640x480 on one Xvfb ($DISPLAY), both on CPU $CORE"
 echo "$rounds rounds, alternating which goes first; testsprite2 ${seconds} s a round, fireworks-bench $frames frames"
@@ -213,6 +214,6 @@ END {
     printf "pixels blended per frame: testsprite2 %d (N x SIZE^2), fireworks-bench %d (the lit part, %.1f %%)\n",
         theirs_px, ours_px, 100 * ours_px / theirs_px
     # Per-frame costs (clearing, presenting) included.
-    printf "frame time per blended pixel (medians, ns): testsprite2 %.2f, fireworks-bench %.2f, ratio %.2f\n",
+    printf "frame time per blended pixel (medians; clearing and presenting in it), ns: testsprite2 %.2f, fireworks-bench %.2f, ratio %.2f\n",
         1e6 * ma / theirs_px, 1e6 * mb / ours_px, (ma / theirs_px) / (mb / ours_px)
 }' "$work/rounds"
