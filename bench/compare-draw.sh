@@ -213,7 +213,7 @@ END {
     mr = line("ratio testsprite2 / fireworks-bench:", r, k, "   ")
     printf "pixels blended per frame: testsprite2 %d (N x SIZE^2), fireworks-bench %d (the lit part, %.1f %%)\n",
         theirs_px, ours_px, 100 * ours_px / theirs_px
-    # Per-frame costs (clearing, presenting) included.
-    printf "frame time per blended pixel (medians; clearing and presenting in it), ns: testsprite2 %.2f, fireworks-bench %.2f, ratio %.2f\n",
+    printf "frame time per blended pixel (medians; clearing and presenting in it), ns:" \
+        " testsprite2 %.2f, fireworks-bench %.2f, ratio %.2f\n",
         1e6 * ma / theirs_px, 1e6 * mb / ours_px, (ma / theirs_px) / (mb / ours_px)
 }' "$work/rounds"
