@@ -2,14 +2,18 @@
 // 640x480 window, drawn every frame through the toy's software path (SDL software renderer,
 // CPU compositor) and presented. The same workload as SDL's testsprite2 with
 // --renderer software --blend add, whose default window is also 640x480.
-// Prints milliseconds per frame, and the drawing and presenting parts of it.
+// Prints milliseconds per frame, the drawing and presenting parts of it, and how many pixels
+// a frame adds light to (the compositor skips the dark corners of a sprite's square).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/GlowCompositor.h"
+#include "backend/sdl/GlowSprite.h"
 #include "backend/sdl/SoftwareWindow.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -63,6 +67,32 @@ struct Sprites {
         }
     }
 };
+
+// The pixels the compositor adds to for these sprites: per sprite row the span where the halo
+// or the core is lit, clipped to the window, at the compositor's placement (one world unit
+// per pixel, y up in the world and down on the screen, the nearest whole pixel).
+long long LitPixels(const std::vector<engine::Particle>& particles, int drawnSize) {
+    const sdlbackend::GlowSprite sprite(drawnSize);
+    std::vector<sdlbackend::GlowSprite::Span> rows(static_cast<std::size_t>(drawnSize));
+    for (int sy = 0; sy < drawnSize; ++sy) {
+        const auto lit = sprite.HaloSpan(sy), core = sprite.CoreSpan(sy);
+        if (core.begin == core.end) rows[sy] = lit;
+        else rows[sy] = {std::min(lit.begin, core.begin), std::max(lit.end, core.end)};
+    }
+    const float half = static_cast<float>(drawnSize) * 0.5f;
+    long long total = 0;
+    for (const auto& p : particles) {
+        const int x0 = static_cast<int>(std::floor(p.position.x - half + 0.5f));
+        const int y0 = static_cast<int>(std::floor(kHeight - p.position.y - half + 0.5f));
+        const int sx0 = std::max(0, -x0), sx1 = std::min(drawnSize, kWidth - x0);
+        const int sy0 = std::max(0, -y0), sy1 = std::min(drawnSize, kHeight - y0);
+        for (int sy = sy0; sy < sy1; ++sy) {
+            const int begin = std::max(sx0, rows[sy].begin), end = std::min(sx1, rows[sy].end);
+            if (begin < end) total += end - begin;
+        }
+    }
+    return total;
+}
 }  // namespace
 
 int RunDrawBench(int argc, char** argv) {
@@ -118,6 +148,12 @@ int RunDrawBench(int argc, char** argv) {
                 window.sparksDrawn());
     const int drawnSize = sdlbackend::GlowCompositor::BucketSize(static_cast<float>(size));
     if (drawnSize != size) std::printf("(sprites of %d px are drawn with the %d px sprite)\n", size, drawnSize);
+    // Counted after the clock stopped, for the positions of the last frame drawn.
+    const long long pixels = LitPixels(sprites.particles, drawnSize);
+    const long long squares = static_cast<long long>(count) * drawnSize * drawnSize;
+    std::printf("pixels blended in the last frame: %lld (%.1f %% of the sprites' squares)\n", pixels,
+                100.0 * static_cast<double>(pixels) / static_cast<double>(squares));
     std::printf("ms_per_frame=%.4f\n", total);
+    std::printf("pixels_per_frame=%lld\n", pixels);
     return 0;
 }
