@@ -19,6 +19,26 @@ function(fireworks_sources out folder)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Headers are included with their folder from the project root ("engine/Input.h"). Each target
+# exports an include folder of its own in the build tree that holds only its sources' folder, as a
+# link: a file finds the headers of its own target and of what it links, and an include that goes
+# the wrong way (an engine source including "game/...") does not compile.
+function(fireworks_include_folder target scope folder)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  set(link ${root}/${relative})
+  cmake_path(GET link PARENT_PATH parent)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${folder} ${link} RESULT result SYMBOLIC)
+  if(NOT result EQUAL 0)
+    # A host without symbolic links (Windows without developer mode) still builds; the
+    # layering test still checks the includes there.
+    message(WARNING "Cannot link ${link} to ${folder} (${result}): ${target} sees every layer's headers")
+    set(root ${PROJECT_SOURCE_DIR})
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # One static library per layer, built from every source under the given folder.
 function(fireworks_layer target folder)
   fireworks_sources(sources ${folder})
@@ -27,6 +47,6 @@ function(fireworks_layer target folder)
     message(FATAL_ERROR "The ${target} layer has no sources: no .cpp file found under ${folder}")
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  fireworks_include_folder(${target} PUBLIC ${folder})
   fireworks_warnings(${target})
 endfunction()
