@@ -10,7 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
-#include "tests/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -151,9 +151,9 @@ TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
     canvas.Draw(world.world);
-    const std::uint64_t before = backend_tests::AllocationCount();
+    const std::uint64_t before = testing_support::AllocationCount();
     for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
-    EXPECT_EQ(backend_tests::AllocationCount(), before);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
     EXPECT_EQ(canvas.scene().sparksDrawn(), 20 * 150);
 }
 
