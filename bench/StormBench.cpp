@@ -21,6 +21,7 @@
 #include "game/FireworkController.h"
 #include "game/GameController.h"
 #include "game/PlayScene.h"
+#include "game/RoundFirework.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -103,7 +104,7 @@ struct FireworkAllocations {
 FireworkAllocations MeasureFireworkAllocations() {
     engine::World world;
     world.LoadScene(game::kPlaySceneName);
-    const auto* firework = engine::Resources::LoadTemplate("Fireworks/RoundFirework");
+    const auto* firework = engine::Resources::LoadTemplate(game::kRoundFireworkPath);
     auto lifetime = [&] {
         engine::Instantiate(firework, {});
         for (int i = 0; i < 90; ++i) world.Step(kDt);

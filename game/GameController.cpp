@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "game/RoundFirework.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ engine::Vector2 WorldOf(engine::Vector2 screen) {
 }  // namespace
 
 void GameController::Awake() {
-    RoundFireworkTemplate = engine::Resources::LoadTemplate("Fireworks/RoundFirework");
+    RoundFireworkTemplate = engine::Resources::LoadTemplate(kRoundFireworkPath);
     // Records are handed out by address; a map node never moves, and the list never regrows
     // once it has seen the most fingers at once.
     TouchPointList.reserve(engine::Input::kMaxTouches);
