@@ -1,5 +1,5 @@
 #pragma once
-// The desktop (and later Android) run of the toy: an SDL window, its renderer, input from
+// The windowed run of the toy: an SDL window, its renderer, input from
 // SDL events and the frame loop. The app builds the World; RunWindowed drives it.
 //
 // Each frame: SDL events become engine input (EventTranslator), the world steps by the
