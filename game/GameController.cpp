@@ -50,7 +50,7 @@ void GameController::UpdateGravity() {
     // Huge readings would overflow the length to infinity; only their direction matters.
     const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
     if (largest > 1e18f && std::isfinite(largest)) direction = direction / largest;
-    const float length = direction.Magnitude();
+    const float length = direction.magnitude();
     // Written so that a NaN length also gives no pull.
     direction = length > 0.00001f ? direction / length : engine::Vector3{};
     engine::Physics::setGravity(direction * 9.8f);

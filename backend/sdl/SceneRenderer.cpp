@@ -153,7 +153,7 @@ void SceneRenderer::Draw(const engine::World& world) {
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {
     if (!camera) {
-        FillWith(renderer_, surface, engine::Color::Black());
+        FillWith(renderer_, surface, engine::Color::black());
         return;
     }
     const auto* backdrop = camera->GetComponent<engine::Backdrop>();

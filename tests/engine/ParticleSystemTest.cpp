@@ -35,7 +35,7 @@ TEST_F(ParticleTest, TheBurstUsesTheSettingsMadeBeforeTheFirstFrame) {
     ps.GetParticles(sparks);
     for (const auto& p : sparks) {
         EXPECT_EQ(p.startColor, engine::Color(1, 0, 0, 1));
-        EXPECT_NEAR(p.velocity.Magnitude(), 10, 1e-3);
+        EXPECT_NEAR(p.velocity.magnitude(), 10, 1e-3);
         EXPECT_NEAR(p.position.x, 2, 1e-5);
         EXPECT_FLOAT_EQ(p.startLifetime, 0.5f);
     }
