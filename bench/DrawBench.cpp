@@ -108,7 +108,7 @@ int RunDrawBench(int argc, char** argv) {
     auto& scene = world.CreateScene("DrawBench");
     // One world unit per pixel, the origin at the bottom-left corner.
     auto& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
+    cameraObject.tag = engine::Camera::kMainTag;
     cameraObject.transform().localPosition = {kWidth / 2.0f, kHeight / 2.0f, -10};
     cameraObject.AddComponent<engine::Camera>().orthographicSize = kHeight / 2.0f;
     auto& system = scene.CreateObject("Sprites").AddComponent<engine::ParticleSystem>();

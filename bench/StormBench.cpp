@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "backend/sdl/OffscreenCanvas.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -22,6 +21,8 @@
 #include "game/FireworkController.h"
 #include "game/GameController.h"
 #include "game/PlayScene.h"
+#include "game/RoundFirework.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -73,7 +74,7 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
     long long warmFireworkStart = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         if (frame == kFrames / 2) {
-            warmAllocStart = bench::AllocationCount();
+            warmAllocStart = testing_support::AllocationCount();
             warmFireworkStart = game::FireworkController::LaunchedCount();
         }
         EnqueueFingers(frame);
@@ -88,7 +89,7 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
         out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
     }
     const double warmFrames = kFrames - kFrames / 2;
-    out.warmAllocationsPerFrame = static_cast<double>(bench::AllocationCount() - warmAllocStart) / warmFrames;
+    out.warmAllocationsPerFrame = static_cast<double>(testing_support::AllocationCount() - warmAllocStart) / warmFrames;
     out.warmFireworksPerFrame =
         static_cast<double>(game::FireworkController::LaunchedCount() - warmFireworkStart) / warmFrames;
     return out;
@@ -103,19 +104,19 @@ struct FireworkAllocations {
 FireworkAllocations MeasureFireworkAllocations() {
     engine::World world;
     world.LoadScene(game::kPlaySceneName);
-    const auto* firework = engine::Resources::LoadTemplate("Fireworks/RoundFirework");
+    const auto* firework = engine::Resources::LoadTemplate(game::kRoundFireworkPath);
     auto lifetime = [&] {
         engine::Instantiate(firework, {});
         for (int i = 0; i < 90; ++i) world.Step(kDt);
     };
     for (int i = 0; i < 3; ++i) lifetime();  // warm the pools
-    const std::uint64_t a = bench::AllocationCount();
+    const std::uint64_t a = testing_support::AllocationCount();
     constexpr int kRounds = 20;
     for (int i = 0; i < kRounds; ++i) lifetime();
-    const std::uint64_t b = bench::AllocationCount();
+    const std::uint64_t b = testing_support::AllocationCount();
     constexpr int kIdleFrames = 600;
     for (int i = 0; i < kIdleFrames; ++i) world.Step(kDt);
-    const std::uint64_t c = bench::AllocationCount();
+    const std::uint64_t c = testing_support::AllocationCount();
     return {static_cast<double>(b - a) / kRounds, static_cast<double>(c - b) / kIdleFrames};
 }
 

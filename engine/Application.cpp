@@ -21,13 +21,13 @@ AppState& State() {
 }
 }  // namespace
 
-const std::string& Application::Version() { return State().version; }
+const std::string& Application::version() { return State().version; }
 void Application::SetVersion(std::string version) { State().version = std::move(version); }
 
-RuntimePlatform Application::Platform() { return State().platform; }
+RuntimePlatform Application::platform() { return State().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
 
-const std::string& Application::PersistentDataPath() {
+const std::string& Application::persistentDataPath() {
     auto& state = State();
     if (state.dataPath.empty()) {
         // Without a backend (plain unit tests) keep data in a per-process temp folder, never a user's own.

@@ -10,14 +10,14 @@ enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPh
 
 class Application {
 public:
-    static const std::string& Version();
+    static const std::string& version();
     static void SetVersion(std::string version);
 
-    static RuntimePlatform Platform();
+    static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);
 
     // Folder for settings and saves; created on first use. Never empty once the backend has run.
-    static const std::string& PersistentDataPath();
+    static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
     // Opens a web address in the system browser through the backend's handler; only http(s)

@@ -1,7 +1,7 @@
 #pragma once
-// Audio clips and sources. A clip is mono float samples at a sample rate; a source plays
-// one clip at a volume and pitch. The mixer that turns playing sources into sound lives
-// beside them (AudioMixer) and is fed by the backend.
+// Audio clips and sources. A clip is mono float samples at a sample rate; a source holds one
+// clip with its volume and pitch, and a play position. Nothing turns playing sources into
+// sound: no backend plays them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +45,8 @@ public:
     // Position in the clip, seconds.
     double time() const { return positionSamples_ / (clip ? clip->sampleRate() : 44100); }
 
-    // Advances the play position; the mixer calls it (and the World when no mixer runs).
+    // Advances the play position by sourceSamples of the clip; at the end it stops, or wraps
+    // when looping. Nothing calls it, since nothing plays the sources.
     void Advance(double sourceSamples);
     double positionSamples() const { return positionSamples_; }
 

@@ -47,7 +47,7 @@ std::vector<BackdropStar> Backdrop::Stars(int widthPixels, int heightPixels) con
         const float m = magnitude * magnitude * magnitude;
         star.brightness = std::clamp(starBrightness * (0.15f + 0.85f * m) * (0.35f + 0.65f * v), 0.0f, 1.0f);
         star.radiusPixels = height * (0.0007f + 0.0013f * size * size);
-        star.tint = hue < 0.15f ? Color{1.0f, 0.85f, 0.7f, 1} : hue > 0.85f ? Color{0.75f, 0.85f, 1.0f, 1} : Color::White();
+        star.tint = hue < 0.15f ? Color{1.0f, 0.85f, 0.7f, 1} : hue > 0.85f ? Color{0.75f, 0.85f, 1.0f, 1} : Color::white();
         stars.push_back(star);
     }
     return stars;

@@ -9,16 +9,19 @@ namespace engine {
 Camera::Camera() = default;
 Camera::~Camera() = default;
 
-Camera* Camera::main() {
-    World* world = World::CurrentOrNull();
-    if (!world) return nullptr;
+Camera* Camera::MainOf(const World& world) {
     Camera* firstActive = nullptr;
-    for (Camera* camera : world->Cameras()) {
+    for (Camera* camera : world.Cameras()) {
         if (!camera || camera->IsDestroyRequested() || !camera->sceneObject().activeInHierarchy()) continue;
-        if (camera->sceneObject().tag == "MainCamera") return camera;
+        if (camera->sceneObject().tag == kMainTag) return camera;
         if (!firstActive) firstActive = camera;
     }
     return firstActive;
+}
+
+Camera* Camera::main() {
+    const World* world = World::CurrentOrNull();
+    return world ? MainOf(*world) : nullptr;
 }
 
 int Camera::pixelWidth() const { return Screen::width(); }

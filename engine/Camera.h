@@ -2,10 +2,14 @@
 // The orthographic camera. Screen positions are pixels from the bottom-left corner;
 // viewport positions run 0..1 across the screen; z of a screen point is the distance
 // in front of the camera.
+#include <string_view>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace engine {
+
+class World;
 
 class Camera : public Component {
 public:
@@ -15,7 +19,12 @@ public:
     float orthographicSize = 5;  // half the visible height, world units
     Color backgroundColor{0.01f, 0.01f, 0.05f, 1};
 
-    // The camera tagged "MainCamera", else the first active camera; nullptr when none.
+    // The tag that makes a camera the main one.
+    static constexpr std::string_view kMainTag = "MainCamera";
+
+    // The main camera of a world: the active camera tagged kMainTag, else the first active
+    // camera; nullptr when none. main() is that of the current world (nullptr with no world).
+    static Camera* MainOf(const World& world);
     static Camera* main();
 
     float aspect() const;

@@ -148,7 +148,7 @@ private:
 class JavaBridge : public std::enable_shared_from_this<JavaBridge> {
 public:
     // The engine's Android player class, whose static field "currentActivity" holds the host activity.
-    static constexpr std::string_view PLAYER_CLASS = "com.quillora.engine.EnginePlayer";
+    static constexpr std::string_view kPlayerClass = "com.quillora.engine.EnginePlayer";
 
     virtual ~JavaBridge() = default;
 

@@ -21,13 +21,13 @@ struct Vector2 {
     constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
     constexpr bool operator==(const Vector2&) const = default;
 
-    float Magnitude() const { return std::sqrt(x * x + y * y); }
-    constexpr float SqrMagnitude() const { return x * x + y * y; }
-    Vector2 Normalized() const {
-        const float m = Magnitude();
+    float magnitude() const { return std::sqrt(x * x + y * y); }
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
+    Vector2 normalized() const {
+        const float m = magnitude();
         return m > 1e-5f ? Vector2{x / m, y / m} : Vector2{};
     }
-    static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
+    static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
         t = std::clamp(t, 0.0f, 1.0f);
@@ -53,13 +53,13 @@ struct Vector3 {
     constexpr bool operator==(const Vector3&) const = default;
     constexpr Vector2 xy() const { return {x, y}; }
 
-    float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
-    constexpr float SqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 Normalized() const {
-        const float m = Magnitude();
+    float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
+    Vector3 normalized() const {
+        const float m = magnitude();
         return m > 1e-5f ? Vector3{x / m, y / m, z / m} : Vector3{};
     }
-    static float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+    static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -89,9 +89,9 @@ struct Color {
                 from.a + (to.a - from.a) * t};
     }
 
-    static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Black() { return {0, 0, 0, 1}; }
-    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    static constexpr Color white() { return {1, 1, 1, 1}; }
+    static constexpr Color black() { return {0, 0, 0, 1}; }
+    static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
 
 // x minimum, y minimum, width, height; the maxima are minimum plus size.
@@ -120,7 +120,7 @@ struct Rect {
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
 
-    static constexpr Quaternion Identity() { return {}; }
+    static constexpr Quaternion identity() { return {}; }
     constexpr bool operator==(const Quaternion&) const = default;
     // Rotation by the given degrees about the z axis (the only rotation a 2D scene needs).
     static Quaternion EulerZ(float degrees) {

@@ -64,7 +64,6 @@ public:
     void Stop();
     void Clear();
     bool isPlaying() const { return playing_; }
-    bool isEmitting() const { return playing_; }
 
     // Emits count particles now (within maxParticles).
     void Emit(int count);

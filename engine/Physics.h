@@ -1,5 +1,5 @@
 #pragma once
-// The 3D gravity vector that particles (and later rigid bodies) follow. Each World has its own,
+// The 3D gravity vector that particles follow. Each World has its own,
 // starting at (0, -9.81, 0).
 #include "engine/Math.h"
 

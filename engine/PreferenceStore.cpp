@@ -53,10 +53,10 @@ struct FormatError : std::runtime_error {
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 std::string StorePath(const std::string& folder) {
-    return (std::filesystem::path(folder) / PreferenceStore::FileName).string();
+    return (std::filesystem::path(folder) / PreferenceStore::kFileName).string();
 }
 std::string LockPath(const std::string& folder) {
-    return (std::filesystem::path(folder) / PreferenceStore::LockFileName).string();
+    return (std::filesystem::path(folder) / PreferenceStore::kLockFileName).string();
 }
 
 // Each flush writes a file of its own, "preferences.json.new-<process>-<count>", so that copies of
@@ -64,7 +64,7 @@ std::string LockPath(const std::string& folder) {
 // "preferences.json.new" alone; what an interrupted flush of theirs left is cleared the same way.
 std::string TempPrefix(const std::string& path) { return path + ".new"; }
 bool IsTempName(std::string_view name) {
-    const std::string prefix = std::string(PreferenceStore::FileName) + ".new";
+    const std::string prefix = std::string(PreferenceStore::kFileName) + ".new";
     return name.starts_with(prefix) && (name.size() == prefix.size() || name[prefix.size()] == '-');
 }
 
@@ -393,7 +393,7 @@ bool Load(const std::string& path, Entries& entries, std::string& problem) {
 }
 
 StoreState& OpenState() {
-    if (!State().open) PreferenceStore::Open(Application::PersistentDataPath());
+    if (!State().open) PreferenceStore::Open(Application::persistentDataPath());
     return State();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The preference store: 32-bit integers and strings under string keys, read and written in
 // memory and persisted by an explicit flush (Save) to one file in a folder, by default
-// Application::PersistentDataPath().
+// Application::persistentDataPath().
 //
 // Keys and string values are arbitrary bytes (quotes, line feeds, NUL, non-UTF-8 all round-trip).
 // One key holds one value: setting an integer under a key that held a string replaces it, and
@@ -14,7 +14,7 @@
 // names both files, and the store starts empty, so every reader gets its default.
 //
 // Sharing: copies of the app may open, read and save one folder at once. Each flush writes a file
-// of its own (preferences.json.new-<process>-<count>) and holds an advisory lock on LockFileName
+// of its own (preferences.json.new-<process>-<count>) and holds an advisory lock on kLockFileName
 // from creating it to renaming it, so writers take turns (the last flush wins) and a reader only
 // ever finds a complete file. A file that reads as damaged is read again with the lock held before
 // it is moved aside, so a flush in progress is never mistaken for damage. What a killed flush left
@@ -32,12 +32,12 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    static constexpr std::string_view FileName = "preferences.json";
+    static constexpr std::string_view kFileName = "preferences.json";
     // Beside the file, made when first needed and never removed, since a copy of the app that
     // holds a lock on it would then lock a file the next copy no longer finds.
-    static constexpr std::string_view LockFileName = "preferences.json.lock";
+    static constexpr std::string_view kLockFileName = "preferences.json.lock";
 
-    // Loads the store from FileName in the folder, after closing (and so flushing) a store that
+    // Loads the store from kFileName in the folder, after closing (and so flushing) a store that
     // is open. Returns false when a file was there but damaged or unreadable (it is moved aside
     // with a warning and the store starts empty); an absent file is a fresh start and returns true.
     static bool Open(const std::string& folder);

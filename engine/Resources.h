@@ -18,9 +18,9 @@ public:
     static void RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder);
     static const ObjectTemplate* LoadTemplate(const std::string& path);
 
-    // "Text/WhatsNewText" -> assets/Text/WhatsNewText.txt; nullptr when missing.
+    // "Text/Name" -> assets/Text/Name.txt; nullptr when missing.
     static const std::string* LoadText(const std::string& path);
-    // "Audio/Explode" -> assets/Audio/Explode.wav; nullptr when missing or damaged.
+    // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged.
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
 
     // The source tree's assets folder unless set (tests point it at a folder of their own).

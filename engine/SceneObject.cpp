@@ -129,7 +129,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(current);
 }
 
-std::string SceneObject::Path() const {
+std::string SceneObject::path() const {
     std::string path = name;
     for (const SceneObject* p = parent_; p; p = p->parent_) path = p->name + "/" + path;
     return path;

@@ -46,7 +46,7 @@ public:
     // Finds a descendant by slash-separated path of names; nullptr when absent.
     SceneObject* Find(std::string_view path) const;
     // Path from the scene root, "Canvas/PlayPanel".
-    std::string Path() const;
+    std::string path() const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

@@ -30,7 +30,7 @@ void Time::BeginFrame(float unscaledSeconds) {
     auto& s = State();
     // A stalled or suspended process must not fling everything forward in one step.
     if (!std::isfinite(unscaledSeconds) || unscaledSeconds < 0) unscaledSeconds = 0;
-    unscaledSeconds = std::min(unscaledSeconds, 0.25f);
+    unscaledSeconds = std::min(unscaledSeconds, kMaxFrameSeconds);
     s.unscaledDelta = unscaledSeconds;
     s.deltaTime = unscaledSeconds * s.scale;
     s.unscaledTime += unscaledSeconds;

@@ -7,6 +7,10 @@ namespace engine {
 
 class Time {
 public:
+    // The longest frame the engine takes: a longer one is cut to this, so that a stall does not
+    // fling everything forward in one step.
+    static constexpr float kMaxFrameSeconds = 0.25f;
+
     static double time();           // scaled game time, seconds
     static float deltaTime();       // scaled length of this frame, seconds
     static float unscaledDeltaTime();

@@ -9,8 +9,8 @@
 //   - the state behind the static calls (WorldState.h): time (Time), input (Input), gravity
 //     (Physics), the particle block pool, the spark count and budget (ParticleSystem).
 // The static calls reach the current world's state through one pointer; with no world they
-// throw a std::logic_error that says to create one. State that later parts of the engine keep
-// per run (sound, the interface, the screens) goes into WorldState too.
+// throw a std::logic_error that says to create one. Whatever else the engine comes to keep per
+// run goes into WorldState too.
 //
 // Process-wide, outliving worlds (see ProcessState.h): the log, the shared random generator,
 // the screen size, the resources cache and registered templates, registered scene builders,

@@ -16,7 +16,7 @@ engine::JavaObject AndroidScreenLock::ScreenLockInstance;
 
 void AndroidScreenLock::Initialize() {
     try {
-        auto player = engine::JavaClass::Find(engine::JavaBridge::PLAYER_CLASS);
+        auto player = engine::JavaClass::Find(engine::JavaBridge::kPlayerClass);
         auto activity = player.GetStatic<engine::JavaObject>("currentActivity");
         auto plugin = engine::JavaClass::Find(PLUGIN_CLASS);
         ScreenLockInstance = plugin.CallStatic<engine::JavaObject>("getInstance");

@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "game/RoundFirework.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ engine::Vector2 WorldOf(engine::Vector2 screen) {
 }  // namespace
 
 void GameController::Awake() {
-    RoundFireworkTemplate = engine::Resources::LoadTemplate("Fireworks/RoundFirework");
+    RoundFireworkTemplate = engine::Resources::LoadTemplate(kRoundFireworkPath);
     // Records are handed out by address; a map node never moves, and the list never regrows
     // once it has seen the most fingers at once.
     TouchPointList.reserve(engine::Input::kMaxTouches);
@@ -49,7 +50,7 @@ void GameController::UpdateGravity() {
     // Huge readings would overflow the length to infinity; only their direction matters.
     const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
     if (largest > 1e18f && std::isfinite(largest)) direction = direction / largest;
-    const float length = direction.Magnitude();
+    const float length = direction.magnitude();
     // Written so that a NaN length also gives no pull.
     direction = length > 0.00001f ? direction / length : engine::Vector3{};
     engine::Physics::setGravity(direction * 9.8f);

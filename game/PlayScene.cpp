@@ -12,7 +12,7 @@ namespace game {
 
 void BuildPlayScene(engine::Scene& scene) {
     auto& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
+    cameraObject.tag = engine::Camera::kMainTag;
     cameraObject.transform().localPosition = {0, 0, -10};
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 5;

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Time.h"
+
 namespace app {
 namespace {
-// The engine cuts a longer frame to this (a stall must not fling everything), so a headless
-// run with a longer --dt would not do what its options say.
-constexpr float kMaxFrameSeconds = 0.25f;
+// The engine cuts a longer frame to Time::kMaxFrameSeconds, so a headless run with a longer
+// --dt would not do what its options say. The usage and the --dt message spell the figure out.
+static_assert(engine::Time::kMaxFrameSeconds == 0.25f, "the usage text and the --dt message say 0.25");
 
 bool ToUnsigned(const std::string& text, std::uint64_t& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -86,7 +88,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             try {
                 std::size_t used = 0;
                 c.dt = std::stof(v, &used);
-                if (used != v.size() || !std::isfinite(c.dt) || c.dt <= 0 || c.dt > kMaxFrameSeconds) throw 0;
+                if (used != v.size() || !std::isfinite(c.dt) || c.dt <= 0 || c.dt > engine::Time::kMaxFrameSeconds)
+                    throw 0;
             } catch (...) {
                 error = "--dt needs a number of seconds above 0 and at most 0.25 (the engine cuts longer frames), not \"" +
                         v + "\"";

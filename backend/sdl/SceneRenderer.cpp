@@ -97,16 +97,6 @@ void SceneRenderer::ReleaseTextures() {
     sky_.ReleaseTexture();
 }
 
-const engine::Camera* SceneRenderer::MainCamera(const engine::World& world) {
-    const engine::Camera* firstActive = nullptr;
-    for (const engine::Camera* camera : world.Cameras()) {
-        if (!camera || camera->IsDestroyRequested() || !camera->sceneObject().activeInHierarchy()) continue;
-        if (camera->sceneObject().tag == "MainCamera") return camera;
-        if (!firstActive) firstActive = camera;
-    }
-    return firstActive;
-}
-
 SceneRenderer::Mapping SceneRenderer::MapFor(const engine::Camera& camera, int widthPixels, int heightPixels) {
     Mapping m;
     const float halfHeight = camera.orthographicSize;
@@ -151,7 +141,8 @@ void SceneRenderer::Draw(const engine::World& world) {
         return;
     }
     if (width <= 0 || height <= 0) return;
-    const engine::Camera* camera = MainCamera(world);
+    // The world being drawn, which need not be the current one.
+    const engine::Camera* camera = engine::Camera::MainOf(world);
     DrawBackground(camera, width, height, surface);
     if (!camera) return;
     const Mapping m = MapFor(*camera, width, height);
@@ -162,7 +153,7 @@ void SceneRenderer::Draw(const engine::World& world) {
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {
     if (!camera) {
-        FillWith(renderer_, surface, engine::Color::Black());
+        FillWith(renderer_, surface, engine::Color::black());
         return;
     }
     const auto* backdrop = camera->GetComponent<engine::Backdrop>();

@@ -63,10 +63,6 @@ public:
     // Forgets textures after the GPU lost them (SDL_RENDER_DEVICE_RESET); made again on use.
     void ReleaseTextures();
 
-    // The main camera of this world, by the engine's rule (tagged "MainCamera", else the
-    // first active); nullptr when there is none.
-    static const engine::Camera* MainCamera(const engine::World& world);
-
     struct Mapping {
         float ax = 0, bx = 0, cx = 0, dx = 0;  // x pixels = ax*px + bx*py + cx*pz + dx
         float ay = 0, by = 0, cy = 0, dy = 0;  // y pixels (down) likewise

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 namespace sdlbackend {
@@ -176,7 +177,8 @@ public:
             }
             if (engine::Application::IsQuitRequested()) break;
             RefreshSizes();
-            const float dt = std::clamp(static_cast<float>(Milliseconds(start - last) / 1000.0), 0.0f, kMaxFrameSeconds);
+            const float dt = std::clamp(static_cast<float>(Milliseconds(start - last) / 1000.0), 0.0f,
+                                        engine::Time::kMaxFrameSeconds);
             last = start;
             world_.Step(dt);
             const bool drawn = DrawFrame();

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop (and later Android) run of the toy: an SDL window, its renderer, input from
+// The windowed run of the toy: an SDL window, its renderer, input from
 // SDL events and the frame loop. The app builds the World; RunWindowed drives it.
 //
 // Each frame: SDL events become engine input (EventTranslator), the world steps by the
-// measured frame time (at most kMaxFrameSeconds, so a stall does not leap the game ahead),
+// measured frame time (at most Time::kMaxFrameSeconds, so a stall does not leap the game ahead),
 // the scene is drawn and presented. A minimised window keeps stepping but does not draw,
 // paced to the display rate so it does not spin the CPU. On a phone the app going to the
 // background pauses the world (OnApplicationPause) and stops stepping until it returns.
@@ -34,8 +34,6 @@ struct WindowOptions {
     // Called at the start of every frame, before SDL events are read (tests queue events here).
     std::function<void(std::uint64_t frame)> onFrame;
 };
-
-inline constexpr float kMaxFrameSeconds = 0.25f;
 
 // Runs until the window closes, the engine asks to quit, or maxFrames. Returns 0 on a normal
 // end, 1 when SDL could not give a display, window or renderer.

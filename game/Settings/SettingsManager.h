@@ -25,7 +25,7 @@ public:
     static bool ScreenPinningMode();
     static void SetScreenPinningMode(bool value);
 
-    // The application version that last showed the What's New dialog; empty when none did.
+    // The application version stored as the last one that ran; empty when none is stored.
     static std::string LastVersionRan();
     static void SetLastVersionRan(std::string_view version);
 

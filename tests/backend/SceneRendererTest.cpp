@@ -7,9 +7,10 @@
 #include <memory>
 
 #include "engine/Backdrop.h"
+#include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
-#include "tests/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -150,9 +151,9 @@ TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
     canvas.Draw(world.world);
-    const std::uint64_t before = backend_tests::AllocationCount();
+    const std::uint64_t before = testing_support::AllocationCount();
     for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
-    EXPECT_EQ(backend_tests::AllocationCount(), before);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
     EXPECT_EQ(canvas.scene().sparksDrawn(), 20 * 150);
 }
 
@@ -199,6 +200,20 @@ TEST(SceneRendererSky, TheBackdropPaintsItsGradientAndStarsBehindTheSparks) {
         for (int x = 0; x < 200; ++x) starlit += canvas.At(x, y).g > 20 ? 1 : 0;
     EXPECT_GT(starlit, 20);
     EXPECT_LT(starlit, 200 * 200 / 20);
+}
+
+TEST(SceneRendererSky, AWorldIsDrawnThroughItsOwnCameraWhileAnotherWorldIsCurrent) {
+    testing_support::TestWorld drawn(1234, 200, 200);
+    drawn.AddCamera().backgroundColor = {1, 0, 0, 1};
+    engine::World current;
+    auto& object = current.CreateScene("Current").CreateObject("Camera");
+    object.tag = engine::Camera::kMainTag;
+    object.AddComponent<engine::Camera>().backgroundColor = {0, 0, 1, 1};
+    Canvas canvas(false);
+    canvas.Draw(drawn.world);
+    const Rgb pixel = canvas.At(100, 100);
+    EXPECT_EQ(pixel.r, 255);
+    EXPECT_EQ(pixel.b, 0);
 }
 
 TEST(SceneRendererSky, WithoutACameraTheScreenIsBlackAndNothingIsDrawn) {

@@ -102,7 +102,7 @@ TEST_F(LifecycleTest, PathsFindNestedObjectsAndMissingPathsGiveNothing) {
     EXPECT_EQ(world.scene.Find("Canvas/PlayPanel/Directions")->name, "Directions");
     EXPECT_EQ(world.scene.Find("Canvas/Nope"), nullptr);
     EXPECT_EQ(world.scene.Find(""), nullptr);
-    EXPECT_EQ(panel.Path(), "Canvas/PlayPanel");
+    EXPECT_EQ(panel.path(), "Canvas/PlayPanel");
 }
 
 TEST_F(LifecycleTest, AMissingTemplateIsLoggedOnceAndInstantiatesNothing) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "tests/support/TestWorld.h"
 
@@ -34,7 +35,7 @@ TEST_F(ParticleTest, TheBurstUsesTheSettingsMadeBeforeTheFirstFrame) {
     ps.GetParticles(sparks);
     for (const auto& p : sparks) {
         EXPECT_EQ(p.startColor, engine::Color(1, 0, 0, 1));
-        EXPECT_NEAR(p.velocity.Magnitude(), 10, 1e-3);
+        EXPECT_NEAR(p.velocity.magnitude(), 10, 1e-3);
         EXPECT_NEAR(p.position.x, 2, 1e-5);
         EXPECT_FLOAT_EQ(p.startLifetime, 0.5f);
     }
@@ -163,6 +164,46 @@ TEST(CameraTest, ScreenAndWorldPointsConvertBothWays) {
     EXPECT_NEAR(back.x, 375, 1e-3);
     EXPECT_NEAR(back.y, 312.5f, 1e-3);
     EXPECT_EQ(engine::Camera::main(), &camera);
+}
+
+TEST(CameraTest, TheMainCameraIsTheActiveTaggedOneElseTheFirstActive) {
+    struct Cam {
+        bool tagged = false, active = true, destroyed = false;
+    };
+    struct Case {
+        std::vector<Cam> cameras;
+        int main;  // index, -1 for none
+    };
+    const Cam plain{}, tagged{true}, inactiveTagged{true, false}, inactive{false, false}, goneTagged{true, true, true};
+    for (const Case& c : {Case{{}, -1}, Case{{plain, plain}, 0}, Case{{plain, tagged}, 1},
+                          Case{{inactiveTagged, plain}, 1}, Case{{inactive, plain}, 1}, Case{{goneTagged, plain}, 1},
+                          Case{{inactive, inactiveTagged}, -1}}) {
+        testing_support::TestWorld world;
+        std::vector<engine::Camera*> made;
+        for (const Cam& cam : c.cameras) {
+            auto& object = world.scene.CreateObject("Camera");
+            if (cam.tagged) object.tag = engine::Camera::kMainTag;
+            made.push_back(&object.AddComponent<engine::Camera>());
+            object.SetActive(cam.active);
+            if (cam.destroyed) world.world.Destroy(made.back());
+        }
+        engine::Camera* expected = c.main < 0 ? nullptr : made[static_cast<std::size_t>(c.main)];
+        EXPECT_EQ(engine::Camera::MainOf(world.world), expected) << c.cameras.size() << " cameras, main " << c.main;
+        EXPECT_EQ(engine::Camera::main(), expected) << c.cameras.size() << " cameras, main " << c.main;
+    }
+}
+
+// The renderer draws a world that need not be the current one.
+TEST(CameraTest, AWorldsMainCameraIsItsOwnWhileAnotherWorldIsCurrent) {
+    testing_support::TestWorld outer;
+    engine::Camera& outerCamera = outer.AddCamera();
+    engine::World inner;
+    auto& innerObject = inner.CreateScene("Inner").CreateObject("Camera");
+    innerObject.tag = engine::Camera::kMainTag;
+    engine::Camera& innerCamera = innerObject.AddComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::main(), &innerCamera);
+    EXPECT_EQ(engine::Camera::MainOf(outer.world), &outerCamera);
+    EXPECT_EQ(engine::Camera::MainOf(inner), &innerCamera);
 }
 
 }  // namespace

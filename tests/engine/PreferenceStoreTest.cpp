@@ -48,7 +48,7 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 std::vector<fs::path> FilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != PreferenceStore::LockFileName) files.push_back(entry.path());
+        if (entry.path().filename() != PreferenceStore::kLockFileName) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -74,7 +74,7 @@ std::string OpenAndDescribe(const std::string& folder, const std::string& key) {
 class HeldLock {
 public:
     explicit HeldLock(const fs::path& folder)
-        : fd_(::open((folder / PreferenceStore::LockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        : fd_(::open((folder / PreferenceStore::kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
         if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot take the lock");
     }
     ~HeldLock() { Release(); }
@@ -121,7 +121,7 @@ protected:
         PreferenceStore::ResetForTests();
         return Open();
     }
-    fs::path File() const { return folder.Path() / PreferenceStore::FileName; }
+    fs::path File() const { return folder.Path() / PreferenceStore::kFileName; }
 
     testing_support::TempFolder folder;
 };
@@ -272,7 +272,7 @@ TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
     EXPECT_FALSE(PreferenceStore::Save());
     EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
     EXPECT_TRUE(Log::Contains("PreferenceStore: could not save the settings to \"" +
-                                  (notAFolder / PreferenceStore::FileName).string() + "\"",
+                                  (notAFolder / PreferenceStore::kFileName).string() + "\"",
                               LogLevel::Error));
     EXPECT_TRUE(PreferenceStore::HasUnsavedChanges());
     EXPECT_EQ(PreferenceStore::GetInt("A"), 1);

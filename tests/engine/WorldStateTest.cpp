@@ -290,9 +290,9 @@ TEST(ProcessStateTest, OneCallPutsTheProcessWideStateBackAndLeavesTheWorldAlone)
     // Registrations are code and stay.
     EXPECT_NE(engine::Resources::LoadTemplate("Test/Kept"), nullptr);
     EXPECT_NE(world.LoadScene("Test/KeptScene"), nullptr);
-    EXPECT_EQ(engine::Application::Version(), "1.0.0");
-    EXPECT_EQ(engine::Application::Platform(), engine::RuntimePlatform::Headless);
-    EXPECT_NE(engine::Application::PersistentDataPath(), (assets.Path() / "data").string());
+    EXPECT_EQ(engine::Application::version(), "1.0.0");
+    EXPECT_EQ(engine::Application::platform(), engine::RuntimePlatform::Headless);
+    EXPECT_NE(engine::Application::persistentDataPath(), (assets.Path() / "data").string());
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     engine::Application::OpenURL("https://example.org");
     EXPECT_EQ(opened, 0);

@@ -65,7 +65,7 @@ TEST_F(LauncherTest, AFireworkLaunchedMidFrameBurstsWithItsOwnColourAndSpeed) {
     EXPECT_EQ(particles[0].startColor, firework->startColor());
     EXPECT_FLOAT_EQ(particles[0].startLifetime, firework->maxLifetime());
     float fastest = 0;
-    for (const auto& p : particles) fastest = std::max(fastest, p.velocity.Magnitude());
+    for (const auto& p : particles) fastest = std::max(fastest, p.velocity.magnitude());
     // One step of drag later the fastest spark is still near the firework's own start speed.
     EXPECT_LE(fastest, sparks->main.startSpeed);
     EXPECT_GT(fastest, sparks->main.startSpeed * (1 - sparks->main.drag / 60) * 0.98f);

@@ -23,7 +23,7 @@ struct TestWorld {
     // Adds the usual main camera: orthographic, 5 units half height, looking at the origin.
     engine::Camera& AddCamera() {
         auto& object = scene.CreateObject("Main Camera");
-        object.tag = "MainCamera";
+        object.tag = engine::Camera::kMainTag;
         object.transform().localPosition = {0, 0, -10};
         return object.AddComponent<engine::Camera>();
     }

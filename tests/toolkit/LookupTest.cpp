@@ -36,7 +36,7 @@ struct Tree {
 
 std::vector<std::string> Paths(const std::vector<Transform*>& found) {
     std::vector<std::string> paths;
-    for (Transform* t : found) paths.push_back(t->sceneObject().Path());
+    for (Transform* t : found) paths.push_back(t->sceneObject().path());
     return paths;
 }
 

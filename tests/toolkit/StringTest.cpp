@@ -47,7 +47,7 @@ TEST(StringExtensions, HexAsColorFailuresLogAndGiveWhite) {
     // non-hex characters, a "#" that is not at the front.
     for (std::string code : {"#FF80", "#FF8000A", "FF8000A", "#GG8000", "FF#800", "", "#"}) {
         Log::Clear();
-        ExpectColor(StringExtensions::HexAsColor(code), engine::Color::White(), code);
+        ExpectColor(StringExtensions::HexAsColor(code), engine::Color::white(), code);
         ASSERT_EQ(Log::Entries().size(), 1u) << code;
         const auto& entry = Log::Entries()[0];
         EXPECT_EQ(entry.level, LogLevel::Error);

@@ -8,8 +8,8 @@ namespace toolkit {
 engine::JavaObject AndroidVibrateManager::VibratorInstance;
 
 void AndroidVibrateManager::Initialize() {
-    if (engine::Application::Platform() != engine::RuntimePlatform::Android) return;
-    auto player = engine::JavaClass::Find(engine::JavaBridge::PLAYER_CLASS);
+    if (engine::Application::platform() != engine::RuntimePlatform::Android) return;
+    auto player = engine::JavaClass::Find(engine::JavaBridge::kPlayerClass);
     const auto activity = player.GetStatic<engine::JavaObject>("currentActivity");
     const auto serviceName = activity.GetStatic<std::string>("VIBRATOR_SERVICE");
     VibratorInstance = activity.Call<engine::JavaObject>("getSystemService", serviceName);

@@ -77,7 +77,7 @@ engine::Color HexAsColor(std::string_view self) {
     if (blue && self.size() > start + 6) alpha = HexByte(self, start + 6, fault);
     if (!blue || !alpha) {
         engine::Log::Error(Concat({"Failed to parse: ", self, "\nError:", fault}));
-        return engine::Color::White();
+        return engine::Color::white();
     }
     return {static_cast<float>(*red) / 255.0f, static_cast<float>(*green) / 255.0f,
             static_cast<float>(*blue) / 255.0f, static_cast<float>(*alpha) / 255.0f};

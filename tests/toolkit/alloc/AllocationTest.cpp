@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "tests/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/LocalMessenger.h"
 #include "toolkit/Messaging/Messenger.h"
@@ -24,9 +27,9 @@ namespace {
 
 template <class F>
 std::size_t AllocationsDuring(F&& work) {
-    const std::uint64_t before = backend_tests::AllocationCount();
+    const std::uint64_t before = testing_support::AllocationCount();
     work();
-    return static_cast<std::size_t>(backend_tests::AllocationCount() - before);
+    return static_cast<std::size_t>(testing_support::AllocationCount() - before);
 }
 
 constexpr int kFrames = 1000;
@@ -34,6 +37,50 @@ constexpr int kFrames = 1000;
 TEST(AllocationTest, TheCountingOperatorNewSeesAllocations) {
     static std::unique_ptr<std::string> kept;  // kept, so the allocation cannot be optimised away
     EXPECT_GE(AllocationsDuring([] { kept = std::make_unique<std::string>(100, 'x'); }), 1u);
+}
+
+// One count per allocation whatever its form or size (direct calls, which the compiler may not
+// leave out); freeing counts nothing.
+TEST(AllocationTest, EveryFormOfNewCountsOnce) {
+    struct Form {
+        const char* name;
+        void* (*allocate)(std::size_t);
+        void (*free)(void*);
+    };
+    const Form forms[] = {
+        {"new", [](std::size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); }},
+        {"new[]", [](std::size_t n) { return ::operator new[](n); }, [](void* p) { ::operator delete[](p); }},
+        {"nothrow new", [](std::size_t n) { return ::operator new(n, std::nothrow); },
+         [](void* p) { ::operator delete(p, std::nothrow); }},
+        {"nothrow new[]", [](std::size_t n) { return ::operator new[](n, std::nothrow); },
+         [](void* p) { ::operator delete[](p, std::nothrow); }},
+    };
+    for (const Form& form : forms) {
+        for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1} << 20}) {
+            void* p = nullptr;
+            EXPECT_EQ(AllocationsDuring([&] { p = form.allocate(size); }), 1u) << form.name << " of " << size;
+            EXPECT_NE(p, nullptr) << form.name << " of " << size;
+            EXPECT_EQ(AllocationsDuring([&] { form.free(p); }), 0u) << form.name << " of " << size;
+        }
+    }
+}
+
+// Work handed to another thread is counted too.
+TEST(AllocationTest, AllocationsOfOtherThreadsCount) {
+    std::atomic<int> step{0};
+    void* p = nullptr;
+    std::thread other([&] {
+        while (step.load() != 1) std::this_thread::yield();
+        p = ::operator new(32);
+        step.store(2);
+    });
+    EXPECT_EQ(AllocationsDuring([&] {
+                  step.store(1);
+                  while (step.load() != 2) std::this_thread::yield();
+              }),
+              1u);
+    other.join();
+    ::operator delete(p);
 }
 
 TEST(AllocationTest, TimerChecksAllocateNothing) {
