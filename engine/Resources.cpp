@@ -19,7 +19,7 @@ struct ResourceState {
     std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::set<std::string, std::less<>> reportedMissing;
-    std::string assets = std::string(FIREWORKS_SOURCE_DIR) + "/assets";
+    std::string assets = FIREWORKS_ASSETS_DIR;
 };
 ResourceState& State() {
     static ResourceState state;

@@ -23,7 +23,7 @@ public:
     // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged.
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
 
-    // The source tree's assets folder unless set (tests point it at a folder of their own).
+    // The build's assets folder unless set (tests point it at a folder of their own).
     static void SetAssetsFolder(std::string folder);
     static const std::string& AssetsFolder();
     // Forgets loaded files (templates stay registered); for tests.
