@@ -34,7 +34,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
+    const auto size = static_cast<double>(values.size());
+    const auto index = static_cast<std::size_t>(std::min(size - 1, std::ceil(p * size) - 1));
     return values[index];
 }
 

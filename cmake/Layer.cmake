@@ -1,8 +1,12 @@
-# Our own code builds with -Wall -Wextra -Wpedantic; third-party headers come in as SYSTEM.
+# Our own code builds with -Wall -Wextra -Wpedantic -Wshadow -Wconversion; third-party headers
+# come in as SYSTEM. Clang's -Wconversion also takes in -Wsign-conversion, which g++'s leaves
+# out; it is turned off so that both compilers check the same (an int index into a container is
+# fine here).
 # Warnings are errors only with FIREWORKS_WERROR (our scripts and CI): a compiler we have not
 # tried may warn falsely, and that must not stop someone else's build.
 function(fireworks_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+    -Wno-sign-conversion -Wno-missing-field-initializers)
   if(FIREWORKS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,12 +1,12 @@
 #include "engine/ParticleSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 
 #include "engine/SceneObject.h"
 #include "engine/WorldState.h"
+#include "engine/compat/BitCast.h"
 
 namespace engine {
 namespace {
@@ -41,7 +41,7 @@ int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, 
         const float left = remaining[i] - dt;
         remaining[i] = left;
         // An integer test on the bits: a float compare may trap, which stops vectorisation.
-        dead += std::bit_cast<std::int32_t>(left) <= 0 ? 1 : 0;
+        dead += compat::BitCast<std::int32_t>(left) <= 0 ? 1 : 0;
     }
     return dead;
 }

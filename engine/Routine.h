@@ -13,10 +13,11 @@
 // other routine as a step of this one and resumes when it ends. A routine ends when it returns,
 // when stopped, or when its host behaviour is destroyed (then it is dropped at its wait point,
 // and locals are destroyed normally).
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+
+#include "engine/compat/Coroutine.h"
 
 namespace engine {
 
@@ -32,13 +33,13 @@ public:
         std::function<bool()> until;    // for WaitKind::Until
         std::uint64_t childId = 0;      // for WaitKind::Child
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}

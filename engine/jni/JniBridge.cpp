@@ -12,7 +12,7 @@ constexpr jint kJniVersion = JNI_VERSION_1_6;
 constexpr jint kModifierStatic = 0x0008;  // java.lang.reflect.Modifier.STATIC
 
 struct JniRef final : JavaRef {
-    JniRef(JavaVM* vm, jobject global) : vm(vm), global(global) {}
+    JniRef(JavaVM* javaVm, jobject globalRef) : vm(javaVm), global(globalRef) {}
     ~JniRef() override {
         // A thread that is not attached (or a VM that is gone) cannot free it; leaking beats crashing.
         JNIEnv* env = nullptr;

@@ -80,7 +80,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, SceneRendererTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Geometry" : "Compositor"; });
+                         [](const auto& test) { return test.param ? "Geometry" : "Compositor"; });
 
 TEST_P(SceneRendererTest, ASparkGlowsInItsColourWhereItsParticleIsWithTheWorldsYUp) {
     AddSparks({2, 3}, {1, 0, 0, 1});
@@ -146,7 +146,7 @@ TEST_P(SceneRendererTest, OddSparksAreSkippedOrClippedWithoutHarm) {
 }
 
 TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
-    for (int i = 0; i < 20; ++i) AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * i);
+    for (int i = 0; i < 20; ++i) AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * static_cast<float>(i));
     world.world.Step(0.0f);
     Canvas canvas(GetParam());
     canvas.Draw(world.world);

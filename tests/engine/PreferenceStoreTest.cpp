@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           const rlimit limit{16, 16};
                                           ::setrlimit(RLIMIT_FSIZE, &limit);
                                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct DamagedCase {
     const char* name;
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"NestedDeepInTheVersion", R"({"format": "fireworks-preferences", "version": )" +
                                                                 Nested(1000000) + R"(, "entries": []})"},
                       DamagedCase{"NestedDeepInAnInt", kHead + R"([{"key": "A", "int": )" + Nested(1000000) + "}]}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
     fs::create_directory(File());

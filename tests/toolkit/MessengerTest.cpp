@@ -26,7 +26,7 @@ struct Journal {
 };
 
 struct Listener {
-    Listener(Journal& journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+    Listener(Journal& into, std::string name) : journal(into), tag(std::move(name)) {}
     void OnMessage(const CallbackArgs* a) {
         journal.calls.push_back(tag);
         journal.args.push_back(a);

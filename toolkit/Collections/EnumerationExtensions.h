@@ -5,7 +5,6 @@
 // The std::optional overloads stand for operands that may be absent: Has and Is answer false
 // for them, Add and Remove throw std::invalid_argument ("Could not append value from enumerated
 // type 'Name'." / "Could not remove value ...") with the read failure nested inside it.
-#include <bit>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/compat/BitCast.h"
 #include "toolkit/TypeName.h"
 
 namespace toolkit::EnumerationExtensions {
@@ -23,7 +23,7 @@ concept Flags32 = std::is_enum_v<T> && sizeof(std::underlying_type_t<T>) == size
 namespace detail {
 template <Flags32 T>
 std::int32_t Read(T value) {
-    return std::bit_cast<std::int32_t>(static_cast<std::underlying_type_t<T>>(value));
+    return engine::compat::BitCast<std::int32_t>(static_cast<std::underlying_type_t<T>>(value));
 }
 template <Flags32 T>
 std::int32_t Read(const std::optional<T>& value) {
@@ -32,7 +32,7 @@ std::int32_t Read(const std::optional<T>& value) {
 }
 template <Flags32 T>
 T Make(std::int32_t bits) {
-    return static_cast<T>(std::bit_cast<std::underlying_type_t<T>>(bits));
+    return static_cast<T>(engine::compat::BitCast<std::underlying_type_t<T>>(bits));
 }
 template <Flags32 T, class Fn>
 T Combine(const std::optional<T>& type, const std::optional<T>& value, const char* verb, Fn fn) {

@@ -1,16 +1,25 @@
 #pragma once
 // Null-or-empty test for any counted collection (vectors, arrays, maps, strings).
-#include <ranges>
+#include <iterator>
 
 namespace toolkit::IEnumerableExtension {
 
-template <std::ranges::sized_range C>
+// A collection that can be walked and knows its size. Plain std::size rather than the ranges
+// library, which the browser build's standard library lacks.
+template <class C>
+concept Counted = requires(const C& collection) {
+    std::begin(collection);
+    std::end(collection);
+    std::size(collection);
+};
+
+template <Counted C>
 bool IsNullOrEmpty(const C* collection) {
-    return !collection || std::ranges::size(*collection) == 0;
+    return !collection || std::size(*collection) == 0;
 }
-template <std::ranges::sized_range C>
+template <Counted C>
 bool IsNullOrEmpty(const C& collection) {
-    return std::ranges::size(collection) == 0;
+    return std::size(collection) == 0;
 }
 
 }  // namespace toolkit::IEnumerableExtension

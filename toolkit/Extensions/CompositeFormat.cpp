@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/compat/FloatChars.h"
 #include "toolkit/Extensions/StringExtensions.h"
 
 namespace toolkit::CompositeFormat {
@@ -44,7 +45,7 @@ std::string GroupThousands(const std::string& digits) {
 std::pair<std::string, std::string> FixedDigits(double value, int precision) {
     // 1074 decimals hold every double exactly, so the digit after the cut decides the rounding.
     char buffer[1600];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 1074);
+    const auto result = engine::compat::ToCharsFixed(buffer, buffer + sizeof buffer, std::fabs(value), 1074);
     std::string exact(buffer, result.ptr);
     const std::size_t dot = exact.find('.');
     std::string integer = exact.substr(0, dot);
@@ -87,7 +88,7 @@ std::string FormatShortest(F value) {
     if (!std::isfinite(value)) return NonFinite(static_cast<double>(value));
     if (value == 0) return std::signbit(value) ? "-0" : "0";
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result = engine::compat::ToCharsScientific(buffer, buffer + sizeof buffer, value);
     const std::string scientific(buffer, result.ptr);
     const std::size_t e = scientific.find('e');
     const int exponent = std::atoi(scientific.c_str() + e + 1);
