@@ -10,9 +10,9 @@ namespace toolkit {
 
 void PlayAudioAndDestroyController::Start() {
     auto* source = GetComponent<engine::AudioSource>();
-    if (!source || !source->clip) return;
+    if (!source) return;
     AudioManager::PlaySound(*source, engine::Random::Range(PitchMin, PitchMax), Volume);
-    engine::Destroy(&sceneObject(), source->clip->length());
+    if (source->clip) engine::Destroy(&sceneObject(), source->clip->length());
 }
 
 }  // namespace toolkit
