@@ -7,6 +7,10 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "game/Settings/SettingsManager.h"
+#include "toolkit/Android/AndroidVibrateManager.h"
+#include "toolkit/Audio/AudioManager.h"
+#include "toolkit/Timing/WaitUntil.h"
 
 namespace game {
 
@@ -46,11 +50,12 @@ int FireworkController::RandomlyPickIndexWithoutOne(int length, int excludeIndex
 void FireworkController::Start() {
     const int startIndex = RandomlyPickIndexWithoutOne(static_cast<int>(Colors.size()), LastColor);
     LastColor = startIndex;
-    StartColor = Colors[startIndex];
-    EndColor = Colors[RandomlyPickIndexWithoutOne(static_cast<int>(Colors.size()), startIndex)];
+    StartColor = Colors[static_cast<std::size_t>(startIndex)];
+    const int endIndex = RandomlyPickIndexWithoutOne(static_cast<int>(Colors.size()), startIndex);
+    EndColor = Colors[static_cast<std::size_t>(endIndex)];
     MaxLifetime = engine::Random::Range(0.8f, 1.2f);
     Strength = std::clamp(engine::Random::Range(0.0f, 1.0f), 0.0f, 1.0f);
-    VibrationLength = 20 * Strength + 15;
+    VibrationLength = VibrationLengthFor(Strength);
 
     if (ParticleSystem) {
         ParticleSystem->main.startColor = StartColor;
@@ -59,6 +64,16 @@ void FireworkController::Start() {
     }
     engine::Destroy(&sceneObject(), MaxLifetime);
     StartRoutine(ColorChange());
+
+    if (AudioSource) toolkit::AudioManager::PlaySound("Explode", *AudioSource, ExplosionPitch(Strength), 1);
+    // Decided now: switching vibration on or off within the delay does not change this firework.
+    if (SettingsManager::Vibrate()) {
+        // A copy of its own: the firework may be gone when the vibration is due.
+        const float length = VibrationLength;
+        toolkit::WaitUntil::Seconds(kVibrationDelay, [length] {
+            toolkit::AndroidVibrateManager::Vibrate(static_cast<std::int64_t>(length));
+        });
+    }
 }
 
 engine::Routine FireworkController::ColorChange() {

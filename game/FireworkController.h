@@ -1,8 +1,11 @@
 #pragma once
 // One firework: before its first frame it picks its colours, lifetime and strength, sets up
-// its particle burst, schedules its own destruction and starts shifting its sparks' colour
-// five times a second.
+// its particle burst, schedules its own destruction, starts shifting its sparks' colour five
+// times a second, plays its bang on its own audio source and, when vibration is on at that
+// moment, asks for a short vibration a third of a second later, about when the burst has
+// spread. A stronger firework sounds deeper and vibrates longer.
 #include <array>
+#include <cstdint>
 
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
@@ -23,6 +26,13 @@ public:
     engine::Routine ColorChange();
 
     static const std::array<engine::Color, 7> Colors;
+
+    // The bang's pitch for a strength in [0, 1]: 1.1 down to 0.6.
+    static float ExplosionPitch(float strength) { return 1.1f - 0.5f * strength; }
+    // The vibration's length in milliseconds for a strength in [0, 1]: 15 up to 35. The device
+    // gets it truncated to whole milliseconds.
+    static float VibrationLengthFor(float strength) { return 20 * strength + 15; }
+    static constexpr float kVibrationDelay = 0.33f;
 
     // Read-only views for tests and feedback.
     const engine::Color& startColor() const { return StartColor; }

@@ -7,10 +7,18 @@
 #include "game/GameController.h"
 #include "game/GamePlaySceneController.h"
 #include "game/RoundFirework.h"
+#include "toolkit/Audio/AudioManager.h"
 
 namespace game {
 
 void BuildPlayScene(engine::Scene& scene) {
+    // The explosion tracks under the names the fireworks play them by.
+    toolkit::AudioManager::SetTracks({
+        {"Explode", "Audio/Firework Explode 1short2"},
+        {"Explode2", "Audio/Firework Explode Immediate"},
+        {"Explode3", "Audio/Firework Explode Immediate2"},
+    });
+
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.tag = engine::Camera::kMainTag;
     cameraObject.transform().localPosition = {0, 0, -10};

@@ -1,5 +1,5 @@
 #pragma once
-// The play scene: the camera with the night sky, and the launcher.
+// The play scene: the explosion tracks, the camera with the night sky, and the launcher.
 namespace engine {
 class Scene;
 }
