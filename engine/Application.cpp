@@ -30,7 +30,8 @@ void Application::SetPlatform(RuntimePlatform platform) { State().platform = pla
 const std::string& Application::persistentDataPath() {
     auto& state = State();
     if (state.dataPath.empty()) {
-        // Without a backend (plain unit tests) keep data in a per-process temp folder, never a user's own.
+        // Without a backend (plain unit tests) keep data in one temp folder, never a user's own;
+        // tests that write settings give themselves a folder of their own.
         std::error_code ec;
         auto dir = std::filesystem::temp_directory_path(ec) / "fireworks-data";
         state.dataPath = dir.string();
