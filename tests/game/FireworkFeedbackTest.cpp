@@ -47,7 +47,7 @@ public:
     std::vector<Vibration> vibrations;
 
     JavaClass FindClass(std::string_view name) override {
-        if (name != PLAYER_CLASS) throw JavaException("no class " + std::string(name));
+        if (name != kPlayerClass) throw JavaException("no class " + std::string(name));
         return JavaClass(shared_from_this(), Make("player"));
     }
     // An object's class answers for the object's static fields.

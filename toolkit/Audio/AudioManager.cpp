@@ -42,7 +42,7 @@ engine::SceneObject* CopyOf(const engine::SceneObject& original, engine::Vector3
     name += "(Clone)";
     engine::SceneObject& copy = scene->CreateObject(std::move(name));
     copy.transform().localPosition = position;
-    copy.transform().localRotation = engine::Quaternion::Identity();
+    copy.transform().localRotation = engine::Quaternion::identity();
     auto& source = copy.AddComponent<engine::AudioSource>();
     if (const auto* from = original.GetComponent<engine::AudioSource>()) {
         source.clip = from->clip;

@@ -29,7 +29,7 @@ engine::AudioSource& SoundEffectManager::GetOrCreateAudioSource(engine::Transfor
     if (!child) {
         child = &owner.CreateChild(audioClipName);
         child->transform().setPosition(parent.position());
-        child->transform().setRotation(engine::Quaternion::Identity());
+        child->transform().setRotation(engine::Quaternion::identity());
     }
     if (auto* source = child->GetComponent<engine::AudioSource>()) return *source;
     return child->AddComponent<engine::AudioSource>();

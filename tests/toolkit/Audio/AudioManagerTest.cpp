@@ -387,7 +387,7 @@ TEST_F(AudioManagerTest, APositionalSoundPlaysOnACopyOfTheIdleTemplateThatLivesF
         ASSERT_NE(copy, nullptr) << pitch;
         engine::Ref<engine::SceneObject> alive(copy);
         EXPECT_EQ(copy->transform().position(), (engine::Vector3{1, 2, 3})) << pitch;
-        EXPECT_EQ(copy->transform().rotation(), engine::Quaternion::Identity()) << pitch;
+        EXPECT_EQ(copy->transform().rotation(), engine::Quaternion::identity()) << pitch;
         auto* source = copy->GetComponent<AudioSource>();
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->clip, Load("Audio/Firework Explode 1short2")) << pitch;
