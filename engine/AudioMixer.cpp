@@ -16,7 +16,12 @@ constexpr std::uint32_t kTrackMask = AudioMixer::kMaxTracks - 1;
 // Positions and steps are fixed point, 32 bits of whole samples and 32 of fraction: the
 // position of the next frame is one integer add away, with no rounding that adds up.
 constexpr double kOne = 4294967296.0;
-constexpr float kFraction = 1.0f / 4294967296.0f;
+// The fraction's top 24 bits, as much as a float holds; converted from a signed 32-bit value,
+// which is one instruction.
+constexpr float kFraction = 1.0f / 16777216.0f;
+inline float FractionOf(std::uint64_t p) {
+    return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(p) >> 8)) * kFraction;
+}
 
 constexpr std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
@@ -26,7 +31,7 @@ template <bool kRamp>
 std::uint64_t MixSpan(const float* x, std::uint64_t p, std::uint64_t step, float g, float dg, float* bus, int n) {
     for (int k = 0; k < n; ++k) {
         const auto i = static_cast<std::size_t>(p >> 32);
-        const float f = static_cast<float>(p & 0xFFFFFFFFu) * kFraction;
+        const float f = FractionOf(p);
         const float a = x[i];
         const float gain = kRamp ? g + dg * static_cast<float>(k) : g;
         bus[k] += (a + (x[i + 1] - a) * f) * gain;
@@ -357,7 +362,7 @@ void AudioMixer::MixVoice(Voice& v, float* bus, int frames) {
             // The last stretch: the sample after the end is the first again (looping) or silence.
             n = 1;
             const auto i = static_cast<std::uint32_t>(v.position >> 32);
-            const float f = static_cast<float>(v.position & 0xFFFFFFFFu) * kFraction;
+            const float f = FractionOf(v.position);
             const float a = v.samples[i];
             const float b = i + 1 < v.length ? v.samples[i + 1] : (v.loop ? v.samples[0] : 0.0f);
             bus[done] += (a + (b - a) * f) * v.gain;
