@@ -292,6 +292,9 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
     audio.Open();
     FrameLoop loop(world, options, sdl, audio);
     loop.Run();
+    if (audio.isOpen())
+        engine::Log::Info("sound: " + std::to_string(audio.underruns()) + " underruns in " +
+                          std::to_string(audio.callbacks()) + " callbacks");
     return 0;
 }
 
