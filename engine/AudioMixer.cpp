@@ -434,7 +434,7 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
         if (magnitude > kKnee) {
             const float bent = kKnee + (kCeiling - kKnee) * std::tanh((magnitude - kKnee) / (kCeiling - kKnee));
             y = y > 0 ? bent : -bent;
-        } else if (!(magnitude <= kKnee)) {
+        } else if (std::isnan(y)) {
             y = 0;
         }
         if (out) {

@@ -183,6 +183,12 @@ TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
     EXPECT_NEAR(out.back(), (47 * 0.01f + 0.01f) * 0.5f, 1e-4);
     // One voice cut at once would step by 0.0025, one started at once by 0.005.
     EXPECT_LT(LargestStep(out), 0.0001f);
+    // Among equals, the oldest.
+    Source(Constant(48000), 0.01f, 1, true).Play();
+    Render(960);
+    EXPECT_FALSE(sources[0]->isPlaying());
+    EXPECT_TRUE(sources[1]->isPlaying());
+    EXPECT_TRUE(sources[47]->isPlaying());
 }
 
 TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
@@ -202,18 +208,24 @@ TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
 TEST_F(AudioMixerTest, NoOutputSampleReachesMinusOneDecibelHoweverManyFullScaleVoices) {
     std::vector<float> square(4800);
     for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? 1.0f : -1.0f;
+    // Quiet, then full scale from one sample to the next: faster than any gain can follow.
+    std::vector<float> step(9600, 0.0f);
+    std::fill(step.begin() + 4800, step.end(), 1.0f);
     const auto squareClip = std::make_shared<AudioClip>("square", square, kRate);
+    const auto stepClip = std::make_shared<AudioClip>("step", step, kRate);
+    enum class Kind { Square, Step, Bang };
     const struct {
         int voices;
-        bool noise;
-    } loads[] = {{1, false}, {48, false}, {48, true}, {100, true}};
+        Kind kind;
+    } loads[] = {{1, Kind::Square}, {48, Kind::Square}, {48, Kind::Step}, {48, Kind::Bang}, {100, Kind::Bang}};
     for (const auto& load : loads) {
-        SCOPED_TRACE(testing::Message() << load.voices << (load.noise ? " bangs" : " squares in step"));
+        SCOPED_TRACE(testing::Message() << load.voices << " voices of kind " << static_cast<int>(load.kind));
         testing_support::TestWorld fresh;
         for (int i = 0; i < load.voices; ++i) {
             auto& s = fresh.scene.CreateObject("Sound").AddComponent<AudioSource>();
-            s.clip = load.noise ? Bang(1, static_cast<std::uint32_t>(i + 1)) : squareClip;
-            s.pitch = load.noise ? 0.6f + 0.5f * static_cast<float>(i % 11) / 10 : 1;
+            s.clip = load.kind == Kind::Bang ? Bang(1, static_cast<std::uint32_t>(i + 1))
+                                             : load.kind == Kind::Step ? stepClip : squareClip;
+            s.pitch = load.kind == Kind::Bang ? 0.6f + 0.5f * static_cast<float>(i % 11) / 10 : 1;
             s.loop = true;
             s.Play();
         }
