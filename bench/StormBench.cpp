@@ -1,14 +1,22 @@
 // The storm: ten fingers sweeping across the screen as fast as they can launch, 600 frames at
-// 60 frames per second. Prints one line of figures.
+// 60 frames per second. Prints one line of figures. The sound of each frame is mixed after its
+// step and timed on its own; then the storm runs once more at the pace of a 60 Hz display with
+// the mixer on a sound card (SDL's disk driver, writing nowhere, when the machine has none) to
+// count the card's underruns.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/OffscreenCanvas.h"
+#include "engine/AudioMixer.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -53,7 +61,8 @@ void EnqueueFingers(int frame) {
 }
 
 struct StormFigures {
-    std::vector<double> simMs, totalMs;
+    std::vector<double> simMs, totalMs, audioMs;
+    int peakVoices = 0;
     long long peakFireworks = 0;
     int peakParticles = 0;
     double warmAllocationsPerFrame = 0;
@@ -73,6 +82,9 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
     }
     std::uint64_t warmAllocStart = 0;
     long long warmFireworkStart = 0;
+    engine::AudioFrameClock audioClock;
+    std::vector<float> sound(static_cast<std::size_t>(std::ceil(kDt * engine::AudioMixer::kOutputRate) + 2) *
+                             engine::AudioMixer::kChannels);
     for (int frame = 0; frame < kFrames; ++frame) {
         if (frame == kFrames / 2) {
             warmAllocStart = testing_support::AllocationCount();
@@ -84,8 +96,12 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
         const auto t1 = Clock::now();
         if (drawer) drawer->Draw(world);
         const auto t2 = Clock::now();
+        world.Audio().Render(sound.data(), audioClock.FramesFor(kDt));
+        const auto t3 = Clock::now();
         out.simMs.push_back(Ms(t1 - t0));
         out.totalMs.push_back(Ms(t2 - t0));
+        out.audioMs.push_back(Ms(t3 - t2));
+        out.peakVoices = std::max(out.peakVoices, world.Audio().mixedVoices());
         out.peakFireworks = std::max(out.peakFireworks, game::FireworkController::AliveCount());
         out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
     }
@@ -93,6 +109,43 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
     out.warmAllocationsPerFrame = static_cast<double>(testing_support::AllocationCount() - warmAllocStart) / warmFrames;
     out.warmFireworksPerFrame =
         static_cast<double>(game::FireworkController::LaunchedCount() - warmFireworkStart) / warmFrames;
+    return out;
+}
+
+// The storm at the display's pace, drawn at the software budget, its sound on a card.
+struct CardFigures {
+    std::string driver;
+    std::uint64_t underruns = 0, callbacks = 0;
+    double seconds = 0;
+};
+CardFigures RunPacedStormOnACard(int frames) {
+    CardFigures out;
+    engine::Random::Seed(1);
+    engine::World world;
+    engine::ParticleSystem::SetSparkBudget(sdlbackend::OffscreenCanvas::SoftwareSparkBudget());
+    world.LoadScene(game::kPlaySceneName);
+    sdlbackend::OffscreenCanvas drawer(kWidth, kHeight);
+    drawer.Warm();
+    sdlbackend::AudioDevice card(world.Audio());
+    bool open = card.Open();
+    if (!open && !std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        open = card.Open();
+    }
+    if (!open) return out;
+    out.driver = card.driver();
+    const auto period = std::chrono::microseconds(16667);
+    const auto start = Clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        EnqueueFingers(frame);
+        world.Step(kDt);
+        drawer.Draw(world);
+        std::this_thread::sleep_until(start + period * (frame + 1));
+    }
+    out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.underruns = card.underruns();
+    out.callbacks = card.callbacks();
     return out;
 }
 
@@ -160,15 +213,24 @@ int RunStormBench(int /*argc*/, char** /*argv*/) {
     const StormFigures drawnFull = RunStorm(true, 0);
     const double nsPerParticle = ParticleUpdateNanosPerParticle();
     const FireworkAllocations allocations = MeasureFireworkAllocations();
+    const CardFigures card = RunPacedStormOnACard(300);
 
     std::printf(
         "storm: sim median %.3f ms p99 %.3f ms | sim+draw (budget %d) median %.3f ms p99 %.3f ms | "
         "sim+draw (no budget) median %.3f ms p99 %.3f ms | peak fireworks %lld particles %d (budgeted %d) | "
         "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame "
-        "(one firework's whole life allocates %.1f times; an idle frame %.2f)\n",
+        "(one firework's whole life allocates %.1f times; an idle frame %.2f) | "
+        "sound median %.4f ms p99 %.4f ms per frame (%.2f %% of a core), peak voices %d\n",
         Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99), budget, Percentile(drawn.totalMs, 0.5),
         Percentile(drawn.totalMs, 0.99), Percentile(drawnFull.totalMs, 0.5), Percentile(drawnFull.totalMs, 0.99),
         full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, full.warmAllocationsPerFrame,
-        full.warmFireworksPerFrame, allocations.perFirework, allocations.perIdleFrame);
+        full.warmFireworksPerFrame, allocations.perFirework, allocations.perIdleFrame, Percentile(full.audioMs, 0.5),
+        Percentile(full.audioMs, 0.99), Percentile(full.audioMs, 0.5) / (1000.0 * kDt) * 100, full.peakVoices);
+    if (card.driver.empty())
+        std::printf("sound card: none could be opened\n");
+    else
+        std::printf("sound card (%s driver), %.1f s at 60 Hz: %llu underruns in %llu callbacks\n", card.driver.c_str(),
+                    card.seconds, static_cast<unsigned long long>(card.underruns),
+                    static_cast<unsigned long long>(card.callbacks));
     return 0;
 }

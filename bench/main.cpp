@@ -2,17 +2,20 @@
 //   storm            ten fingers sweeping for 600 frames; simulation and drawing figures
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
+//   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
 #include <cstdio>
 #include <cstring>
 
 int RunStormBench(int argc, char** argv);
 int RunDrawBench(int argc, char** argv);
 int RunJniBench(int argc, char** argv);
+int RunMixerBench(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return RunStormBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "draw") == 0) return RunDrawBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "jni") == 0) return RunJniBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni\n");
+    if (argc >= 2 && std::strcmp(argv[1], "mixer") == 0) return RunMixerBench(argc - 1, argv + 1);
+    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer\n");
     return 2;
 }

@@ -1,13 +1,19 @@
 #include "engine/Audio.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/AudioMixer.h"
+#include "engine/WorldState.h"
+
 namespace engine {
 namespace {
-std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t U32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 float Sample(const unsigned char* p, int bits, bool isFloat) {
@@ -65,13 +71,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
                 error = "unsupported or missing format";
                 return nullptr;
             }
-            const std::size_t frameBytes = static_cast<std::size_t>(channels) * (bits / 8);
+            const auto sampleBytes = static_cast<std::size_t>(bits / 8);
+            const std::size_t frameBytes = static_cast<std::size_t>(channels) * sampleBytes;
             const std::size_t frames = size / frameBytes;
             std::vector<float> samples(frames);
             for (std::size_t f = 0; f < frames; ++f) {
                 float sum = 0;
                 for (int c = 0; c < channels; ++c)
-                    sum += Sample(&data[body + f * frameBytes + static_cast<std::size_t>(c) * (bits / 8)], bits, isFloat);
+                    sum += Sample(&data[body + f * frameBytes + static_cast<std::size_t>(c) * sampleBytes], bits, isFloat);
                 samples[f] = sum / static_cast<float>(channels);
             }
             return std::make_shared<AudioClip>(path, std::move(samples), sampleRate);
@@ -82,30 +89,33 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
     return nullptr;
 }
 
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 44100) {
+    for (float& s : samples_)
+        if (!std::isfinite(s)) s = 0;
+}
+
+AudioSource::~AudioSource() {
+    if (mixer_) mixer_->Detach(*this);
+}
+
 void AudioSource::Play() {
-    positionSamples_ = 0;
-    playing_ = clip != nullptr;
+    WorldState* state = CurrentStateOrNull();
+    AudioMixer* mixer = state ? &state->audio : nullptr;
+    if (mixer_ && mixer_ != mixer) mixer_->Detach(*this);
+    if (mixer) mixer->Play(*this);
+    else playing_ = clip != nullptr;  // no world, no sound: it plays in silence until stopped
 }
 
 void AudioSource::Stop() {
+    if (mixer_) mixer_->Stop(*this);
     playing_ = false;
-    positionSamples_ = 0;
 }
 
 bool AudioSource::isPlaying() const { return playing_; }
 
-void AudioSource::Advance(double sourceSamples) {
-    if (!playing_ || !clip) return;
-    positionSamples_ += sourceSamples;
-    const double total = static_cast<double>(clip->samples().size());
-    if (positionSamples_ >= total) {
-        if (loop && total > 0) {
-            while (positionSamples_ >= total) positionSamples_ -= total;
-        } else {
-            playing_ = false;
-            positionSamples_ = 0;
-        }
-    }
-}
+double AudioSource::positionSamples() const { return mixer_ ? mixer_->PositionOf(*this) : 0; }
+
+double AudioSource::time() const { return clip ? positionSamples() / clip->sampleRate() : 0; }
 
 }  // namespace engine

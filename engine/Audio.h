@@ -1,7 +1,7 @@
 #pragma once
-// Audio clips and sources. A clip is mono float samples at a sample rate; a source holds one
-// clip with its volume and pitch, and a play position. Nothing turns playing sources into
-// sound: no backend plays them.
+// Audio clips and sources. A clip is mono float samples at a sample rate; a source plays
+// one clip at a volume and pitch. The mixer that turns playing sources into sound lives
+// beside them (AudioMixer), belongs to the world and is fed by the backend.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +10,12 @@
 
 namespace engine {
 
+class AudioMixer;
+
 class AudioClip {
 public:
-    AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-        : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 44100) {}
+    // Samples that are not finite (a damaged float file) become silence.
+    AudioClip(std::string name, std::vector<float> samples, int sampleRate);
 
     const std::string& name() const { return name_; }
     float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
@@ -30,29 +32,34 @@ private:
     int sampleRate_;
 };
 
+// Plays its clip through the current world's mixer (AudioMixer.h). The settings may change at
+// any time and reach the voice at the end of the frame; Play and Stop take effect then too.
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
-    bool mute = false;
-    float volume = 1;
-    float pitch = 1;
+    bool mute = false;   // silent, but the clip still plays on and ends in its time
+    float volume = 1;    // 0 .. 1
+    float pitch = 1;     // speed and pitch together: 0.5 is an octave lower and twice as long
     bool playOnAwake = false;
 
+    ~AudioSource() override;
+
+    // From the start of the clip (again, when playing: the old sound fades out).
     void Play();
     void Stop();
+    // True from Play until Stop, or until the clip has played to its end (seen in the first
+    // frame after the mixer got there).
     bool isPlaying() const;
-    // Position in the clip, seconds.
-    double time() const { return positionSamples_ / (clip ? clip->sampleRate() : 44100); }
-
-    // Advances the play position by sourceSamples of the clip; at the end it stops, or wraps
-    // when looping. Nothing calls it, since nothing plays the sources.
-    void Advance(double sourceSamples);
-    double positionSamples() const { return positionSamples_; }
+    // Position in the clip, seconds; 0 when not playing.
+    double time() const;
+    double positionSamples() const;
 
 private:
+    friend class AudioMixer;
+    AudioMixer* mixer_ = nullptr;
+    int track_ = -1;
     bool playing_ = false;
-    double positionSamples_ = 0;
 };
 
 }  // namespace engine

@@ -91,6 +91,8 @@ Scene& World::CreateScene(std::string name) {
     return *scenes_.back();
 }
 
+AudioMixer& World::Audio() { return state_->audio; }
+
 Scene* World::ActiveScene() const { return scenes_.empty() ? nullptr : scenes_.front().get(); }
 
 void World::RegisterScene(std::string name, std::function<void(Scene&)> builder) {
@@ -229,6 +231,7 @@ void World::Step(float dt) {
     World* const previous = g_current;
     MakeCurrent(this);
     Time::BeginFrame(dt);
+    state_->audio.ReceiveEvents();
     Input::BeginFrame(Time::deltaTime());
     RunStarts();
     RunFixedSteps();
@@ -244,6 +247,7 @@ void World::Step(float dt) {
             ps->Simulate(simDt, gravity);
     }
     ProcessDestroys();
+    state_->audio.SendCommands();
     CompactBehaviours();
     MakeCurrent(previous);
 }

@@ -7,10 +7,11 @@
 //   - its scenes and their objects, the lists of behaviours, particle systems and cameras,
 //     the routines and the pending destructions (members below);
 //   - the state behind the static calls (WorldState.h): time (Time), input (Input), gravity
-//     (Physics), the particle block pool, the spark count and budget (ParticleSystem).
+//     (Physics), the particle block pool, the spark count and budget (ParticleSystem), the
+//     mixer with its voices (AudioMixer).
 // The static calls reach the current world's state through one pointer; with no world they
-// throw a std::logic_error that says to create one. Whatever else the engine comes to keep per
-// run goes into WorldState too.
+// throw a std::logic_error that says to create one. State that later parts of the engine keep
+// per run (the interface, the screens) goes into WorldState too.
 //
 // Process-wide, outliving worlds (see ProcessState.h): the log, the shared random generator,
 // the screen size, the resources cache and registered templates, registered scene builders,
@@ -20,9 +21,10 @@
 // the one before it is current again with its state as it left it.
 //
 // Frame order in Step(dt):
-//   time advances -> input for the frame is applied -> Start of new behaviours
-//   -> fixed steps (FixedUpdate, fixed-step routines) -> Update -> routines resume
-//   -> LateUpdate -> particles simulate -> due destructions take effect.
+//   time advances -> sounds that ended stop playing -> input for the frame is applied
+//   -> Start of new behaviours -> fixed steps (FixedUpdate, fixed-step routines) -> Update
+//   -> routines resume -> LateUpdate -> particles simulate -> due destructions take effect
+//   -> the frame's plays, stops and sound settings go to the mixer.
 // Objects are never freed while the frame iterates over them: Destroy only queues.
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,7 @@ class Behaviour;
 class Component;
 class ParticleSystem;
 class Camera;
+class AudioMixer;
 struct WorldState;
 
 class World {
@@ -84,6 +87,8 @@ public:
     void EndBatch();
 
     RoutineScheduler& Routines() { return routines_; }
+    // This world's mixer: the backend renders it (a sound card's callback, or once per frame).
+    AudioMixer& Audio();
     const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     std::size_t BehaviourCount() const;

@@ -1,12 +1,13 @@
 #pragma once
-// The state of one run, owned by its World (see World.h): what Time, Input, Physics and the
-// particle systems keep between calls. Their static calls reach the current world's state
+// The state of one run, owned by its World (see World.h): what Time, Input, Physics, the
+// particle systems and the sound keep between calls. Their static calls reach the current world's state
 // through one pointer, set whenever a world becomes current. Engine-internal: the game and
 // the toolkit use the static calls, never this.
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "engine/AudioMixer.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 
@@ -62,6 +63,8 @@ struct WorldState {
     InputState input;
     Vector3 gravity = kDefaultGravity;
     ParticleState particles;
+    // Its world side runs on the world's thread; the rendering side may run on the sound card's.
+    AudioMixer audio;
 };
 
 namespace detail {

@@ -42,6 +42,7 @@ const char* CommandLine::Usage() {
            "  --seed S              seed the random generator (repeatable runs)\n"
            "  --input FILE          scripted input events (see README)\n"
            "  --screenshot FILE.png draw the last frame off-screen and save it\n"
+           "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
            "  --stats               print run figures as JSON on the last line\n"
            "  --data-dir DIR        where settings are kept\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
@@ -113,6 +114,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!path(c.inputPath)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!path(c.screenshotPath)) return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!path(c.audioOutPath)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!path(c.dataDir)) return std::nullopt;
         } else {

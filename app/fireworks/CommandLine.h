@@ -16,6 +16,7 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     std::string inputPath;
     std::string screenshotPath;
+    std::string audioOutPath;         // headless: the run's sound as a WAV file
     bool stats = false;
     std::string dataDir;
     std::optional<bool> editor;       // unset: the desktop build's default (on)

@@ -6,6 +6,7 @@
 
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
+#include "backend/headless/WavWriter.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
 #include "backend/sdl/UserFolder.h"
@@ -51,9 +52,26 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
             return 2;
         }
     }
-    headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt);
+    std::optional<headless::WavWriter> sound;
+    if (!c.audioOutPath.empty()) {
+        std::string error;
+        if (!sound.emplace().Open(c.audioOutPath, world.Audio().outputRate(), error)) {
+            std::fprintf(stderr, "fireworks: could not write the sound file %s: %s\n", c.audioOutPath.c_str(),
+                         error.c_str());
+            return 1;
+        }
+    }
+    headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt, sound ? &*sound : nullptr);
     runner.Run(c.frames);
     int status = 0;
+    if (sound) {
+        std::string error;
+        if (!sound->Finish(error)) {
+            std::fprintf(stderr, "fireworks: could not write the sound file %s: %s\n", c.audioOutPath.c_str(),
+                         error.c_str());
+            status = 1;
+        }
+    }
     if (!c.screenshotPath.empty()) {
         std::string error;
         if (!sdlbackend::RenderWorldToPng(world, c.width, c.height, c.screenshotPath, error)) {

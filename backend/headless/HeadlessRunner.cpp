@@ -6,13 +6,25 @@
 
 namespace headless {
 
-HeadlessRunner::HeadlessRunner(engine::World& world, InputScript* script, float frameSeconds)
-    : world_(world), script_(script), dt_(std::isfinite(frameSeconds) && frameSeconds > 0 ? frameSeconds : 1.0f / 60) {}
+HeadlessRunner::HeadlessRunner(engine::World& world, InputScript* script, float frameSeconds, AudioSink* audio)
+    : world_(world), script_(script),
+      dt_(std::isfinite(frameSeconds) && frameSeconds > 0 ? frameSeconds : 1.0f / 60), audio_(audio),
+      clock_(world.Audio().outputRate()) {
+    if (audio_) buffer_.resize(static_cast<std::size_t>(std::ceil(static_cast<double>(dt_) * world.Audio().outputRate()) + 2) *
+                               engine::AudioMixer::kChannels);
+}
 
 void HeadlessRunner::StepFrame() {
     if (script_) script_->EnqueueFrame(frame_);
     world_.Step(dt_);
     ++frame_;
+    const int frames = clock_.FramesFor(dt_);
+    if (!audio_) {
+        world_.Audio().Render(nullptr, frames);
+        return;
+    }
+    world_.Audio().Render(buffer_.data(), frames);
+    audio_->Write(buffer_.data(), frames);
 }
 
 void HeadlessRunner::Run(std::uint64_t frames) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/EventTranslator.h"
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
@@ -61,8 +62,6 @@ public:
         }
         initialised_ = true;
         if (!HasRealDisplay()) return false;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            engine::Log::Warning(std::string("no sound device: ") + SDL_GetError());
         if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(1, o.width), std::max(1, o.height),
@@ -147,8 +146,8 @@ private:
 
 class FrameLoop {
 public:
-    FrameLoop(engine::World& world, const WindowOptions& options, SdlSession& sdl)
-        : world_(world), options_(options), sdl_(sdl), scene_(sdl.renderer()),
+    FrameLoop(engine::World& world, const WindowOptions& options, SdlSession& sdl, AudioDevice& audio)
+        : world_(world), options_(options), sdl_(sdl), audio_(audio), scene_(sdl.renderer()),
           governor_(scene_.DefaultSparkBudget(), scene_.isSoftware() ? 2 * SceneRenderer::kSoftwareSparkBudget : 0) {
         context_.accelerometer = sdl.accelerometerId();
         if (scene_.usesCompositor()) scene_.Warm();
@@ -181,6 +180,7 @@ public:
                                         engine::Time::kMaxFrameSeconds);
             last = start;
             world_.Step(dt);
+            audio_.RenderSilently(dt);
             const bool drawn = DrawFrame();
             const Clock::time_point end = Clock::now();
             if (drawn) {
@@ -206,13 +206,18 @@ private:
                 if (!backgrounded_) {
                     backgrounded_ = true;
                     world_.NotifyPause(true);
+                    audio_.Pause(true);
                 }
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 if (backgrounded_) {
                     backgrounded_ = false;
                     world_.NotifyPause(false);
+                    audio_.Pause(false);
                 }
+                break;
+            case SDL_AUDIODEVICEREMOVED:
+                if (!e.adevice.iscapture) audio_.OnDeviceRemoved(e.adevice.which);
                 break;
             case SDL_RENDER_DEVICE_RESET:
             case SDL_RENDER_TARGETS_RESET: scene_.ReleaseTextures(); break;
@@ -270,6 +275,7 @@ private:
     engine::World& world_;
     const WindowOptions& options_;
     SdlSession& sdl_;
+    AudioDevice& audio_;
     SceneRenderer scene_;
     SparkBudgetGovernor governor_;
     EventContext context_;
@@ -283,8 +289,14 @@ private:
 int RunWindowed(engine::World& world, const WindowOptions& options) {
     SdlSession sdl;
     if (!sdl.Open(options)) return 1;
-    FrameLoop loop(world, options, sdl);
+    // Closed before SDL quits, and before the world (and its mixer) can go.
+    AudioDevice audio(world.Audio());
+    audio.Open();
+    FrameLoop loop(world, options, sdl, audio);
     loop.Run();
+    if (audio.isOpen())
+        engine::Log::Info("sound: " + std::to_string(audio.underruns()) + " underruns in " +
+                          std::to_string(audio.callbacks()) + " callbacks");
     return 0;
 }
 

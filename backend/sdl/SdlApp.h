@@ -12,6 +12,10 @@
 // CPU spark compositor. The spark budget starts from the renderer and follows measured
 // frame times (SparkBudgetGovernor).
 //
+// Sound: the world's mixer plays on the default sound card, mixed in SDL's audio callback
+// (AudioDevice); with no card the run is silent with one warning and the voices advance by the
+// frame time, so sounds still end.
+//
 // Errors: no display, window or renderer logs one line ("cannot open a display: ...") and
 // returns a non-zero status; nothing is left initialised.
 #include <cstdint>

@@ -79,6 +79,7 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
         "--headless --frames 1 --input /dev/zero",
         "--headless --frames 1 --input ''",
         "--headless --frames 1 --screenshot ''",
+        "--headless --frames 1 --audio-out ''",
         "--headless --frames 1 --data-dir ''",
         "--headless --frames 1 --dt 0.2501", "--headless --frames 1 --dt 1", "--headless --frames 1 --dt 0",
         "--headless --frames 1 --dt -0.1", "--headless --frames 1 --dt inf", "--headless --frames 1 --dt nan",
@@ -104,6 +105,50 @@ TEST_F(HeadlessRunTest, AScreenshotThatCannotBeWrittenInFullFailsTheRun) {
                                Data());
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("fireworks: could not write the screenshot /dev/full"), std::string::npos) << r.output;
+}
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
+std::uint32_t Le16(const std::string& b, std::size_t at) { return Le32(b + std::string(2, '\0'), at) & 0xFFFF; }
+
+TEST_F(HeadlessRunTest, TheRunsSoundIsAWavFileAsLongAsItsFrames) {
+    const struct {
+        int frames;
+        std::string dt;
+    } cases[] = {{120, ""}, {37, "0.0173"}, {4, "0.25"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        const fs::path wav = dir / "sound.wav";
+        const RunResult r = RunToy("--headless --frames " + std::to_string(c.frames) +
+                                   (c.dt.empty() ? "" : " --dt " + c.dt) + " --seed 2 --input tests/data/drag-across.txt"
+                                   " --audio-out " + wav.string() + Data());
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::ifstream in(wav, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(Le16(bytes, 20), 1u);  // integer PCM
+        EXPECT_EQ(Le16(bytes, 22), 2u);
+        EXPECT_EQ(Le32(bytes, 24), 48000u);
+        EXPECT_EQ(Le16(bytes, 34), 16u);
+        EXPECT_EQ(bytes.substr(36, 4), "data");
+        EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+        const double dt = c.dt.empty() ? 1.0f / 60.0f : std::stof(c.dt);
+        EXPECT_NEAR(static_cast<double>(bytes.size() - 44) / 4, c.frames * dt * 48000, 1.0);
+    }
+}
+
+TEST_F(HeadlessRunTest, ASoundFileThatCannotBeWrittenFailsTheRun) {
+    for (const std::string& path : {std::string("/dev/full"), (dir / "no-such-folder" / "sound.wav").string()}) {
+        const RunResult r = RunToy("--headless --frames 30 --audio-out " + path + Data());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("fireworks: could not write the sound file " + path), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(HeadlessRunTest, OddInputNeverCrashesTheToy) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -159,6 +160,26 @@ TEST_F(SdlAppTest, ATapIsOneTouchAndNotAlsoAClick) {
     EXPECT_EQ(touchesSeen, 1);
     EXPECT_FALSE(mouseSeen);
     EXPECT_FLOAT_EQ(engine::Input::GetTouch(0).position.x, 160);
+}
+
+TEST_F(SdlAppTest, WithoutASoundCardTheRunIsSilentWithOneWarningAndSoundsStillEnd) {
+    VideoDriver driver("offscreen");
+    Environment audio("SDL_AUDIODRIVER", "dummy");
+    world.AddCamera();
+    auto& source = world.scene.CreateObject("Sound").AddComponent<engine::AudioSource>();
+    source.clip = std::make_shared<engine::AudioClip>("short", std::vector<float>(480, 0.5f), 48000);  // 10 ms
+    bool playedAtFirst = false;
+    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 30};
+    options.onFrame = [&](std::uint64_t frame) {
+        if (frame == 1) source.Play();
+        if (frame == 2) playedAtFirst = source.isPlaying();
+    };
+    engine::Log::Clear();
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_TRUE(playedAtFirst);
+    EXPECT_FALSE(source.isPlaying());  // 28 paced frames are far more than 10 ms
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(engine::Log::Contains("no sound", engine::LogLevel::Warning));
 }
 
 TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {

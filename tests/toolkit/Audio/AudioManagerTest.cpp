@@ -135,7 +135,7 @@ TEST_F(AudioManagerTest, TheGameTracksPlayTheirClipsOnASourceAtTheSoundVolumeAnd
         source.mute = true;
         source.clip = Load(path);
         source.Play();
-        source.Advance(1000);  // a sound starts from the beginning, also on a source already playing it
+        PlayFor(1000);  // a sound starts from the beginning, also on a source already playing it
         AudioManager::PlaySound(name, source, 1.1f, 1);
         EXPECT_EQ(source.clip, Load(path)) << name;
         EXPECT_FALSE(source.loop) << name;
@@ -256,13 +256,15 @@ TEST_F(AudioManagerTest, MusicGoesOnWithTheSameTrackUnlessRestartedOrStoppedAndA
         AudioManager::PlayMusic("Explode", &source);
         EXPECT_TRUE(source.isPlaying()) << c.what;
         EXPECT_TRUE(source.loop) << c.what;
-        source.Advance(1500);
+        PlayFor(1500);
+        const double played = source.positionSamples();
+        ASSERT_GT(played, 0.0) << c.what;
         if (c.stopFirst) source.Stop();
         const auto before = source.clip;
 
         AudioManager::PlayMusic(c.track, &source, false, c.restart, 0.5f, 1.25f);
         EXPECT_TRUE(source.isPlaying()) << c.what;
-        EXPECT_EQ(source.positionSamples(), c.startsOver ? 0.0 : 1500.0) << c.what;
+        EXPECT_EQ(source.positionSamples(), c.startsOver ? 0.0 : played) << c.what;
         EXPECT_EQ(source.clip, c.startsOver ? Load(audio_test::kGameTracks.at(c.track)) : before) << c.what;
         EXPECT_FALSE(source.loop) << c.what;
         EXPECT_FALSE(source.mute) << c.what;
@@ -277,10 +279,12 @@ TEST_F(AudioManagerTest, TheSameTrackIsKnownByTheClipsNameNotByTheClipObject) {
     const auto lookAlike = MakeClip("Firework Explode 1short2");
     source.clip = lookAlike;
     source.Play();
-    source.Advance(700);
+    PlayFor(700);
+    const double played = source.positionSamples();
+    ASSERT_GT(played, 0.0);
     AudioManager::PlayMusic("Explode", &source);
     EXPECT_EQ(source.clip, lookAlike);
-    EXPECT_EQ(source.positionSamples(), 700.0);
+    EXPECT_EQ(source.positionSamples(), played);
 }
 
 TEST_F(AudioManagerTest, TheDefaultMusicSourceIsOneObjectKeptAcrossSceneLoads) {
@@ -312,12 +316,14 @@ TEST_F(AudioManagerTest, MusicStartedWhileMutedPlaysSilentlyAndUnmutingMakesItAu
     auto* source = MusicObject()->GetComponent<AudioSource>();
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(source->mute);
-    source->Advance(2000);
+    PlayFor(2000);
+    const double played = source->positionSamples();
+    ASSERT_GT(played, 0.0);
 
     AudioManager::SetIsMusicMuted(false);
     EXPECT_FALSE(source->mute);
     EXPECT_TRUE(source->isPlaying());
-    EXPECT_EQ(source->positionSamples(), 2000.0);
+    EXPECT_EQ(source->positionSamples(), played);
     AudioManager::ToggleMusicMute();
     EXPECT_TRUE(source->mute);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/AudioMixer.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -51,6 +52,16 @@ protected:
 
     void WriteClip(const std::string& path, int frames = kHalfSecond) {
         testing_support::WriteToneWav(testing_support::WavResource(assets.Path(), path), frames, kRate);
+    }
+    // Lets the world's mixer play what was started for about clipSamples samples of a kRate clip
+    // at pitch 1, as a sound card would between two frames.
+    void PlayFor(int clipSamples) {
+        engine::AudioMixer& mixer = world.world.Audio();
+        mixer.SendCommands();
+        const int frames = clipSamples * (engine::AudioMixer::kOutputRate / kRate);
+        std::vector<float> out(static_cast<std::size_t>(frames) * engine::AudioMixer::kChannels);
+        mixer.Render(out.data(), frames);
+        mixer.ReceiveEvents();
     }
     static std::shared_ptr<engine::AudioClip> Load(const std::string& path) {
         return engine::Resources::LoadAudioClip(path);

@@ -50,7 +50,8 @@ TEST_F(SoundHelpersTest, EachClipGetsOneChildUnderTheParentAtItsPositionUnrotate
 
     AudioSource* first = SoundEffectManager::PlaySound(parent.transform(), click, 1.2f, 0.7f);
     ASSERT_NE(first, nullptr);
-    first->Advance(500);
+    PlayFor(500);
+    ASSERT_GT(first->positionSamples(), 0.0);
     AudioSource* again = SoundEffectManager::PlaySound(parent.transform(), click);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->positionSamples(), 0.0);  // restarted, cutting the earlier playback

@@ -1,0 +1,339 @@
+// The mixer as the game and the backend use it: sources on scene objects play through the
+// world's mixer, rendered here block by block on the test's thread.
+#include "engine/AudioMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "backend/headless/HeadlessRunner.h"
+#include "engine/Audio.h"
+#include "engine/World.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioMixer;
+using engine::AudioSource;
+
+constexpr int kRate = AudioMixer::kOutputRate;
+constexpr float kMinus1dB = 0.891f;
+
+std::shared_ptr<AudioClip> Constant(int length, float value = 1, int rate = kRate) {
+    return std::make_shared<AudioClip>("constant", std::vector<float>(static_cast<std::size_t>(length), value), rate);
+}
+
+// An explode-like clip: white noise under a fast decay, full scale at its start.
+std::shared_ptr<AudioClip> Bang(double seconds = 1, std::uint32_t seed = 1) {
+    std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+        s[i] = noise * std::exp(-static_cast<float>(i) / (0.15f * kRate));
+    }
+    return std::make_shared<AudioClip>("bang", std::move(s), kRate);
+}
+
+class AudioMixerTest : public ::testing::Test {
+protected:
+    AudioSource& Source(const std::shared_ptr<AudioClip>& clip, float volume = 1, float pitch = 1, bool loop = false) {
+        auto& source = world.scene.CreateObject("Sound").AddComponent<AudioSource>();
+        source.clip = clip;
+        source.volume = volume;
+        source.pitch = pitch;
+        source.loop = loop;
+        return source;
+    }
+    // Mixes frames in blocks, as a sound card would ask for them; returns interleaved stereo.
+    std::vector<float> Render(int frames, int block = 480) {
+        std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+        for (int done = 0; done < frames; done += block) {
+            mixer().SendCommands();
+            mixer().Render(out.data() + 2 * done, std::min(block, frames - done));
+            mixer().ReceiveEvents();
+        }
+        return out;
+    }
+    // Output frames until the source stops playing, rendered one frame at a time.
+    int FramesUntilStopped(AudioSource& source, int limit) {
+        mixer().SendCommands();
+        float frame[2];
+        for (int n = 1; n <= limit; ++n) {
+            mixer().Render(frame, 1);
+            mixer().ReceiveEvents();
+            if (!source.isPlaying()) return n;
+        }
+        return -1;
+    }
+    AudioMixer& mixer() { return world.world.Audio(); }
+
+    testing_support::TestWorld world;
+};
+
+float Peak(const std::vector<float>& out, std::size_t from = 0) {
+    float peak = 0;
+    for (std::size_t i = from; i < out.size(); ++i) peak = std::max(peak, std::fabs(out[i]));
+    return peak;
+}
+
+float LargestStep(const std::vector<float>& out) {
+    float step = 0;
+    for (std::size_t i = 2; i < out.size(); ++i) step = std::max(step, std::fabs(out[i] - out[i - 2]));
+    return step;
+}
+
+double Rms(const std::vector<float>& out) {
+    double sum = 0;
+    for (float s : out) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(out.size()));
+}
+
+TEST_F(AudioMixerTest, PitchAndTheClipsRateSetHowLongItPlays) {
+    const struct {
+        int clipRate;
+        float pitch;
+    } cases[] = {{48000, 1}, {48000, 0.6f}, {48000, 1.1f}, {24000, 1}, {44100, 1}, {96000, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clipRate << " Hz at pitch " << c.pitch);
+        auto& source = Source(Constant(4800, 0.5f, c.clipRate), 1, c.pitch);
+        source.Play();
+        const double expected = 4800.0 * kRate / (c.clipRate * static_cast<double>(c.pitch));
+        EXPECT_NEAR(FramesUntilStopped(source, 20000), expected, 1.5);
+        EXPECT_DOUBLE_EQ(source.time(), 0);
+    }
+}
+
+TEST_F(AudioMixerTest, ItSoundsExactlyAsLongAsItPlays) {
+    auto& source = Source(Constant(4800, 0.5f), 1, 0.6f);
+    source.Play();
+    const std::vector<float> out = Render(12000, 100);
+    std::size_t lastSound = 0;
+    for (std::size_t i = 0; i < out.size(); i += 2)
+        if (out[i] != 0) lastSound = i / 2;
+    EXPECT_NEAR(static_cast<double>(lastSound), 8000, 2);
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST_F(AudioMixerTest, AMutedSourceIsSilentButPlaysOnAndEndsInItsTime) {
+    auto& muted = Source(Constant(9600, 0.5f));
+    muted.mute = true;
+    muted.Play();
+    const std::vector<float> firstHalf = Render(4800);
+    EXPECT_EQ(Peak(firstHalf), 0.0f);
+    EXPECT_TRUE(muted.isPlaying());
+    EXPECT_NEAR(muted.time(), 0.1, 0.011);
+    EXPECT_NEAR(FramesUntilStopped(muted, 20000), 4800, 2);
+}
+
+TEST_F(AudioMixerTest, UnmutingFadesTheSoundBackIn) {
+    auto& source = Source(Constant(48000, 0.5f), 1, 1, true);
+    source.mute = true;
+    source.Play();
+    Render(960);
+    source.mute = false;
+    const std::vector<float> out = Render(4800);
+    EXPECT_GT(Peak(out, out.size() / 2), 0.2f);
+    EXPECT_LT(LargestStep(out), 0.01f);
+}
+
+TEST_F(AudioMixerTest, ALoopingSourceWrapsAndStopsAtTheEndOnceTheLoopIsOff) {
+    std::vector<float> ramp(1000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.1f + 0.4f * static_cast<float>(i) / 1000;
+    auto& source = Source(std::make_shared<AudioClip>("ramp", ramp, kRate), 1, 1, true);
+    source.Play();
+    const std::vector<float> out = Render(5500, 100);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NEAR(source.time(), 500.0 / kRate, 101.0 / kRate);
+    // The ramp comes round again: the same sample a clip length apart.
+    EXPECT_NEAR(out[2 * 4200], out[2 * 3200], 1e-6);
+    EXPECT_GT(std::fabs(out[2 * 4200] - out[2 * 4700]), 0.05f);
+    source.loop = false;
+    EXPECT_LE(FramesUntilStopped(source, 2000), 1000);
+}
+
+TEST_F(AudioMixerTest, PastTheVoiceLimitTheOldestGiveWayAndTheNewestPlay) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 100; ++i) sources.push_back(&Source(Constant(48000), 0.01f, 1, true));
+    for (auto* s : sources) s->Play();
+    const std::vector<float> out = Render(9600);
+    EXPECT_LE(mixer().mixedVoices(), AudioMixer::kMaxVoices);
+    // 48 voices of 0.01 after the fixed headroom of one half; 100 would give 0.5.
+    EXPECT_NEAR(out.back(), 0.48f * 0.5f, 1e-3);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(sources[static_cast<std::size_t>(i)]->isPlaying(), i >= 52) << i;
+}
+
+TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) sources.push_back(&Source(Constant(48000), 0.01f, 1, true));
+    sources[20]->volume = 0.005f;  // the quietest goes first, though it is not the oldest
+    for (auto* s : sources) s->Play();
+    Render(960);
+    auto& newcomer = Source(Constant(48000), 0.01f, 1, true);
+    newcomer.Play();
+    const std::vector<float> out = Render(4800, 64);
+    EXPECT_FALSE(sources[20]->isPlaying());
+    EXPECT_TRUE(sources[0]->isPlaying());
+    EXPECT_TRUE(newcomer.isPlaying());
+    EXPECT_NEAR(out.back(), (47 * 0.01f + 0.01f) * 0.5f, 1e-4);
+    // One voice cut at once would step by 0.0025, one started at once by 0.005.
+    EXPECT_LT(LargestStep(out), 0.0001f);
+    // Among equals, the oldest.
+    Source(Constant(48000), 0.01f, 1, true).Play();
+    Render(960);
+    EXPECT_FALSE(sources[0]->isPlaying());
+    EXPECT_TRUE(sources[1]->isPlaying());
+    EXPECT_TRUE(sources[47]->isPlaying());
+}
+
+TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
+    auto& source = Source(Constant(48000), 0.5f, 1, true);
+    source.Play();
+    const std::vector<float> start = Render(960, 64);
+    source.Play();  // from the start again
+    const std::vector<float> restart = Render(960, 64);
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    const std::vector<float> stop = Render(960, 64);
+    for (const auto* out : {&start, &restart, &stop}) EXPECT_LT(LargestStep(*out), 0.01f);
+    EXPECT_EQ(stop.back(), 0.0f);
+    EXPECT_EQ(mixer().mixedVoices(), 0);
+}
+
+TEST_F(AudioMixerTest, NoOutputSampleReachesMinusOneDecibelHoweverManyFullScaleVoices) {
+    std::vector<float> square(4800);
+    for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? 1.0f : -1.0f;
+    // Quiet, then full scale from one sample to the next: faster than any gain can follow.
+    std::vector<float> step(9600, 0.0f);
+    std::fill(step.begin() + 4800, step.end(), 1.0f);
+    const auto squareClip = std::make_shared<AudioClip>("square", square, kRate);
+    const auto stepClip = std::make_shared<AudioClip>("step", step, kRate);
+    enum class Kind { Square, Step, Bang };
+    const struct {
+        int voices;
+        Kind kind;
+    } loads[] = {{1, Kind::Square}, {48, Kind::Square}, {48, Kind::Step}, {48, Kind::Bang}, {100, Kind::Bang}};
+    for (const auto& load : loads) {
+        SCOPED_TRACE(testing::Message() << load.voices << " voices of kind " << static_cast<int>(load.kind));
+        testing_support::TestWorld fresh;
+        for (int i = 0; i < load.voices; ++i) {
+            auto& s = fresh.scene.CreateObject("Sound").AddComponent<AudioSource>();
+            s.clip = load.kind == Kind::Bang ? Bang(1, static_cast<std::uint32_t>(i + 1))
+                                             : load.kind == Kind::Step ? stepClip : squareClip;
+            s.pitch = load.kind == Kind::Bang ? 0.6f + 0.5f * static_cast<float>(i % 11) / 10 : 1;
+            s.loop = true;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        std::vector<float> out(48000 * 2);
+        fresh.world.Audio().Render(out.data(), 48000);
+        EXPECT_LT(Peak(out), kMinus1dB);
+        EXPECT_GT(Peak(out), 0.45f);
+        for (std::size_t i = 0; i < out.size(); i += 2) ASSERT_EQ(out[i], out[i + 1]) << "mono to both channels";
+    }
+}
+
+TEST_F(AudioMixerTest, TenBangsAtOnceAreAtMostAFewDecibelsLouderThanOne) {
+    auto loudness = [&](int bangs) {
+        testing_support::TestWorld fresh;
+        for (int i = 0; i < bangs; ++i) {
+            auto& s = fresh.scene.CreateObject("Bang").AddComponent<AudioSource>();
+            s.clip = Bang(1, static_cast<std::uint32_t>(i + 1));
+            s.pitch = 0.6f + 0.5f * static_cast<float>(i) / 9;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        std::vector<float> out(24000 * 2);  // the loud half second
+        fresh.world.Audio().Render(out.data(), 24000);
+        return 20 * std::log10(Rms(out));
+    };
+    const double one = loudness(1), ten = loudness(10);
+    EXPECT_LE(ten - one, 4.0) << "one " << one << " dBFS, ten " << ten << " dBFS";
+    EXPECT_GT(one, -20.0) << "one bang must stay clearly audible";
+}
+
+TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float volume, pitch;
+    } settings[] = {{nan, 1}, {inf, 1}, {-1, 1}, {1, nan}, {1, inf}, {1, 0}, {1, -2}, {1e9f, 1e-9f}};
+    std::vector<float> broken(4800, 0.5f);
+    broken[100] = nan;
+    broken[200] = inf;
+    for (const auto& s : settings) {
+        auto& source = Source(std::make_shared<AudioClip>("broken", broken, kRate), s.volume, s.pitch);
+        source.Play();
+    }
+    const std::vector<float> out = Render(48000);
+    for (float sample : out) ASSERT_TRUE(std::isfinite(sample));
+    EXPECT_LT(Peak(out), kMinus1dB);
+}
+
+TEST_F(AudioMixerTest, ASourceDestroyedWhilePlayingFadesOutAndItsClipLastsUntilThen) {
+    std::weak_ptr<AudioClip> clip;
+    AudioSource* source = nullptr;
+    {
+        auto owned = Constant(48000, 0.5f);
+        clip = owned;
+        source = &Source(owned, 1, 1, true);
+        source->Play();
+    }
+    Render(960);
+    engine::Destroy(&source->sceneObject());
+    world.world.Step(0.01f);  // the source goes at the end of the frame; its voice fades
+    EXPECT_FALSE(clip.expired()) << "the voice still reads the clip";
+    const std::vector<float> out = Render(960, 64);
+    EXPECT_LT(LargestStep(out), 0.01f);
+    EXPECT_EQ(out.back(), 0.0f);
+    world.world.Step(0.01f);
+    EXPECT_TRUE(clip.expired());
+    EXPECT_EQ(mixer().mixedVoices(), 0);
+}
+
+TEST_F(AudioMixerTest, AHeadlessRunEndsASoundInTheFrameAfterItsTimeIsUp) {
+    auto& source = Source(Constant(4800));  // 0.1 s
+    headless::HeadlessRunner runner(world.world, nullptr, 0.02f);
+    source.Play();
+    runner.Run(5);  // 0.1 s of sound rendered, its end seen in the next frame
+    EXPECT_TRUE(source.isPlaying());
+    runner.StepFrame();
+    EXPECT_FALSE(source.isPlaying());
+}
+
+TEST(AudioFrameClockTest, FramesAddUpToTheRunsTimeWithNoDrift) {
+    const struct {
+        float dt;
+        int frames;
+    } cases[] = {{1.0f / 60, 600}, {0.01f, 100}, {0.0173f, 1000}, {0.25f, 7}, {1.0f / 144, 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        engine::AudioFrameClock clock;
+        std::uint64_t sum = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            const int n = clock.FramesFor(c.dt);
+            EXPECT_GE(n, static_cast<int>(std::floor(static_cast<double>(c.dt) * kRate)));
+            sum += static_cast<std::uint64_t>(n);
+        }
+        EXPECT_EQ(sum, clock.total());
+        EXPECT_NEAR(static_cast<double>(sum), static_cast<double>(c.frames) * c.dt * kRate, 0.5);
+    }
+}
+
+TEST(SpscQueueTest, KeepsOrderAndRefusesWhenFull) {
+    engine::SpscQueue<int, 4> queue;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(queue.Push(i));
+    EXPECT_FALSE(queue.Push(4));
+    int v = -1;
+    for (int round = 0; round < 10; ++round) {  // around the ring several times
+        ASSERT_TRUE(queue.Pop(v));
+        EXPECT_EQ(v, round);
+        EXPECT_TRUE(queue.Push(round + 4));
+    }
+}
+
+}  // namespace
