@@ -1,8 +1,8 @@
 # Checked builds, each in a build folder of its own (scripts/check-sanitizers.sh, scripts/fuzz.sh):
 #   FIREWORKS_SANITIZE  everything, tests included, with AddressSanitizer and UndefinedBehaviorSanitizer
 #   FIREWORKS_FUZZ      the same plus libFuzzer's coverage, for the fuzz targets (clang only)
-# The flags go on every target, third-party code built here included, so that the sanitizers see
-# all of our memory; undefined behaviour stops the program rather than printing and carrying on.
+# The flags go on every target, so that the sanitizers see all of our memory; undefined behaviour
+# stops the program rather than printing and carrying on.
 option(FIREWORKS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(FIREWORKS_FUZZ "Build the libFuzzer targets (clang), with the sanitizers" OFF)
 
