@@ -19,13 +19,15 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/PreferenceFormat.h"
 #include "engine/Utf8.h"
 
 namespace engine {
 namespace {
 
-using Value = std::variant<std::int32_t, std::string>;
-using Entries = std::map<std::string, Value, std::less<>>;
+using preference_format::Entries;
+using preference_format::FormatError;
+using preference_format::Value;
 
 struct StoreState {
     bool open = false;
@@ -45,10 +47,6 @@ StoreState& State() {
 // that is not valid UTF-8 is written as hexadecimal bytes under the member name with "Hex" added.
 constexpr std::string_view kFormat = "fireworks-preferences";
 constexpr int kVersion = 1;
-
-struct FormatError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -508,5 +506,9 @@ bool PreferenceStore::Save() {
 bool PreferenceStore::HasUnsavedChanges() { return State().open && State().dirty; }
 
 void PreferenceStore::ResetForTests() { State() = StoreState{}; }
+
+// The format alone, as the store reads and writes it (the names above are the unnamed namespace's).
+Entries preference_format::Parse(const std::string& text) { return engine::Parse(text); }
+std::string preference_format::Serialize(const Entries& entries) { return engine::Serialize(entries); }
 
 }  // namespace engine

@@ -10,10 +10,15 @@ packages=(
   openjdk-17-jdk-headless
   fonts-dejavu-core
 )
-if [ "${1:-}" = "--bench" ]; then
-  # Only the side-by-side drawing comparison needs these.
-  packages+=(libsdl2-tests xvfb xauth)
-fi
+for option in "$@"; do
+  case "$option" in
+    # Only the side-by-side drawing comparison needs these.
+    --bench) packages+=(libsdl2-tests xvfb xauth) ;;
+    # Only the fuzz targets need these (scripts/fuzz.sh): clang with libFuzzer and its sanitizer
+    # runtimes, and llvm-symbolizer for readable reports.
+    --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

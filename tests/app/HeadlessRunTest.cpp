@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/Sanitizers.h"
 #include "tests/support/ToyProcess.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,11 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
     // Were an empty --data-dir taken as "the default", the run would land in this home, not the user's.
     const std::string home = "HOME=" + dir.string() + " XDG_DATA_HOME=" + (dir / "xdg").string() + " ";
     // Were /dev/zero read to the end, the toy would abort at this limit instead of taking the machine's memory.
-    const std::string limit = "ulimit -v 1000000; ";
+    // AddressSanitizer reserves terabytes of address space at start, so under it its own limit on
+    // resident memory stands in for the shell's.
+    const std::string limit = testing_support::kAddressSanitizer
+                                  ? "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=1000\" "
+                                  : "ulimit -v 1000000; ";
     const std::vector<std::string> cases = {
         "--headless", "--headless --frames ten", "--frobnicate", "--size 0x10 --headless --frames 1",
         "--headless --frames 1 --input /nonexistent/script.txt",

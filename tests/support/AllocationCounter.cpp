@@ -20,7 +20,8 @@ std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_re
 }  // namespace testing_support
 
 // The nothrow forms are defined too, so that they count whatever the standard library's own
-// versions forward to. The other forms of delete forward to these by default.
+// versions forward to, and because a sanitizer's runtime replaces every form: what the nothrow
+// ones allocate or free must then pair with ours. The other forms of delete forward to these.
 void* operator new(std::size_t size) {
     if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
@@ -28,6 +29,8 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
