@@ -10,6 +10,7 @@
 #include <iterator>
 #include <numbers>
 #include <string>
+#include <numeric>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -34,9 +35,10 @@ double Peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
 }
 
 double Energy(const std::vector<double>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-    double sum = 0;
-    for (std::size_t i = from; i < std::min(to, s.size()); ++i) sum += s[i] * s[i];
-    return sum;
+    // Iterators rather than an index loop: GCC 12 at -O3 takes the index loop for an overflow.
+    const auto end = s.begin() + static_cast<std::ptrdiff_t>(std::min(to, s.size()));
+    const auto begin = s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size()));
+    return begin < end ? std::inner_product(begin, end, begin, 0.0) : 0.0;
 }
 
 // The signal through a fourth-order low- or high-pass (two Butterworth sections), to measure bands.
