@@ -412,8 +412,14 @@ void AudioMixer::Render(float* out, int frames) {
     mixedVoices_.store(peakVoices, std::memory_order_relaxed);
 }
 
-// The limiter, for small ears. The sum is first brought down by a fixed headroom, then a gain
-// computer follows its peaks (fast attack, slow release) and pulls anything above the threshold
+// The limiter, for small ears. The sum is first brought down by a fixed headroom. A slow
+// loudness stage follows its mean square (rising over about 300 ms, falling over 500 ms) and
+// compresses what is louder than one finger's steady stream of bangs at 8:1, so that a storm of
+// ten fingers is only a few decibels louder than one finger rather than ten times the power. The
+// slow rise is what tells the two apart: one bang is over before the average has caught up with
+// it and passes nearly whole, while a storm fills it; and a gain that moves this slowly does not
+// pump. The gain is worked out every 32 frames and ramped in between. Then a gain computer
+// follows the peaks (fast attack, slow release) and pulls anything above the threshold
 // back to it, so that ten bangs at once are hardly louder than one and a dense storm holds a
 // steady level instead of pumping. What the attack is too slow to catch, a soft clip bends
 // below kCeiling: smooth up to the knee, then tanh towards the ceiling, never reaching it.
@@ -423,8 +429,25 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
     constexpr float kKnee = 0.6f;
     constexpr float kAttack = 0.96f;     // about 0.5 ms at 48 kHz
     constexpr float kRelease = 0.9999f;  // about 200 ms
+    constexpr float kLoudRise = 0.99993f;    // about 300 ms at 48 kHz
+    constexpr float kLoudFall = 0.999958f;   // about 500 ms
+    constexpr float kLoudThreshold = 0.00794f;  // a mean square of -21 dBFS: a little above one finger's
+    constexpr float kLoudExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
+    constexpr int kLoudEvery = 32;
     for (int k = 0; k < frames; ++k) {
-        const float x = bus[k] * kHeadroom;
+        const float dry = bus[k] * kHeadroom;
+        const float power = dry * dry;
+        meanSquare = power + (power > meanSquare ? kLoudRise : kLoudFall) * (meanSquare - power);
+        if (!(meanSquare < std::numeric_limits<float>::max())) meanSquare = 0;  // never stuck on a bad value
+        if (untilLoudness <= 0) {
+            untilLoudness = kLoudEvery;
+            const float from = loudnessTarget;  // where the last ramp ended
+            loudnessTarget = meanSquare > kLoudThreshold ? std::pow(meanSquare / kLoudThreshold, kLoudExponent) : 1.0f;
+            loudnessStep = (loudnessTarget - from) / kLoudEvery;
+        }
+        --untilLoudness;
+        // Ramped from one working-out to the next: a gain that jumped every 32 frames would buzz.
+        const float x = dry * (loudnessTarget - loudnessStep * static_cast<float>(untilLoudness));
         const float level = std::fabs(x);
         envelope = level + (level > envelope ? kAttack : kRelease) * (envelope - level);
         if (!(envelope < std::numeric_limits<float>::max())) envelope = 0;  // never stuck on a bad value

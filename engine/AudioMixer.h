@@ -116,6 +116,10 @@ private:
     struct Track;  // the world's record of one voice
     struct Voice;  // the rendering side's
     struct Limiter {
+        float meanSquare = 0;  // the loudness follower's slow average of x²
+        float loudnessTarget = 1;  // the loudness gain ramps to this by the next working-out
+        float loudnessStep = 0;    // per frame
+        int untilLoudness = 0;  // frames until the loudness gain is worked out again
         float envelope = 0;
         float gain = 1;
         void Process(const float* bus, float* out, int frames);

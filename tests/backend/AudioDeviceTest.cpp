@@ -104,7 +104,7 @@ TEST(AudioDeviceTest, TheCallbackPlaysTheWorldsSoundsOnTheCard) {
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     testing_support::TestWorld world;
     auto& source = world.scene.CreateObject("Sound").AddComponent<AudioSource>();
-    source.clip = Constant(4800, 0.5f);
+    source.clip = Constant(4800, 0.1f);  // 0.05 out: quiet enough that the loudness stage leaves it be
     {
         sdlbackend::AudioDevice device(world.world.Audio());
         ASSERT_TRUE(device.Open());
@@ -124,7 +124,7 @@ TEST(AudioDeviceTest, TheCallbackPlaysTheWorldsSoundsOnTheCard) {
     std::vector<float> samples;
     float s = 0;
     while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
-    const auto sounding = std::count_if(samples.begin(), samples.end(), [](float v) { return v > 0.2f; });
+    const auto sounding = std::count_if(samples.begin(), samples.end(), [](float v) { return v > 0.04f; });
     // The card heard the sound, and never more of it than the clip holds (both channels). How much
     // of it reached the file before the device closed depends on SDL's disk thread and the
     // machine's load, so that is not asserted.

@@ -24,6 +24,9 @@ using engine::AudioSource;
 
 constexpr int kRate = AudioMixer::kOutputRate;
 constexpr float kMinus1dB = 0.891f;
+// Steady test tones stay below this output level, so that the loudness stage leaves them alone
+// and gains can be checked exactly (its threshold is a mean square of -21 dBFS, about 0.089).
+constexpr float kBelowLoudness = 0.05f;
 
 std::shared_ptr<AudioClip> Constant(int length, float value = 1, int rate = kRate) {
     return std::make_shared<AudioClip>("constant", std::vector<float>(static_cast<std::size_t>(length), value), rate);
@@ -132,19 +135,19 @@ TEST_F(AudioMixerTest, AMutedSourceIsSilentButPlaysOnAndEndsInItsTime) {
 }
 
 TEST_F(AudioMixerTest, UnmutingFadesTheSoundBackIn) {
-    auto& source = Source(Constant(48000, 0.5f), 1, 1, true);
+    auto& source = Source(Constant(48000, 2 * kBelowLoudness), 1, 1, true);
     source.mute = true;
     source.Play();
     Render(960);
     source.mute = false;
     const std::vector<float> out = Render(4800);
-    EXPECT_GT(Peak(out, out.size() / 2), 0.2f);
-    EXPECT_LT(LargestStep(out), 0.01f);
+    EXPECT_GT(Peak(out, out.size() / 2), 0.8f * kBelowLoudness);
+    EXPECT_LT(LargestStep(out), kBelowLoudness / 25);
 }
 
 TEST_F(AudioMixerTest, ALoopingSourceWrapsAndStopsAtTheEndOnceTheLoopIsOff) {
     std::vector<float> ramp(1000);
-    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = 0.1f + 0.4f * static_cast<float>(i) / 1000;
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = (0.1f + 0.4f * static_cast<float>(i) / 1000) * 2 * kBelowLoudness / 0.5f;
     auto& source = Source(std::make_shared<AudioClip>("ramp", ramp, kRate), 1, 1, true);
     source.Play();
     const std::vector<float> out = Render(5500, 100);
@@ -152,39 +155,39 @@ TEST_F(AudioMixerTest, ALoopingSourceWrapsAndStopsAtTheEndOnceTheLoopIsOff) {
     EXPECT_NEAR(source.time(), 500.0 / kRate, 101.0 / kRate);
     // The ramp comes round again: the same sample a clip length apart.
     EXPECT_NEAR(out[2 * 4200], out[2 * 3200], 1e-6);
-    EXPECT_GT(std::fabs(out[2 * 4200] - out[2 * 4700]), 0.05f);
+    EXPECT_GT(std::fabs(out[2 * 4200] - out[2 * 4700]), kBelowLoudness / 5);
     source.loop = false;
     EXPECT_LE(FramesUntilStopped(source, 2000), 1000);
 }
 
 TEST_F(AudioMixerTest, PastTheVoiceLimitTheOldestGiveWayAndTheNewestPlay) {
     std::vector<AudioSource*> sources;
-    for (int i = 0; i < 100; ++i) sources.push_back(&Source(Constant(48000), 0.01f, 1, true));
+    for (int i = 0; i < 100; ++i) sources.push_back(&Source(Constant(48000), 0.002f, 1, true));
     for (auto* s : sources) s->Play();
     const std::vector<float> out = Render(9600);
     EXPECT_LE(mixer().mixedVoices(), AudioMixer::kMaxVoices);
-    // 48 voices of 0.01 after the fixed headroom of one half; 100 would give 0.5.
-    EXPECT_NEAR(out.back(), 0.48f * 0.5f, 1e-3);
+    // 48 voices of 0.002 after the fixed headroom of one half; 100 would give 0.1, 47 or 49 0.001 less or more.
+    EXPECT_NEAR(out.back(), 48 * 0.002f * 0.5f, 2e-4);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(sources[static_cast<std::size_t>(i)]->isPlaying(), i >= 52) << i;
 }
 
 TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
     std::vector<AudioSource*> sources;
-    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) sources.push_back(&Source(Constant(48000), 0.01f, 1, true));
-    sources[20]->volume = 0.005f;  // the quietest goes first, though it is not the oldest
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) sources.push_back(&Source(Constant(48000), 0.002f, 1, true));
+    sources[20]->volume = 0.001f;  // the quietest goes first, though it is not the oldest
     for (auto* s : sources) s->Play();
     Render(960);
-    auto& newcomer = Source(Constant(48000), 0.01f, 1, true);
+    auto& newcomer = Source(Constant(48000), 0.002f, 1, true);
     newcomer.Play();
     const std::vector<float> out = Render(4800, 64);
     EXPECT_FALSE(sources[20]->isPlaying());
     EXPECT_TRUE(sources[0]->isPlaying());
     EXPECT_TRUE(newcomer.isPlaying());
-    EXPECT_NEAR(out.back(), (47 * 0.01f + 0.01f) * 0.5f, 1e-4);
-    // One voice cut at once would step by 0.0025, one started at once by 0.005.
-    EXPECT_LT(LargestStep(out), 0.0001f);
+    EXPECT_NEAR(out.back(), (47 * 0.002f + 0.002f) * 0.5f, 2e-5);
+    // One voice cut at once would step by 0.0005, one started at once by 0.001.
+    EXPECT_LT(LargestStep(out), 0.00002f);
     // Among equals, the oldest.
-    Source(Constant(48000), 0.01f, 1, true).Play();
+    Source(Constant(48000), 0.002f, 1, true).Play();
     Render(960);
     EXPECT_FALSE(sources[0]->isPlaying());
     EXPECT_TRUE(sources[1]->isPlaying());
@@ -192,7 +195,7 @@ TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
 }
 
 TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
-    auto& source = Source(Constant(48000), 0.5f, 1, true);
+    auto& source = Source(Constant(48000), 2 * kBelowLoudness, 1, true);
     source.Play();
     const std::vector<float> start = Render(960, 64);
     source.Play();  // from the start again
@@ -200,7 +203,7 @@ TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
     source.Stop();
     EXPECT_FALSE(source.isPlaying());
     const std::vector<float> stop = Render(960, 64);
-    for (const auto* out : {&start, &restart, &stop}) EXPECT_LT(LargestStep(*out), 0.01f);
+    for (const auto* out : {&start, &restart, &stop}) EXPECT_LT(LargestStep(*out), kBelowLoudness / 25);
     EXPECT_EQ(stop.back(), 0.0f);
     EXPECT_EQ(mixer().mixedVoices(), 0);
 }
@@ -255,6 +258,41 @@ TEST_F(AudioMixerTest, TenBangsAtOnceAreAtMostAFewDecibelsLouderThanOne) {
     const double one = loudness(1), ten = loudness(10);
     EXPECT_LE(ten - one, 4.0) << "one " << one << " dBFS, ten " << ten << " dBFS";
     EXPECT_GT(one, -20.0) << "one bang must stay clearly audible";
+}
+
+TEST_F(AudioMixerTest, ASustainedStormFromTenSourcesIsAtMostAFewDecibelsLouderThanFromOne) {
+    // Each source replays its bang over and over, as a finger held on the screen does; the pitches
+    // differ, so the ten soon drift apart into a dense stream rather than ten bangs at once.
+    auto loudness = [&](int sources) {
+        testing_support::TestWorld fresh;
+        for (int i = 0; i < sources; ++i) {
+            auto& s = fresh.scene.CreateObject("Bang").AddComponent<AudioSource>();
+            s.clip = Bang(0.5, static_cast<std::uint32_t>(i + 1));
+            s.pitch = 0.8f + 0.4f * static_cast<float>(i) / 9;
+            s.loop = true;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        std::vector<float> settle(48000 * 2), out(4 * 48000 * 2);
+        fresh.world.Audio().Render(settle.data(), 48000);  // past the start, when all ten began together
+        fresh.world.Audio().Render(out.data(), 4 * 48000);
+        return std::make_pair(20 * std::log10(Rms(out)), Peak(out));
+    };
+    const auto [one, onePeak] = loudness(1);
+    const auto [ten, tenPeak] = loudness(10);
+    EXPECT_LE(ten - one, 4.0) << "one " << one << " dBFS, ten " << ten << " dBFS";
+    EXPECT_LT(tenPeak, kMinus1dB);
+    EXPECT_GT(onePeak, 0.4f) << "one source's bangs pass at their own level";
+}
+
+TEST_F(AudioMixerTest, TheLoudnessGainGlidesRatherThanStepsWhileItComesDown) {
+    auto& source = Source(Constant(48000, 0.5f), 1, 1, true);  // well above the loudness threshold
+    source.Play();
+    const std::vector<float> out = Render(48000, 480);
+    EXPECT_LT(out.back(), 0.2f) << "a loud steady sound is brought down";
+    // The fade-in steps by 0.001 a frame; past it, the gain comes down by 0.0001 or less a frame.
+    // Had it moved once every 32 frames, each of those would step by far more.
+    EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0001f);
 }
 
 TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {
