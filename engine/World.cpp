@@ -14,6 +14,8 @@
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "engine/WorldState.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 namespace detail {
@@ -155,6 +157,7 @@ void World::AwakeBehaviour(Behaviour& b) {
 
 void World::OnComponentAttached(Component& component) {
     if (auto* camera = dynamic_cast<Camera*>(&component)) cameras_.push_back(camera);
+    if (auto* canvas = dynamic_cast<Canvas*>(&component)) EventSystem::Register(*this, *canvas);
     if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) {
         particles->bornFrame_ = Time::frameCount();
         particleSystems_.push_back(particles);
@@ -170,6 +173,7 @@ void World::OnComponentAttached(Component& component) {
 void World::OnComponentDetached(Component& component) {
     behavioursDirty_ = true;
     if (auto* camera = dynamic_cast<Camera*>(&component)) RemovePointer(cameras_, camera);
+    if (auto* canvas = dynamic_cast<Canvas*>(&component)) EventSystem::Unregister(*this, *canvas);
     if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) RemovePointer(particleSystems_, particles);
     if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->registered_) {
         b->registered_ = false;
@@ -235,6 +239,7 @@ void World::Step(float dt) {
     Input::BeginFrame(Time::deltaTime());
     RunStarts();
     RunFixedSteps();
+    EventSystem::Process(*this);
     ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
     routines_.ResumeFrame();
     ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });

@@ -22,7 +22,8 @@
 //
 // Frame order in Step(dt):
 //   time advances -> sounds that ended stop playing -> input for the frame is applied
-//   -> Start of new behaviours -> fixed steps (FixedUpdate, fixed-step routines) -> Update
+//   -> Start of new behaviours -> fixed steps (FixedUpdate, fixed-step routines)
+//   -> the interface's pointer events (EventSystem) -> Update
 //   -> routines resume -> LateUpdate -> particles simulate -> due destructions take effect
 //   -> the frame's plays, stops and sound settings go to the mixer.
 // Objects are never freed while the frame iterates over them: Destroy only queues.
@@ -89,6 +90,8 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     // This world's mixer: the backend renders it (a sound card's callback, or once per frame).
     AudioMixer& Audio();
+    // The state behind the static calls; engine-internal (the interface reads its own part).
+    WorldState& State() const { return *state_; }
     const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     std::size_t BehaviourCount() const;

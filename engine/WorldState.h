@@ -1,6 +1,6 @@
 #pragma once
 // The state of one run, owned by its World (see World.h): what Time, Input, Physics, the
-// particle systems and the sound keep between calls. Their static calls reach the current world's state
+// particle systems, the sound and the interface keep between calls. Their static calls reach the current world's state
 // through one pointer, set whenever a world becomes current. Engine-internal: the game and
 // the toolkit use the static calls, never this.
 #include <array>
@@ -10,6 +10,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -65,6 +66,8 @@ struct WorldState {
     ParticleState particles;
     // Its world side runs on the world's thread; the rendering side may run on the sound card's.
     AudioMixer audio;
+    // The interface: canvases, and what each pointer hovers and presses.
+    UiState ui;
 };
 
 namespace detail {

@@ -62,7 +62,10 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt, sound ? &*sound : nullptr);
-    runner.Run(c.frames);
+    if (!runner.Run(c.frames)) {
+        std::fprintf(stderr, "fireworks: %s\n", script->error().c_str());
+        return 2;
+    }
     int status = 0;
     if (sound) {
         std::string error;

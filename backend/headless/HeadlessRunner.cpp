@@ -14,21 +14,24 @@ HeadlessRunner::HeadlessRunner(engine::World& world, InputScript* script, float 
                                engine::AudioMixer::kChannels);
 }
 
-void HeadlessRunner::StepFrame() {
-    if (script_) script_->EnqueueFrame(frame_);
+bool HeadlessRunner::StepFrame() {
+    if (script_ && !script_->EnqueueFrame(frame_)) return false;
     world_.Step(dt_);
     ++frame_;
     const int frames = clock_.FramesFor(dt_);
     if (!audio_) {
         world_.Audio().Render(nullptr, frames);
-        return;
+        return true;
     }
     world_.Audio().Render(buffer_.data(), frames);
     audio_->Write(buffer_.data(), frames);
+    return true;
 }
 
-void HeadlessRunner::Run(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames; ++i) StepFrame();
+bool HeadlessRunner::Run(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i)
+        if (!StepFrame()) return false;
+    return true;
 }
 
 }  // namespace headless

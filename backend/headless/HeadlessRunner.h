@@ -31,8 +31,10 @@ public:
     HeadlessRunner(engine::World& world, InputScript* script, float frameSeconds, AudioSink* audio = nullptr);
 
     // Queues this frame's scripted input, steps the world once and renders the frame's sound.
-    void StepFrame();
-    void Run(std::uint64_t frames);
+    // False, with nothing stepped, when the script cannot go on (a click at no element).
+    bool StepFrame();
+    // Stops at the first frame that cannot be run; false then.
+    bool Run(std::uint64_t frames);
     std::uint64_t framesRun() const { return frame_; }
     std::uint64_t audioFramesRendered() const { return clock_.total(); }
 

@@ -15,6 +15,12 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+
 namespace headless {
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -124,7 +130,13 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptedEvent& out) {
         out.event = engine::InputEvent::LostFocus();
         return {};
     }
-    return "unknown event kind \"" + kind + "\" (touch, mouse, key, tilt, focus)";
+    if (kind == "click") {
+        if (w.size() < 3) return "expected FRAME click PATH";
+        out.clickPath = w[2];
+        for (std::size_t i = 3; i < w.size(); ++i) out.clickPath += " " + w[i];
+        return {};
+    }
+    return "unknown event kind \"" + kind + "\" (touch, mouse, key, tilt, focus, click)";
 }
 }  // namespace
 
@@ -142,6 +154,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
         ScriptedEvent event{};
+        event.line = number;
         if (std::string why = ParseLine(w, event); !why.empty()) {
             error = "input script line " + std::to_string(number) + ": " + why + ": " + line;
             return std::nullopt;
@@ -197,9 +210,48 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     return Parse(text, error);
 }
 
-void InputScript::EnqueueFrame(std::uint64_t frame) {
+namespace {
+// The element's centre in screen pixels, or nothing when the path names no interface element.
+std::optional<engine::Vector2> ElementCentre(const std::string& path) {
+    const engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return std::nullopt;
+    engine::SceneObject* object = nullptr;
+    for (const auto& scene : world->Scenes())
+        if (!object && scene) object = scene->Find(path);
+    if (!object && world->HasPersistentScene()) object = const_cast<engine::World*>(world)->PersistentScene().Find(path);
+    const auto* rt = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+    engine::Canvas* canvas = object ? engine::Canvas::Of(*object) : nullptr;
+    if (!rt || !canvas) return std::nullopt;
+    canvas->Refresh();  // the layout may not have run yet (a click in the first frame)
+    return canvas->ScreenRectOf(*rt).center();
+}
+}  // namespace
+
+bool InputScript::EnqueueFrame(std::uint64_t frame) {
+    // Releases of last frame's clicks first: they belong to this frame's start.
+    std::size_t kept = 0;
+    for (const Release& r : releases_) {
+        if (r.frame <= frame) engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, r.x, r.y));
+        else releases_[kept++] = r;
+    }
+    releases_.resize(kept);
     while (cursor_ < events.size() && events[cursor_].frame < frame) ++cursor_;
-    while (cursor_ < events.size() && events[cursor_].frame == frame) engine::Input::Enqueue(events[cursor_++].event);
+    for (; cursor_ < events.size() && events[cursor_].frame == frame; ++cursor_) {
+        const ScriptedEvent& e = events[cursor_];
+        if (e.clickPath.empty()) {
+            engine::Input::Enqueue(e.event);
+            continue;
+        }
+        const std::optional<engine::Vector2> centre = ElementCentre(e.clickPath);
+        if (!centre) {
+            error_ = "input script line " + std::to_string(e.line) + ": no interface element at \"" + e.clickPath + "\"";
+            ++cursor_;
+            return false;
+        }
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, centre->x, centre->y));
+        releases_.push_back({frame + 1, centre->x, centre->y});
+    }
+    return true;
 }
 
 }  // namespace headless

@@ -5,6 +5,10 @@
 //   FRAME key NAME down|up        NAME as SDL spells keys: Up, Down, Left, Right, P, ...
 //   FRAME tilt X Y Z              the accelerometer from that frame on
 //   FRAME focus lost              the window loses focus
+//   FRAME click PATH              the left button pressed in FRAME and released in FRAME+1 at the
+//                                 centre of the interface element at scene path PATH (the rest
+//                                 of the line), found when FRAME comes; it takes the mouse's way
+//                                 in, so what covers, hides or disables the element stops it
 // X and Y are pixels from the bottom-left corner, finite decimal numbers (1e-50, -0.5 and .5
 // are fine; tilt may also be nan or inf). Frames count from 0 and IDs are whole decimal numbers
 // that fit an int. Blank lines and lines starting with # are ignored. Lines need not be in frame
@@ -21,6 +25,9 @@ namespace headless {
 struct ScriptedEvent {
     std::uint64_t frame;
     engine::InputEvent event;
+    // A click: the path of its element (event is then unused) and its line, for the message.
+    std::string clickPath;
+    int line = 0;
 };
 
 struct InputScript {
@@ -35,11 +42,19 @@ struct InputScript {
     // Reads a regular file of at most kMaxBytes and parses it.
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
-    // Queues the events of one frame into the engine's input.
-    void EnqueueFrame(std::uint64_t frame);
+    // Queues the events of one frame into the current world's input. False when a click names
+    // no element of the world's scenes; error() then names the line.
+    bool EnqueueFrame(std::uint64_t frame);
+    const std::string& error() const { return error_; }
 
 private:
+    struct Release {
+        std::uint64_t frame;
+        float x, y;
+    };
     std::size_t cursor_ = 0;
+    std::vector<Release> releases_;
+    std::string error_;
 };
 
 }  // namespace headless

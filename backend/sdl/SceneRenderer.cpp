@@ -10,7 +10,13 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 
 namespace sdlbackend {
 namespace {
@@ -144,11 +150,49 @@ void SceneRenderer::Draw(const engine::World& world) {
     // The world being drawn, which need not be the current one.
     const engine::Camera* camera = engine::Camera::MainOf(world);
     DrawBackground(camera, width, height, surface);
-    if (!camera) return;
-    const Mapping m = MapFor(*camera, width, height);
-    if (!(m.pixelsPerUnit > 0)) return;
-    if (surface) DrawSparksComposited(world, m, surface);
-    else DrawSparksGeometry(world, m, width, height);
+    if (camera) {
+        const Mapping m = MapFor(*camera, width, height);
+        if (m.pixelsPerUnit > 0) {
+            if (surface) DrawSparksComposited(world, m, surface);
+            else DrawSparksGeometry(world, m, width, height);
+        }
+    }
+    DrawInterface(world, width, height);
+}
+
+void SceneRenderer::DrawInterface(const engine::World& world, int width, int height) {
+    const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
+    if (canvases.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The layout is in screen pixels; the target may be drawn at another size (a screenshot).
+    const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
+    const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
+    for (const engine::Canvas* canvas : canvases)
+        DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height));
+}
+
+void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha,
+                                float sx, float sy, float height) {
+    if (!object.activeSelf()) return;
+    for (const auto& c : object.components())
+        if (auto* group = dynamic_cast<const engine::CanvasGroup*>(c.get()); group && !group->IsDestroyRequested())
+            alpha *= group->alpha;
+    if (!(alpha > 0)) return;  // nothing under a hidden group shows
+    const auto* image = object.GetComponent<engine::Image>();
+    const auto* rt = image ? object.GetComponent<engine::RectTransform>() : nullptr;
+    if (image && rt) {
+        const engine::Color c = image->color, t = image->tint;
+        const float a = Clamp01(c.a * t.a * alpha);
+        if (a > kMinLight) {
+            const engine::Rect r = canvas.ScreenRectOf(*rt);
+            const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
+            auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+            SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
+            SDL_RenderFillRectF(renderer_, &box);
+        }
+    }
+    for (const auto& child : object.children())
+        if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height);
 }
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {

@@ -13,6 +13,10 @@
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
 // life; its light is its colour times its alpha times its alpha over life.
 //
+// After the world, every active canvas (engine/ui) in sorting order: each Image a filled
+// rectangle in its colour × tint, its alpha times that of the groups above it, alpha-blended
+// over what is there, parents before children and earlier siblings before later ones.
+//
 // Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
 // on first use). Draw does not present. Main thread only, like SDL rendering.
 #include <cstdint>
@@ -27,6 +31,8 @@
 namespace engine {
 class World;
 class Camera;
+class Canvas;
+class SceneObject;
 }  // namespace engine
 
 namespace sdlbackend {
@@ -77,6 +83,9 @@ private:
     void DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface);
     void DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface);
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
+    void DrawInterface(const engine::World& world, int width, int height);
+    void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
+                     float height);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;

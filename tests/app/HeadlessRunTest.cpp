@@ -67,6 +67,15 @@ TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {
     EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
 }
 
+TEST_F(HeadlessRunTest, AClickAtNoInterfaceElementStopsWithStatusTwoNamingTheLine) {
+    const fs::path script = dir / "click.txt";
+    std::ofstream(script) << "0 touch 1 began 10 10\n2 click Canvas/No Such Button\n";
+    const RunResult r = RunToy("--headless --frames 5 --input " + script.string() + Data());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no interface element at \"Canvas/No Such Button\""), std::string::npos) << r.output;
+}
+
 TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
     fs::create_directories(dir / "a-folder");
     // Were an empty --data-dir taken as "the default", the run would land in this home, not the user's.

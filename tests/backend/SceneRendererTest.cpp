@@ -10,6 +10,11 @@
 #include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
 
@@ -228,3 +233,72 @@ TEST(SceneRendererSky, WithoutACameraTheScreenIsBlackAndNothingIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+// An interface over the sparks: a half-transparent red panel (its group at half alpha again)
+// covering the left half of the 200 x 200 screen, and an opaque blue square inside it.
+struct Overlay {
+    explicit Overlay(testing_support::TestWorld& world) {
+        auto& canvasObject = world.scene.CreateObject("Canvas");
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.referenceResolution = {200, 200};
+        canvas.Refresh();  // children are placed in the canvas's rectangle at this resolution
+        auto& panel = canvasObject.CreateChild("Panel");
+        auto& rt = panel.AddComponent<engine::RectTransform>();
+        rt.setAnchorMin({0, 0});
+        rt.setAnchorMax({0.5f, 1});
+        rt.setSizeDelta({0, 0});
+        rt.setAnchoredPosition({0, 0});
+        image = &panel.AddComponent<engine::Image>();
+        image->color = {1, 0, 0, 1};
+        group = &panel.AddComponent<engine::CanvasGroup>();
+        group->alpha = 0.5f;
+        auto& square = panel.CreateChild("Square");
+        auto& srt = square.AddComponent<engine::RectTransform>();
+        srt.setSizeDelta({20, 20});
+        srt.setAnchoredPosition({0, 50});  // panel centre (50, 100) + 50 up: pixels 40..60 x, 40..60 y from the top
+        square.AddComponent<engine::Image>().color = {0, 0, 1, 1};
+    }
+    engine::Image* image = nullptr;
+    engine::CanvasGroup* group = nullptr;
+};
+}  // namespace
+
+TEST_P(SceneRendererTest, TheInterfaceIsDrawnOverTheFireworksWithItsAlpha) {
+    AddSparks({-2.5f, -2.5f}, {0, 1, 0, 1}, 1, 1.0f);  // pixel (50, 150), under the panel
+    Overlay overlay(world);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // The bare sky under red at the group's half alpha.
+    const Rgb panel = canvas.At(20, 20);
+    EXPECT_NEAR(panel.r, 128, 3);
+    EXPECT_EQ(panel.g + panel.b, 0);
+    // The spark's white-hot core shows through at half its light, the red added.
+    const Rgb spark = canvas.At(50, 150);
+    EXPECT_NEAR(spark.g, 128, 3);
+    EXPECT_NEAR(spark.r, 128 + spark.b, 3);
+    // The square is opaque itself but faded by the group above it, over the panel.
+    const Rgb square = canvas.At(50, 50);
+    EXPECT_NEAR(square.b, 128, 3);
+    EXPECT_NEAR(square.r, 64, 3);
+    // The right half has no interface.
+    EXPECT_EQ(canvas.At(150, 20).sum(), 0);
+    // A hidden group hides everything below it.
+    overlay.group->alpha = 0;
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(20, 20).sum(), 0);
+    EXPECT_EQ(canvas.At(50, 50).sum(), 0);
+}
+
+TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {
+    AddSparks({0, 0}, {1, 0.5f, 0, 1}, 50, 0.3f);
+    Overlay overlay(world);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    canvas.Draw(world.world);
+    const std::uint64_t before = testing_support::AllocationCount();
+    for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
+}

@@ -1,0 +1,65 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+
+namespace engine {
+
+float Canvas::ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, float matchWidthOrHeight) {
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screenPixels.x > 0) || !(screenPixels.y > 0))
+        return 1;
+    const float match = std::clamp(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.5f, 0.0f, 1.0f);
+    // Blended in log space, so that a screen twice as wide and half as high keeps a scale of 1.
+    const float byWidth = std::log2(screenPixels.x / referenceResolution.x);
+    const float byHeight = std::log2(screenPixels.y / referenceResolution.y);
+    return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                          referenceResolution, matchWidthOrHeight);
+}
+
+RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+
+RectTransform& Canvas::Refresh() {
+    RectTransform* rt = rectTransform();
+    if (!rt) rt = &sceneObject().AddComponent<RectTransform>();
+    const float scale = scaleFactor();
+    rt->setAnchorMin({0.5f, 0.5f});
+    rt->setAnchorMax({0.5f, 0.5f});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta({static_cast<float>(Screen::width()) / scale, static_cast<float>(Screen::height()) / scale});
+    return *rt;
+}
+
+Vector2 Canvas::LocalToScreen(Vector3 local) const {
+    const RectTransform* rt = rectTransform();
+    const Rect area = rt ? rt->rect() : Rect{};
+    const float scale = scaleFactor();
+    return {(local.x - area.x) * scale, (local.y - area.y) * scale};
+}
+
+Rect Canvas::ScreenRectOf(const RectTransform& element) const {
+    const Rect r = element.rect();
+    const Transform& from = element.transform();
+    const Transform& to = transform();
+    const Vector3 corners[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}};
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = LocalToScreen(to.InverseTransformPoint(from.TransformPoint(corners[i])));
+        if (i == 0 || p.x < xMin) xMin = p.x;
+        if (i == 0 || p.y < yMin) yMin = p.y;
+        if (i == 0 || p.x > xMax) xMax = p.x;
+        if (i == 0 || p.y > yMax) yMax = p.y;
+    }
+    return Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
+Canvas* Canvas::Of(const SceneObject& object) { return object.GetComponentInParent<Canvas>(); }
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The root of an interface drawn over the world in screen space. Its RectTransform covers the
+// whole screen in canvas units: the screen's size divided by scaleFactor(). The scale keeps
+// controls the same share of a phone's screen and of a desktop's window: it blends the
+// screen-to-reference ratios of width and height (geometrically, by matchWidthOrHeight:
+// 0 follows the width, 1 the height).
+//
+// Canvases draw and take pointers in sortingOrder (higher on top; equal orders in the order
+// they were made); inside one canvas, children draw after their parent and later siblings
+// over earlier ones. A canvas is laid out (Refresh: its RectTransform added when the object has
+// none) when it is added to an object of a scene, and again in every frame's interface step.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit for the current screen size.
+    float scaleFactor() const;
+    static float ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, float matchWidthOrHeight);
+
+    // Makes the canvas's RectTransform cover the screen (adds it when missing) and returns it.
+    RectTransform& Refresh();
+    RectTransform* rectTransform() const;
+
+    // Screen pixels (from the bottom-left) of a point in the canvas object's local space.
+    Vector2 LocalToScreen(Vector3 local) const;
+    // The screen rectangle (pixels from the bottom-left) of an element under this canvas: the
+    // bounds of its rect()'s corners carried up the transform chain.
+    Rect ScreenRectOf(const RectTransform& element) const;
+    // The canvas an element belongs to (the nearest above it, itself included); nullptr when none.
+    static Canvas* Of(const SceneObject& object);
+};
+
+}  // namespace engine

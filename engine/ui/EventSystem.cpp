@@ -1,0 +1,197 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/Behaviour.h"
+#include "engine/Input.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/WorldState.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+namespace {
+using Pointer = UiState::Pointer;
+
+// The last image hit in drawing order under one object; blocked: a group above lets rays through.
+void RaycastUnder(const Canvas& canvas, const SceneObject& object, Vector2 point, bool passThrough,
+                  const SceneObject*& hit) {
+    if (!object.activeSelf()) return;
+    for (const auto& c : object.components())
+        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->IsDestroyRequested() && !group->blocksRaycasts)
+            passThrough = true;
+    if (!passThrough) {
+        const auto* image = object.GetComponent<Image>();
+        const auto* rt = object.GetComponent<RectTransform>();
+        if (image && rt && image->raycastTarget && canvas.ScreenRectOf(*rt).Contains(point)) hit = &object;
+    }
+    for (const auto& child : object.children()) {
+        if (child->GetComponent<Canvas>()) continue;  // a canvas of its own is not part of this one
+        RaycastUnder(canvas, *child, point, passThrough, hit);
+    }
+}
+
+bool HasHandler(const SceneObject& object) {
+    for (const auto& c : object.components()) {
+        if (c->IsDestroyRequested() || !dynamic_cast<PointerHandler*>(c.get())) continue;
+        const auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
+        if (!behaviour || behaviour->enabled) return true;
+    }
+    return false;
+}
+
+// The nearest object from the hit upwards (within its canvas) with a pointer handler.
+SceneObject* HandlerObject(SceneObject* hit) {
+    for (SceneObject* o = hit; o; o = o->parent()) {
+        if (HasHandler(*o)) return o;
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+template <class Call>
+void Send(SceneObject* object, const PointerEventData& data, Call&& call) {
+    if (!object) return;
+    // By index: a handler may add components.
+    for (std::size_t i = 0; i < object->components().size(); ++i) {
+        Component* c = object->components()[i].get();
+        auto* handler = dynamic_cast<PointerHandler*>(c);
+        if (!handler || c->IsDestroyRequested()) continue;
+        if (auto* behaviour = dynamic_cast<Behaviour*>(c); behaviour && !behaviour->isActiveAndEnabled()) continue;
+        call(*handler, data);
+    }
+}
+
+void Hover(Pointer& p, SceneObject* target) {
+    SceneObject* old = p.hovered.Get();
+    if (old == target) return;
+    const PointerEventData data{p.id, p.position};
+    p.hovered = target;
+    Send(old, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerExit(d); });
+    Send(target, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerEnter(d); });
+}
+
+void Press(Pointer& p, SceneObject* target) {
+    p.pressed = target;
+    Send(target, {p.id, p.position}, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerDown(d); });
+}
+
+void Release(Pointer& p, SceneObject* under, bool canceled) {
+    SceneObject* pressed = p.pressed.Get();
+    p.pressed.Reset();
+    const PointerEventData data{p.id, p.position};
+    Send(pressed, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerUp(d); });
+    if (!canceled && pressed && pressed == under)
+        Send(pressed, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerClick(d); });
+}
+
+Pointer* FindPointer(UiState& ui, int id) {
+    for (auto& p : ui.pointers)
+        if (p.inUse && p.id == id) return &p;
+    return nullptr;
+}
+
+Pointer* TakePointer(UiState& ui, int id) {
+    if (Pointer* p = FindPointer(ui, id)) return p;
+    for (auto& p : ui.pointers)
+        if (!p.inUse) {
+            p = Pointer{};
+            p.inUse = true;
+            p.id = id;
+            return &p;
+        }
+    return nullptr;
+}
+
+// Moves a pointer to a position and finds what it is over.
+SceneObject* Aim(const World& world, Pointer& p, Vector2 position) {
+    p.seen = true;
+    p.position = position;
+    SceneObject* hit = EventSystem::Raycast(world, position);
+    p.overInterface = hit != nullptr;
+    return HandlerObject(hit);
+}
+}  // namespace
+
+const std::vector<Canvas*>& EventSystem::SortedCanvases(const World& world) {
+    UiState& ui = world.State().ui;
+    ui.sorted.clear();
+    for (Canvas* c : ui.canvases)
+        if (c && !c->IsDestroyRequested() && c->sceneObject().activeInHierarchy()) ui.sorted.push_back(c);
+    // Insertion sort: stable, few canvases, and unlike std::stable_sort it needs no buffer.
+    for (std::size_t i = 1; i < ui.sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && ui.sorted[j - 1]->sortingOrder > ui.sorted[j]->sortingOrder; --j)
+            std::swap(ui.sorted[j - 1], ui.sorted[j]);
+    return ui.sorted;
+}
+
+SceneObject* EventSystem::Raycast(const World& world, Vector2 screenPosition) {
+    const std::vector<Canvas*>& canvases = SortedCanvases(world);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const SceneObject* hit = nullptr;
+        RaycastUnder(**it, (*it)->sceneObject(), screenPosition, !CanvasGroup::BlocksRaycastsAt((*it)->sceneObject()), hit);
+        if (hit) return const_cast<SceneObject*>(hit);
+    }
+    return nullptr;
+}
+
+SceneObject* EventSystem::Raycast(Vector2 screenPosition) { return Raycast(World::Current(), screenPosition); }
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) {
+    const Pointer* p = FindPointer(CurrentState().ui, pointerId);
+    return p && p->overInterface;
+}
+
+void EventSystem::Register(World& world, Canvas& canvas) {
+    world.State().ui.canvases.push_back(&canvas);
+    // At once, so that elements placed under it before the first frame see its rectangle.
+    canvas.Refresh();
+}
+
+void EventSystem::Unregister(World& world, Canvas& canvas) {
+    auto& list = world.State().ui.canvases;
+    list.erase(std::remove(list.begin(), list.end(), &canvas), list.end());
+}
+
+void EventSystem::Process(World& world) {
+    UiState& ui = world.State().ui;
+    for (Canvas* c : SortedCanvases(world)) c->Refresh();
+    for (auto& p : ui.pointers) p.seen = false;
+
+    // The mouse: always a pointer once it has been seen on the screen.
+    {
+        Pointer* mouse = TakePointer(ui, kMousePointerId);
+        const Vector3 at = Input::mousePosition();
+        SceneObject* under = Aim(world, *mouse, {at.x, at.y});
+        Hover(*mouse, under);
+        if (Input::GetMouseButtonDown(0)) Press(*mouse, under);
+        if (Input::GetMouseButtonUp(0)) Release(*mouse, under, false);
+    }
+
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch touch = Input::GetTouch(i);
+        Pointer* p = TakePointer(ui, touch.fingerId);
+        if (!p) continue;
+        SceneObject* under = Aim(world, *p, touch.position);
+        Hover(*p, under);
+        if (touch.phase == TouchPhase::Began) Press(*p, under);
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+            Release(*p, under, touch.phase == TouchPhase::Canceled);
+            Hover(*p, nullptr);  // a lifted finger is over nothing
+        }
+    }
+
+    // Fingers gone since the last frame.
+    for (auto& p : ui.pointers) {
+        if (!p.inUse || p.seen) continue;
+        if (p.pressed) Release(p, nullptr, true);
+        Hover(p, nullptr);
+        p = Pointer{};
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+// A filled rectangle of the interface: its RectTransform's rectangle in colour × tint, faded
+// by the alpha of the groups above it. With no sprite (none yet) it is plain colour.
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Image : public Component {
+public:
+    Color color = Color::white();
+    // Whether pointers stop at this image (an image that does not is only drawn).
+    bool raycastTarget = true;
+    // Multiplied into the colour when drawn; set by the control that owns the image (a button's
+    // pressed and disabled looks), so the image's own colour is kept.
+    Color tint = Color::white();
+};
+
+}  // namespace engine
