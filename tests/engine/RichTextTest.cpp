@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                    TextAnchor::UpperCenter},
         LayoutCase{"MalformedTagsAsWritten", "<size=x>a<colour=red>b</i><color=nope><size=0><color=#12345>c<b",
                    "<size=x>a<colour=red>b</i><color=nope><size=0><color=#12345>c<b@0,0/10#FFFFFFFF", 400},
+        LayoutCase{"ClosingNothingIsText", "</size></color><b>x</b></b>",
+                   "</size></color>@0,0/10#FFFFFFFF | x@75,0/10#FFFFFFFF b | </b>@83,0/10#FFFFFFFF", 400},
         LayoutCase{"ALoneAngleBracketBeforeATag", "1 < 2 <b>c</b>", "1 < 2 @0,0/10#FFFFFFFF | c@30,0/10#FFFFFFFF b"},
         LayoutCase{"RichTextOffShowsTags", "<b>x</b>", "<b>x</b>@0,0/10#FFFFFFFF", 100, TextAnchor::UpperLeft, true,
                    false}),
