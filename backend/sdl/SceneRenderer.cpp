@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace sdlbackend {
 namespace {
@@ -101,6 +102,7 @@ void SceneRenderer::ReleaseTextures() {
     atlas_ = nullptr;
     atlasFailed_ = false;
     sky_.ReleaseTexture();
+    text_.ReleaseTextures();
 }
 
 SceneRenderer::Mapping SceneRenderer::MapFor(const engine::Camera& camera, int widthPixels, int heightPixels) {
@@ -162,13 +164,17 @@ void SceneRenderer::Draw(const engine::World& world) {
 
 void SceneRenderer::DrawInterface(const engine::World& world, int width, int height) {
     const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
-    if (canvases.empty()) return;
+    if (canvases.empty()) {
+        text_.EndFrame();
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The layout is in screen pixels; the target may be drawn at another size (a screenshot).
     const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
     const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
     for (const engine::Canvas* canvas : canvases)
         DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height));
+    text_.EndFrame();  // labels gone since the last frame let go of their textures
 }
 
 void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha,
@@ -179,7 +185,8 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             alpha *= group->alpha;
     if (!(alpha > 0)) return;  // nothing under a hidden group shows
     const auto* image = object.GetComponent<engine::Image>();
-    const auto* rt = image ? object.GetComponent<engine::RectTransform>() : nullptr;
+    const auto* text = object.GetComponent<engine::Text>();
+    const auto* rt = image || text ? object.GetComponent<engine::RectTransform>() : nullptr;
     if (image && rt) {
         const engine::Color c = image->color, t = image->tint;
         const float a = Clamp01(c.a * t.a * alpha);
@@ -190,6 +197,11 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
             SDL_RenderFillRectF(renderer_, &box);
         }
+    }
+    if (text && rt && !text->IsDestroyRequested()) {
+        const engine::Rect r = canvas.ScreenRectOf(*rt);
+        const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
+        text_.Draw(renderer_, *text, box, canvas.scaleFactor() * sy, alpha);
     }
     for (const auto& child : object.children())
         if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height);

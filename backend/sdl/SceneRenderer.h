@@ -14,8 +14,9 @@
 // life; its light is its colour times its alpha times its alpha over life.
 //
 // After the world, every active canvas (engine/ui) in sorting order: each Image a filled
-// rectangle in its colour × tint, its alpha times that of the groups above it, alpha-blended
-// over what is there, parents before children and earlier siblings before later ones.
+// rectangle in its colour × tint, each Text its label (TextRenderer), their alpha times that of
+// the groups above them, alpha-blended over what is there, parents before children and earlier
+// siblings before later ones.
 //
 // Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
 // on first use). Draw does not present. Main thread only, like SDL rendering.
@@ -27,6 +28,7 @@
 
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/SkyImage.h"
+#include "backend/sdl/TextRenderer.h"
 
 namespace engine {
 class World;
@@ -66,6 +68,8 @@ public:
     int sparksDrawn() const { return sparksDrawn_; }
     // Makes every sprite size now, so that the first frames of a show do not.
     void Warm();
+    // How many times a label was rasterised (an unchanged one is drawn from its texture).
+    int textRasterizations() const { return text_.rasterizations(); }
     // Forgets textures after the GPU lost them (SDL_RENDER_DEVICE_RESET); made again on use.
     void ReleaseTextures();
 
@@ -94,6 +98,7 @@ private:
     bool software_ = false;
     GlowCompositor compositor_;
     SkyImage sky_;
+    TextRenderer text_;
     SDL_Texture* atlas_ = nullptr;
     bool atlasFailed_ = false;
     std::vector<SDL_Vertex> vertices_;

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -26,8 +27,10 @@ void RaycastUnder(const Canvas& canvas, const SceneObject& object, Vector2 point
             passThrough = true;
     if (!passThrough) {
         const auto* image = object.GetComponent<Image>();
+        const auto* text = object.GetComponent<Text>();
         const auto* rt = object.GetComponent<RectTransform>();
-        if (image && rt && image->raycastTarget && canvas.ScreenRectOf(*rt).Contains(point)) hit = &object;
+        const bool target = (image && image->raycastTarget) || (text && text->raycastTarget);
+        if (target && rt && canvas.ScreenRectOf(*rt).Contains(point)) hit = &object;
     }
     for (const auto& child : object.children()) {
         if (child->GetComponent<Canvas>()) continue;  // a canvas of its own is not part of this one

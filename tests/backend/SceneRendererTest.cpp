@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,11 +11,13 @@
 #include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
 
@@ -301,4 +304,107 @@ TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {
     const std::uint64_t before = testing_support::AllocationCount();
     for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
     EXPECT_EQ(testing_support::AllocationCount(), before);
+}
+
+namespace {
+// A label over a black screen, its 160 x 60 rectangle from (20, 70) to (180, 130); the fonts
+// come from the source tree's assets.
+struct Label {
+    explicit Label(testing_support::TestWorld& world) : previousAssets(engine::Resources::AssetsFolder()) {
+        engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
+        auto& canvasObject = world.scene.CreateObject("Canvas");
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.referenceResolution = {200, 200};
+        canvas.Refresh();
+        auto& object = canvasObject.CreateChild("Label");
+        auto& rt = object.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({160, 60});
+        rt.setAnchoredPosition({0, 0});
+        group = &object.AddComponent<engine::CanvasGroup>();
+        text = &object.AddComponent<engine::Text>();
+        text->text = "HHH";
+        text->fontSize = 40;
+        text->color = {0, 1, 0, 1};
+        text->alignment = engine::TextAnchor::MiddleCenter;
+    }
+    ~Label() { engine::Resources::SetAssetsFolder(previousAssets); }
+    std::string previousAssets;
+    engine::Text* text = nullptr;
+    engine::CanvasGroup* group = nullptr;
+};
+
+struct Coverage {
+    int inside = 0, brightest = 0, offColour = 0, outside = 0;
+    int left = 1000, right = -1;
+};
+Coverage Scan(const Canvas& canvas) {
+    Coverage c;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const Rgb p = canvas.At(x, y);
+            if (p.sum() == 0) continue;
+            if (x < 20 || x >= 180 || y < 70 || y >= 130) {
+                ++c.outside;
+                continue;
+            }
+            if (p.r != 0 || p.b != 0) ++c.offColour;
+            if (p.g > 128) ++c.inside;
+            c.brightest = std::max(c.brightest, p.g);
+            c.left = std::min(c.left, x);
+            c.right = std::max(c.right, x);
+        }
+    }
+    return c;
+}
+}  // namespace
+
+TEST_P(SceneRendererTest, ALabelDrawsItsGlyphsInItsColourInsideItsRectangle) {
+    Label label(world);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    const Coverage c = Scan(canvas);
+    EXPECT_GT(c.inside, 200);  // three capitals 40 high
+    EXPECT_EQ(c.brightest, 255);
+    EXPECT_EQ(c.offColour, 0);
+    EXPECT_EQ(c.outside, 0);
+    // Centred: about as far from either side of the rectangle.
+    EXPECT_NEAR(c.left - 20, 179 - c.right, 4);
+    // The group's alpha fades it.
+    label.group->alpha = 0.5f;
+    canvas.Draw(world.world);
+    EXPECT_NEAR(Scan(canvas).brightest, 128, 3);
+}
+
+TEST_P(SceneRendererTest, AnUnchangedLabelIsNotRasterisedAgain) {
+    Label label(world);
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    ASSERT_EQ(canvas.scene().textRasterizations(), 1);
+    label.group->alpha = 0.5f;  // fading is applied when drawing
+    label.text->color.a = 0.5f;
+    for (int frame = 0; frame < 3; ++frame) canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().textRasterizations(), 1);
+    struct Change {
+        const char* what;
+        void (*apply)(engine::Text&);
+    };
+    const Change changes[] = {
+        {"text", [](engine::Text& t) { t.text = "HH"; }},
+        {"size", [](engine::Text& t) { t.fontSize = 30; }},
+        {"colour", [](engine::Text& t) { t.color.r = 1; }},
+        {"alignment", [](engine::Text& t) { t.alignment = engine::TextAnchor::UpperLeft; }},
+    };
+    int expected = 1;
+    for (const Change& change : changes) {
+        change.apply(*label.text);
+        canvas.Draw(world.world);
+        canvas.Draw(world.world);
+        EXPECT_EQ(canvas.scene().textRasterizations(), ++expected) << change.what;
+    }
+    // A wider rectangle lays it out again.
+    label.text->sceneObject().GetComponent<engine::RectTransform>()->setSizeDelta({180, 60});
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().textRasterizations(), ++expected);
 }

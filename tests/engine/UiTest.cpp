@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -194,6 +195,21 @@ TEST_F(UiTest, ASolidGroupStopsClicksReachingWhatLiesBehindItAndAGhostOneLetsThe
     overlay.GetComponent<engine::Image>()->raycastTarget = false;
     MouseClick(At(0, 0));
     EXPECT_EQ(behind, 2);
+}
+
+TEST_F(UiTest, ALabelStopsPointersUnlessItIsNoRaycastTarget) {
+    int behind = 0;
+    AddButton(*canvasObject, "Behind", 0, 0, behind);
+    auto& label = canvasObject->CreateChild("Label");
+    label.AddComponent<engine::RectTransform>().setSizeDelta({400, 400});
+    auto& text = label.AddComponent<engine::Text>();
+    text.text = "Hello";
+    Step();
+    MouseClick(At(0, 0));
+    EXPECT_EQ(behind, 0);
+    text.raycastTarget = false;
+    MouseClick(At(0, 0));
+    EXPECT_EQ(behind, 1);
 }
 
 TEST_F(UiTest, AHigherSortingOrderIsOnTop) {

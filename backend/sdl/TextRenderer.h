@@ -1,0 +1,87 @@
+#pragma once
+// Labels (engine::Text) drawn with SDL_ttf. A label is laid out (engine/ui/RichText.h) and
+// rasterised once into a texture, then drawn from it every frame until what it shows changes
+// (its text, size, colour, rectangle, alignment, wrapping or rich-text flag); its alpha is applied
+// when drawing, so fading does not rasterise again. Fonts are opened once per size and style:
+// bold from the bold file, italic by SDL_ttf's slant. Main thread only.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/ui/RichText.h"
+
+namespace engine {
+class Text;
+}
+
+namespace sdlbackend {
+
+class TtfFontMetrics : public engine::FontMetrics {
+public:
+    // The fonts are engine::Text::kFontFile and kBoldFontFile under the assets folder.
+    explicit TtfFontMetrics(std::string assetsFolder);
+    ~TtfFontMetrics() override;
+    TtfFontMetrics(const TtfFontMetrics&) = delete;
+    TtfFontMetrics& operator=(const TtfFontMetrics&) = delete;
+
+    // Null (with a warning, once) when the font cannot be opened.
+    TTF_Font* Font(int size, bool bold, bool italic);
+    float Advance(std::string_view text, int size, bool bold, bool italic) override;
+    float LineHeight(int size) override;
+
+private:
+    std::string folder_;
+    bool initialised_ = false;
+    bool warned_ = false;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, bold + 2 * italic)
+};
+
+class TextRenderer {
+public:
+    TextRenderer() = default;
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The label in the box (target pixels, y down); scale turns its sizes into pixels.
+    void Draw(SDL_Renderer* renderer, const engine::Text& text, const SDL_FRect& box, float scale, float alpha);
+    // Forgets the labels not drawn since the last call.
+    void EndFrame();
+    void ReleaseTextures();
+    // How many times a label was laid out and rasterised.
+    int rasterizations() const { return rasterizations_; }
+
+private:
+    struct Key {
+        std::string text;
+        int fontSize = 0;
+        float scale = 0;
+        std::uint32_t rgb = 0;
+        int width = 0, height = 0;
+        engine::TextAnchor alignment{};
+        bool wordWrap = false, richText = false;
+        bool operator==(const Key&) const = default;
+    };
+    struct Label {
+        Key key;
+        SDL_Texture* texture = nullptr;
+        float top = 0;  // of the first line, from the box's top
+        int width = 0, height = 0;
+        bool drawn = false;
+    };
+    void Rasterise(SDL_Renderer* renderer, Label& label);
+
+    TtfFontMetrics* Metrics();
+    std::vector<std::pair<std::uint64_t, Label>> labels_;  // by the Text's object id
+    std::string folder_;
+    std::unique_ptr<TtfFontMetrics> metrics_;
+    int rasterizations_ = 0;
+};
+
+}  // namespace sdlbackend

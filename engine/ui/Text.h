@@ -1,0 +1,32 @@
+#pragma once
+// A label of the interface: its text laid out in its RectTransform's rectangle (RichText.h),
+// in the toy's font (kFontFile, kBoldFontFile under the assets folder), faded by the alpha of
+// the groups above it. fontSize is in canvas units, scaled with the canvas.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+
+class Text : public Component {
+public:
+    // Andika: drawn for beginning readers (assets/Fonts/OFL.txt).
+    static constexpr const char* kFontFile = "Fonts/Andika-Regular.ttf";
+    static constexpr const char* kBoldFontFile = "Fonts/Andika-Bold.ttf";
+
+    std::string text;
+    int fontSize = 14;
+    // The colour of text outside colour tags; its alpha fades the whole label.
+    Color color = Color::white();
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    // Lines break at spaces to fit the rectangle's width; off, they break only at line feeds.
+    bool wordWrap = true;
+    // Tags are applied; off, they are shown as written.
+    bool richText = true;
+    // Whether pointers stop at this label.
+    bool raycastTarget = true;
+};
+
+}  // namespace engine
