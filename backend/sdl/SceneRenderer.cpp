@@ -12,6 +12,7 @@
 #include "engine/SceneObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -155,11 +156,50 @@ void SceneRenderer::Draw(const engine::World& world) {
     if (camera) {
         const Mapping m = MapFor(*camera, width, height);
         if (m.pixelsPerUnit > 0) {
-            if (surface) DrawSparksComposited(world, m, surface);
-            else DrawSparksGeometry(world, m, width, height);
+            DrawSprites(world, m);
+            if (surface) {
+                // The compositor writes into the surface itself: the queued sprites go first.
+                SDL_RenderFlush(renderer_);
+                DrawSparksComposited(world, m, surface);
+            } else {
+                DrawSparksGeometry(world, m, width, height);
+            }
         }
     }
     DrawInterface(world, width, height);
+}
+
+void SceneRenderer::DrawSprites(const engine::World& world, const Mapping& m) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const auto& scene : world.Scenes())
+        for (const auto& root : scene->roots()) DrawSpritesUnder(*root, m);
+    // Objects kept across scene loads; asking for the scene only returns it once it exists.
+    if (world.HasPersistentScene())
+        for (const auto& root : const_cast<engine::World&>(world).PersistentScene().roots())
+            DrawSpritesUnder(*root, m);
+}
+
+void SceneRenderer::DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m) {
+    if (!object.activeSelf()) return;
+    for (const auto& c : object.components()) {
+        const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(c.get());
+        if (!sprite || sprite->IsDestroyRequested() || !sprite->sprite) continue;
+        const engine::Color color = sprite->color;
+        const float a = Clamp01(color.a);
+        if (!(a > kMinLight)) continue;
+        // An upright rectangle at the object's position; rotation is not drawn.
+        const engine::Vector3 size = sprite->WorldSize();
+        const engine::Vector3 p = sprite->transform().position();
+        const float x = m.ax * p.x + m.bx * p.y + m.cx * p.z + m.dx;
+        const float y = m.ay * p.x + m.by * p.y + m.cy * p.z + m.dy;
+        const float w = std::abs(size.x) * m.pixelsPerUnit, h = std::abs(size.y) * m.pixelsPerUnit;
+        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h))) continue;
+        const SDL_FRect box{x - w / 2, y - h / 2, w, h};
+        auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+        SDL_SetRenderDrawColor(renderer_, level(color.r), level(color.g), level(color.b), level(a));
+        SDL_RenderFillRectF(renderer_, &box);
+    }
+    for (const auto& child : object.children()) DrawSpritesUnder(*child, m);
 }
 
 void SceneRenderer::DrawInterface(const engine::World& world, int width, int height) {

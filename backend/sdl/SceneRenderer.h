@@ -13,6 +13,9 @@
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
 // life; its light is its colour times its alpha times its alpha over life.
 //
+// Before the sparks, every engine::SpriteRenderer with a sprite on an active object: an upright
+// rectangle of its world size at its position, in its colour, alpha-blended over the sky.
+//
 // After the world, every active canvas (engine/ui) in sorting order: each Image a filled
 // rectangle in its colour × tint, each Text its label (TextRenderer), their alpha times that of
 // the groups above them, alpha-blended over what is there, parents before children and earlier
@@ -87,6 +90,8 @@ private:
     void DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface);
     void DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface);
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
+    void DrawSprites(const engine::World& world, const Mapping& m);
+    void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
     void DrawInterface(const engine::World& world, int width, int height);
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -292,6 +294,46 @@ TEST_P(SceneRendererTest, TheInterfaceIsDrawnOverTheFireworksWithItsAlpha) {
     canvas.Draw(world.world);
     EXPECT_EQ(canvas.At(20, 20).sum(), 0);
     EXPECT_EQ(canvas.At(50, 50).sum(), 0);
+}
+
+TEST_P(SceneRendererTest, ASpriteIsAColoredRectangleOfItsWorldSizeBlendedUnderTheSparks) {
+    // 40 x 20 pixels at 20 a unit, scaled 2 x 3: 4 x 3 units, 80 x 60 target pixels.
+    auto& object = world.scene.CreateObject("Sprite");
+    object.transform().localPosition = {1, 2, 0};  // pixel (120, 60)
+    object.transform().localScale = {2, 3, 1};
+    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.sprite = engine::Sprite{40, 20, 20};
+    sprite.color = {0, 0, 1, 0.5f};
+    AddSparks({0, 2}, {1, 0, 0, 1});  // pixel (100, 60), on the sprite
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // Inside its rectangle (x 80..160, y 30..90): half blue over the black sky.
+    for (const auto& [x, y] : {std::pair{82, 32}, std::pair{158, 88}, std::pair{150, 40}}) {
+        const Rgb inside = canvas.At(x, y);
+        EXPECT_NEAR(inside.b, 128, 3) << x << "," << y;
+        EXPECT_EQ(inside.r + inside.g, 0) << x << "," << y;
+    }
+    // Outside it, and its mirror image below the centre, stay dark.
+    for (const auto& [x, y] : {std::pair{78, 60}, std::pair{162, 60}, std::pair{120, 28}, std::pair{120, 92},
+                               std::pair{120, 140}})
+        EXPECT_EQ(canvas.At(x, y).sum(), 0) << x << "," << y;
+    // The spark is added over it.
+    const Rgb spark = canvas.At(100, 60);
+    EXPECT_GT(spark.r, 200);
+    EXPECT_GE(spark.b, 128);
+    // With no sprite, at alpha 0, or on an inactive object it is not drawn.
+    sprite.color.a = 0;
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(150, 40).sum(), 0);
+    sprite.color.a = 1;
+    sprite.sprite.reset();
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(150, 40).sum(), 0);
+    sprite.sprite = engine::Sprite{40, 20, 20};
+    object.SetActive(false);
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(150, 40).sum(), 0);
 }
 
 TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {

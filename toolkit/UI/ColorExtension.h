@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/Math.h"
+
+namespace toolkit::ColorExtension {
+
+// A copy of color with its alpha replaced.
+constexpr engine::Color SetA(engine::Color color, float a) {
+    color.a = a;
+    return color;
+}
+
+}  // namespace toolkit::ColorExtension
