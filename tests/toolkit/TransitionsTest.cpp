@@ -89,6 +89,7 @@ TEST_F(TransitionsTest, AFadeOfAtMostOneHundredthOfASecondEndsInsideTheCall) {
             EXPECT_EQ(finished, 1);
             EXPECT_FALSE(fadingInCallback);
             EXPECT_FALSE(TransitionManager::IsFading());
+            ASSERT_NE(Overlay(), nullptr);
             EXPECT_EQ(Overlay()->raycastTarget, direction > 0);
             world.world.Step(kFrame);
             EXPECT_EQ(finished, 1);
@@ -144,11 +145,12 @@ TEST_F(TransitionsTest, SceneChangeButtonFadesOutThenLoadsItsSceneOnceAndTheNewS
     world.world.LoadSceneInPlace("Test/Transitions/Menu");
     world.world.Step(kFrame);  // the controller's Start wires the click
     button->onClick.Invoke();
-    EXPECT_TRUE(TransitionManager::IsFading());
+    ASSERT_TRUE(TransitionManager::IsFading());
     // 0.01 + 0.125 k reaches 0.5 at the fourth frame.
     for (int frame = 1; frame < 4; ++frame) {
         world.world.Step(kFrame);
-        button->onClick.Invoke();  // ignored: a fade is under way
+        button->onClick.Invoke();  // ignored: a fade is under way, and it goes on undisturbed
+        EXPECT_NEAR(Overlay()->color.a, (0.01f + kFrame * static_cast<float>(frame)) / 0.5f, 1e-5f) << frame;
         EXPECT_EQ(nextLoads, 0) << frame;
     }
     world.world.Step(kFrame);
@@ -164,6 +166,21 @@ TEST_F(TransitionsTest, SceneChangeButtonFadesOutThenLoadsItsSceneOnceAndTheNewS
     EXPECT_FLOAT_EQ(overlay->color.r, 0.5f);
     EXPECT_FLOAT_EQ(overlay->color.g, 0.25f);
     EXPECT_EQ(engine::EventSystem::Raycast(kScreenCentre), &overlay->sceneObject());
+}
+
+TEST_F(TransitionsTest, SceneChangeButtonTakesClicksAgainOnceItsLoadHasBeenAskedFor) {
+    // A destination that does not load leaves the button in its scene, ready again.
+    auto& object = world.scene.CreateObject("Play");
+    auto& button = object.AddComponent<engine::Button>();
+    auto& controller = object.AddComponent<SceneChangeButtonController>();
+    controller.DestinationSceneName = "Test/Transitions/Nowhere";
+    controller.FadeOutDuration = 0.25f;
+    world.world.Step(kFrame);
+    button.onClick.Invoke();
+    world.Step(2, kFrame);
+    ASSERT_FALSE(TransitionManager::IsFading());
+    button.onClick.Invoke();
+    EXPECT_TRUE(TransitionManager::IsFading());
 }
 
 }  // namespace
