@@ -66,6 +66,7 @@ World::~World() {
     if (persistent_)
         for (auto& root : persistent_->roots_) CallOnDestroy(*root);
     scenes_.clear();
+    unloading_.clear();
     persistent_.reset();
     // A world that ends before a newer one (a replacement made before the old one goes) leaves
     // the chain of outer worlds without breaking it.
@@ -112,6 +113,19 @@ Scene* World::LoadScene(const std::string& name) {
     it->second(scene);
     EndBatch();
     return &scene;
+}
+
+Scene* World::LoadSceneInPlace(const std::string& name) {
+    if (!SceneBuilders().contains(name)) return LoadScene(name);
+    if (!scenes_.empty()) {
+        for (auto& root : scenes_.front()->roots_) CallOnDestroy(*root);
+        unloading_.push_back(std::move(scenes_.front()));
+        scenes_.erase(scenes_.begin());
+    }
+    Scene* scene = LoadScene(name);
+    // LoadScene appends; the replacement takes the old one's place as the active scene.
+    std::rotate(scenes_.begin(), scenes_.end() - 1, scenes_.end());
+    return scene;
 }
 
 void World::UnloadScene(Scene& scene) {
@@ -276,6 +290,7 @@ void World::Destroy(Object* target, float delaySeconds) {
 }
 
 void World::ProcessDestroys() {
+    unloading_.clear();
     const double now = Time::time();
     // Destroying may queue more destruction (OnDestroy hooks); keep going until none is due.
     for (int round = 0; round < 16 && !pendingDestroy_.empty(); ++round) {

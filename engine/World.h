@@ -73,6 +73,10 @@ public:
     // before any gets Start. Returns nullptr (and logs) when no such scene is registered.
     Scene* LoadScene(const std::string& name);
     static void RegisterScene(std::string name, std::function<void(Scene&)> builder);
+    // Loads a registered scene in place of the active one, which gets OnDestroy at once and is
+    // freed at the end of the frame (never under a frame that is still walking its objects);
+    // the new scene is the active one. An unknown name changes nothing and gives nullptr.
+    Scene* LoadSceneInPlace(const std::string& name);
 
     // One frame of dt unscaled seconds.
     void Step(float dt);
@@ -122,6 +126,7 @@ private:
     std::unique_ptr<WorldState> state_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> unloading_;  // replaced by LoadSceneInPlace, freed at frame end
     std::vector<Behaviour*> behaviours_;
     std::vector<Behaviour*> batch_;
     int batchDepth_ = 0;

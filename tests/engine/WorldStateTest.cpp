@@ -27,6 +27,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestWorld.h"
 
 namespace {
 
@@ -300,6 +301,44 @@ TEST(ProcessStateTest, OneCallPutsTheProcessWideStateBackAndLeavesTheWorldAlone)
     EXPECT_EQ(engine::Time::time(), 0.25);
     EXPECT_EQ(engine::Physics::gravity(), engine::Vector3(1, 0, 0));
     engine::ResetProcessState();
+}
+
+}  // namespace
+
+namespace {
+
+struct DestroyCounter : engine::Behaviour {
+    int* destroyed = nullptr;
+    void OnDestroy() override { ++*destroyed; }
+};
+
+TEST(LoadSceneInPlace, ReplacesTheActiveSceneKeepsThePersistentOneAndFreesTheOldAtFrameEnd) {
+    testing_support::TestWorld world;
+    engine::World::RegisterScene("Test/InPlace/Next", [](engine::Scene& scene) { scene.CreateObject("New"); });
+    int destroyed = 0;
+    auto& counter = world.scene.CreateObject("Old").AddComponent<DestroyCounter>();
+    counter.destroyed = &destroyed;
+    const engine::Ref<DestroyCounter> old = &counter;
+    auto& kept = world.scene.CreateObject("Kept");
+    world.world.DontDestroyOnLoad(kept);
+    engine::Scene& other = world.world.CreateScene("Other");
+
+    EXPECT_EQ(world.world.LoadSceneInPlace("Test/InPlace/Missing"), nullptr);
+    EXPECT_EQ(world.world.ActiveScene(), &world.scene);
+    EXPECT_EQ(destroyed, 0);
+
+    engine::Scene* next = world.world.LoadSceneInPlace("Test/InPlace/Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(world.world.ActiveScene(), next);
+    EXPECT_NE(next->Find("New"), nullptr);
+    ASSERT_EQ(world.world.Scenes().size(), 2u);
+    EXPECT_EQ(world.world.Scenes()[1].get(), &other);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(old);  // freed only when the frame ends
+    world.world.Step(0.125f);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(world.world.PersistentScene().Find("Kept"), nullptr);
 }
 
 }  // namespace
