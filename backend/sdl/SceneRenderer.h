@@ -84,8 +84,9 @@ private:
     void DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface);
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
     void DrawInterface(const engine::World& world, int width, int height);
+    // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
-                     float height);
+                     float height, const SDL_Rect* clip);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
