@@ -21,7 +21,6 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 
@@ -271,15 +270,12 @@ bool InputScript::StepScroll() {
         g.x = area.center().x;
         g.y = area.center().y;
         g.pressed = true;
-        g.dragging = false;
         engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, g.x, g.y));
         return true;
     }
-    // The content follows the finger: raising it by d pixels lowers the value by d / range.
-    float step = std::clamp((value - g.target) * view->ScrollRangePixels(), -kScrollStep, kScrollStep);
-    // The first move must carry the pointer past the drag threshold for the drag to begin.
-    if (!g.dragging && std::abs(step) <= engine::DragHandler::kDragThreshold)
-        step = std::copysign(engine::DragHandler::kDragThreshold + 1, step);
+    // The content follows the finger: raising it by d pixels lowers the value by d / range. Moves
+    // within the drag threshold add up until the drag begins.
+    const float step = std::clamp((value - g.target) * view->ScrollRangePixels(), -kScrollStep, kScrollStep);
     const float next = g.y + step;
     if (next < area.yMin() + 1 || next > area.yMax() - 1) {
         // Out of the view: lift, and take a new stroke from its centre next frame.
@@ -288,7 +284,6 @@ bool InputScript::StepScroll() {
         return true;
     }
     g.y = next;
-    g.dragging = true;
     engine::Input::Enqueue(engine::InputEvent::MouseMove(g.x, g.y));
     return true;
 }

@@ -70,7 +70,7 @@ private:
         std::string path;
         float target = 0;
         int line = 0;
-        bool pressed = false, dragging = false;
+        bool pressed = false;
         float x = 0, y = 0;
         int frames = 0;
     };

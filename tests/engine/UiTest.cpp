@@ -463,23 +463,28 @@ TEST_F(ScrollTest, TheBarAndTheViewFollowEachOther) {
 
 TEST_F(ScrollTest, AScriptedScrollDragsTheViewToItsValueAndANameThatIsNoViewStopsTheRun) {
     std::string error;
-    auto script = headless::InputScript::Parse("0 scroll Canvas/View 0\n"
-                                               "200 scroll Canvas/View 0.6\n"
-                                               "400 scroll Canvas/View 0.995\n"
-                                               "600 scroll Canvas/Bar 0.5\n",
+    auto script = headless::InputScript::Parse("0 scroll Canvas/View 0.98\n"
+                                               "100 scroll Canvas/View 0\n"
+                                               "300 scroll Canvas/View 0.6\n"
+                                               "500 scroll Canvas/View 0.995\n"
+                                               "700 scroll Canvas/Bar 0.5\n",
                                                error);
     ASSERT_TRUE(script) << error;
     headless::HeadlessRunner runner(world.world, &*script, 1.0f / 60);
+    const float tolerance = headless::InputScript::kScrollTolerance;
+    EXPECT_TRUE(runner.Run(100));  // 8 pixels: within the drag threshold
+    EXPECT_NEAR(bar->value(), 0.98f, tolerance);
+    EXPECT_LT(bar->value(), 1);
+    EXPECT_TRUE(runner.Run(200));  // further than one stroke across the viewport
+    EXPECT_NEAR(bar->value(), 0, tolerance);
     EXPECT_TRUE(runner.Run(200));
-    EXPECT_NEAR(bar->value(), 0, headless::InputScript::kScrollTolerance);
-    EXPECT_TRUE(runner.Run(200));
-    EXPECT_NEAR(bar->value(), 0.6f, headless::InputScript::kScrollTolerance);
+    EXPECT_NEAR(bar->value(), 0.6f, tolerance);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), bar->value(), 1e-5f);
-    EXPECT_TRUE(runner.Run(200));  // a value nearer than the drag threshold
-    EXPECT_NEAR(bar->value(), 0.995f, headless::InputScript::kScrollTolerance);
+    EXPECT_TRUE(runner.Run(200));
+    EXPECT_NEAR(bar->value(), 0.995f, tolerance);
     EXPECT_FALSE(engine::Input::GetMouseButton(0));  // the last stroke was lifted
     EXPECT_FALSE(runner.StepFrame());
-    EXPECT_NE(script->error().find("line 4"), std::string::npos) << script->error();
+    EXPECT_NE(script->error().find("line 5"), std::string::npos) << script->error();
     EXPECT_NE(script->error().find("Canvas/Bar"), std::string::npos) << script->error();
     std::string bad;
     EXPECT_FALSE(headless::InputScript::Parse("0 scroll Canvas/View 1.5\n", bad));
