@@ -119,6 +119,9 @@ void Apply(const InputEvent& e) {
             s.mousePosition = {p.x, p.y, 0};
             break;
         }
+        case InputEvent::Kind::MouseWheel:
+            if (std::isfinite(e.x) && std::isfinite(e.y)) s.mouseScrollDelta += Vector2{e.x, e.y};
+            break;
         case InputEvent::Kind::Key: {
             const auto k = static_cast<std::size_t>(e.key);
             if (e.key != KeyCode::None && k < s.keys.size()) Press(s.keys[k], e.down);
@@ -157,6 +160,14 @@ InputEvent InputEvent::Mouse(int button, bool down, float x, float y) {
     e.y = y;
     return e;
 }
+InputEvent InputEvent::MouseWheel(float x, float y) {
+    InputEvent e;
+    e.kind = Kind::MouseWheel;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
 InputEvent InputEvent::MouseMove(float x, float y) {
     InputEvent e;
     e.kind = Kind::MouseMove;
@@ -206,6 +217,7 @@ bool Input::GetMouseButtonDown(int button) {
 }
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kMouseButtons && State().mouse[button].up; }
 Vector3 Input::mousePosition() { return State().mousePosition; }
+Vector2 Input::mouseScrollDelta() { return State().mouseScrollDelta; }
 
 bool Input::GetKey(KeyCode key) {
     const auto k = static_cast<std::size_t>(key);
@@ -287,6 +299,7 @@ void Input::BeginFrame(float frameSeconds) {
     s.touchCount = kept;
     for (auto& b : s.mouse) NewFrameButton(b);
     for (auto& b : s.keys) NewFrameButton(b);
+    s.mouseScrollDelta = {};
     for (const auto& e : s.queue) Apply(e);
     s.queue.clear();
     // Keep touches inside a window that shrank since they landed.
@@ -303,6 +316,7 @@ void Input::Reset() {
     s.mouse = {};
     s.keys = {};
     s.mousePosition = {};
+    s.mouseScrollDelta = {};
     s.acceleration = {};
     s.orientation = DeviceOrientation::Unknown;
     s.queue.clear();

@@ -42,18 +42,19 @@ enum class KeyCode : int {
 enum class DeviceOrientation : int { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
 struct InputEvent {
-    enum class Kind : std::uint8_t { Touch, MouseButton, MouseMove, Key, Tilt, Orientation, FocusLost };
+    enum class Kind : std::uint8_t { Touch, MouseButton, MouseMove, Key, Tilt, Orientation, FocusLost, MouseWheel };
     Kind kind = Kind::Touch;
     int id = 0;  // finger id, or mouse button (0 left, 1 right, 2 middle)
     TouchPhase phase = TouchPhase::Began;
     bool down = false;
     KeyCode key = KeyCode::None;
     DeviceOrientation orientation = DeviceOrientation::Unknown;
-    float x = 0, y = 0, z = 0;  // pixels (touch, mouse) or g (tilt)
+    float x = 0, y = 0, z = 0;  // pixels (touch, mouse), g (tilt) or wheel steps (y > 0 away from the user)
 
     static InputEvent TouchAt(int fingerId, TouchPhase phase, float x, float y);
     static InputEvent Mouse(int button, bool down, float x, float y);
     static InputEvent MouseMove(float x, float y);
+    static InputEvent MouseWheel(float x, float y);
     static InputEvent KeyChange(KeyCode key, bool down);
     static InputEvent TiltTo(float x, float y, float z);
     static InputEvent OrientationTo(DeviceOrientation orientation);
@@ -73,6 +74,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
+    // The wheel's turn this frame in steps (y > 0 away from the user, x > 0 to the right).
+    static Vector2 mouseScrollDelta();
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);

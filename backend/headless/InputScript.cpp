@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,8 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace headless {
 namespace {
@@ -130,13 +133,20 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptedEvent& out) {
         out.event = engine::InputEvent::LostFocus();
         return {};
     }
+    if (kind == "scroll") {
+        if (w.size() < 4 || !ParseFloat(w.back(), out.scrollValue) || !(out.scrollValue >= 0) || !(out.scrollValue <= 1))
+            return "expected FRAME scroll PATH VALUE (VALUE from 0 to 1)";
+        out.scrollPath = w[2];
+        for (std::size_t i = 3; i + 1 < w.size(); ++i) out.scrollPath += " " + w[i];
+        return {};
+    }
     if (kind == "click") {
         if (w.size() < 3) return "expected FRAME click PATH";
         out.clickPath = w[2];
         for (std::size_t i = 3; i < w.size(); ++i) out.clickPath += " " + w[i];
         return {};
     }
-    return "unknown event kind \"" + kind + "\" (touch, mouse, key, tilt, focus, click)";
+    return "unknown event kind \"" + kind + "\" (touch, mouse, key, tilt, focus, click, scroll)";
 }
 }  // namespace
 
@@ -211,14 +221,19 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 }
 
 namespace {
-// The element's centre in screen pixels, or nothing when the path names no interface element.
-std::optional<engine::Vector2> ElementCentre(const std::string& path) {
+engine::SceneObject* FindObject(const std::string& path) {
     const engine::World* world = engine::World::CurrentOrNull();
-    if (!world) return std::nullopt;
+    if (!world) return nullptr;
     engine::SceneObject* object = nullptr;
     for (const auto& scene : world->Scenes())
         if (!object && scene) object = scene->Find(path);
     if (!object && world->HasPersistentScene()) object = const_cast<engine::World*>(world)->PersistentScene().Find(path);
+    return object;
+}
+
+// The element's centre in screen pixels, or nothing when the path names no interface element.
+std::optional<engine::Vector2> ElementCentre(const std::string& path) {
+    engine::SceneObject* object = FindObject(path);
     const auto* rt = object ? object->GetComponent<engine::RectTransform>() : nullptr;
     engine::Canvas* canvas = object ? engine::Canvas::Of(*object) : nullptr;
     if (!rt || !canvas) return std::nullopt;
@@ -226,6 +241,52 @@ std::optional<engine::Vector2> ElementCentre(const std::string& path) {
     return canvas->ScreenRectOf(*rt).center();
 }
 }  // namespace
+
+bool InputScript::StepScroll() {
+    Scroll& g = *scroll_;
+    engine::SceneObject* object = FindObject(g.path);
+    auto* view = object ? object->GetComponent<engine::ScrollRect>() : nullptr;
+    engine::Canvas* canvas = object ? engine::Canvas::Of(*object) : nullptr;
+    if (!view || !canvas || !view->viewport()) {
+        error_ = "input script line " + std::to_string(g.line) + ": no scroll view at \"" + g.path + "\"";
+        scroll_.reset();
+        return false;
+    }
+    canvas->Refresh();  // the layout may not have run yet (a scroll in the first frame)
+    const engine::Scrollbar* bar = view->verticalScrollbar();
+    const float value = bar ? bar->value() : view->verticalNormalizedPosition();
+    const bool reached = std::abs(value - g.target) <= kScrollTolerance;
+    if (reached || ++g.frames > kScrollFrames) {
+        if (g.pressed) engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, g.x, g.y));
+        const bool ok = reached;
+        if (!ok)
+            error_ = "input script line " + std::to_string(g.line) + ": the scroll view at \"" + g.path +
+                     "\" did not reach " + std::to_string(g.target);
+        scroll_.reset();
+        return ok;
+    }
+    const engine::Rect area = canvas->ScreenRectOf(*view->viewport());
+    if (!g.pressed) {
+        g.x = area.center().x;
+        g.y = area.center().y;
+        g.pressed = true;
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, g.x, g.y));
+        return true;
+    }
+    // The content follows the finger: raising it by d pixels lowers the value by d / range. Moves
+    // within the drag threshold add up until the drag begins.
+    const float step = std::clamp((value - g.target) * view->ScrollRangePixels(), -kScrollStep, kScrollStep);
+    const float next = g.y + step;
+    if (next < area.yMin() + 1 || next > area.yMax() - 1) {
+        // Out of the view: lift, and take a new stroke from its centre next frame.
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, g.x, g.y));
+        g.pressed = false;
+        return true;
+    }
+    g.y = next;
+    engine::Input::Enqueue(engine::InputEvent::MouseMove(g.x, g.y));
+    return true;
+}
 
 bool InputScript::EnqueueFrame(std::uint64_t frame) {
     // Releases of last frame's clicks first: they belong to this frame's start.
@@ -235,9 +296,18 @@ bool InputScript::EnqueueFrame(std::uint64_t frame) {
         else releases_[kept++] = r;
     }
     releases_.resize(kept);
+    if (scroll_ && !StepScroll()) return false;
     while (cursor_ < events.size() && events[cursor_].frame < frame) ++cursor_;
     for (; cursor_ < events.size() && events[cursor_].frame == frame; ++cursor_) {
         const ScriptedEvent& e = events[cursor_];
+        if (!e.scrollPath.empty()) {
+            scroll_ = Scroll{e.scrollPath, e.scrollValue, e.line};
+            if (!StepScroll()) {
+                ++cursor_;
+                return false;
+            }
+            continue;
+        }
         if (e.clickPath.empty()) {
             engine::Input::Enqueue(e.event);
             continue;

@@ -9,6 +9,11 @@
 //                                 centre of the interface element at scene path PATH (the rest
 //                                 of the line), found when FRAME comes; it takes the mouse's way
 //                                 in, so what covers, hides or disables the element stops it
+//   FRAME scroll PATH VALUE       from FRAME on, drags the scroll view at PATH with the mouse (a
+//                                 press on its viewport, moves, a release; more strokes when one
+//                                 leaves the viewport) until its vertical scrollbar (or, with
+//                                 none, its position) reads VALUE (0 to 1) within
+//                                 kScrollTolerance. Another scroll line replaces one under way
 // X and Y are pixels from the bottom-left corner, finite decimal numbers (1e-50, -0.5 and .5
 // are fine; tilt may also be nan or inf). Frames count from 0 and IDs are whole decimal numbers
 // that fit an int. Blank lines and lines starting with # are ignored. Lines need not be in frame
@@ -27,12 +32,20 @@ struct ScriptedEvent {
     engine::InputEvent event;
     // A click: the path of its element (event is then unused) and its line, for the message.
     std::string clickPath;
+    // A scroll: the path of its scroll view and the value to reach (event unused).
+    std::string scrollPath;
+    float scrollValue = 0;
     int line = 0;
 };
 
 struct InputScript {
     // The largest script file Load reads.
     static constexpr std::uint64_t kMaxBytes = 64u << 20;
+    // How near a scroll brings the value, the most it moves the pointer in a frame (pixels), and
+    // the frames it may take before the run stops.
+    static constexpr float kScrollTolerance = 0.01f;
+    static constexpr float kScrollStep = 24;
+    static constexpr int kScrollFrames = 600;
 
     std::vector<ScriptedEvent> events;  // in file order (stable by frame)
 
@@ -43,7 +56,8 @@ struct InputScript {
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
 
     // Queues the events of one frame into the current world's input. False when a click names
-    // no element of the world's scenes; error() then names the line.
+    // no element of the world's scenes, a scroll no scroll view or a scroll never reaches its
+    // value; error() then names the line.
     bool EnqueueFrame(std::uint64_t frame);
     const std::string& error() const { return error_; }
 
@@ -52,6 +66,17 @@ private:
         std::uint64_t frame;
         float x, y;
     };
+    struct Scroll {
+        std::string path;
+        float target = 0;
+        int line = 0;
+        bool pressed = false;
+        float x = 0, y = 0;
+        int frames = 0;
+    };
+    bool StepScroll();
+
+    std::optional<Scroll> scroll_;
     std::size_t cursor_ = 0;
     std::vector<Release> releases_;
     std::string error_;

@@ -68,6 +68,11 @@ std::optional<InputEvent> TranslateEvent(const SDL_Event& e, const EventContext&
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
             return InputEvent::MouseMove(ScaleX(e.motion.x, c), FlipY(e.motion.y, c));
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            return InputEvent::MouseWheel(static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip);
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: return FromKey(e.key);
         case SDL_SENSORUPDATE: return FromSensor(e.sensor, c);

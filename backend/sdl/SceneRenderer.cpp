@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace sdlbackend {
@@ -213,17 +214,34 @@ void SceneRenderer::DrawInterface(const engine::World& world, int width, int hei
     const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
     const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
     for (const engine::Canvas* canvas : canvases)
-        DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height));
+        DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height), nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();  // labels gone since the last frame let go of their textures
 }
 
 void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha,
-                                float sx, float sy, float height) {
+                                float sx, float sy, float height, const SDL_Rect* clip) {
     if (!object.activeSelf()) return;
     for (const auto& c : object.components())
         if (auto* group = dynamic_cast<const engine::CanvasGroup*>(c.get()); group && !group->IsDestroyRequested())
             alpha *= group->alpha;
     if (!(alpha > 0)) return;  // nothing under a hidden group shows
+    // A scroll view shows only what lies within its viewport (and within any view above it).
+    SDL_Rect viewClip{};
+    const SDL_Rect* outerClip = clip;
+    if (const auto* scroll = object.GetComponent<engine::ScrollRect>(); scroll && !scroll->IsDestroyRequested()) {
+        if (const engine::RectTransform* viewport = scroll->viewport()) {
+            const engine::Rect r = canvas.ScreenRectOf(*viewport);
+            const int x0 = static_cast<int>(std::lround(r.xMin() * sx)), x1 = static_cast<int>(std::lround(r.xMax() * sx));
+            const int y0 = static_cast<int>(std::lround(height - r.yMax() * sy));
+            const int y1 = static_cast<int>(std::lround(height - r.yMin() * sy));
+            viewClip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+            if (clip && !SDL_IntersectRect(clip, &viewClip, &viewClip)) viewClip = {0, 0, 0, 0};
+            if (viewClip.w <= 0 || viewClip.h <= 0) return;  // an empty viewport shows nothing
+            clip = &viewClip;
+            SDL_RenderSetClipRect(renderer_, clip);
+        }
+    }
     const auto* image = object.GetComponent<engine::Image>();
     const auto* text = object.GetComponent<engine::Text>();
     const auto* rt = image || text ? object.GetComponent<engine::RectTransform>() : nullptr;
@@ -244,7 +262,8 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
         text_.Draw(renderer_, *text, box, canvas.scaleFactor() * sy, alpha);
     }
     for (const auto& child : object.children())
-        if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height);
+        if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height, clip);
+    if (clip != outerClip) SDL_RenderSetClipRect(renderer_, outerClip);
 }
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {

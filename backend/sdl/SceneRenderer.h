@@ -93,8 +93,9 @@ private:
     void DrawSprites(const engine::World& world, const Mapping& m);
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
     void DrawInterface(const engine::World& world, int width, int height);
+    // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
-                     float height);
+                     float height, const SDL_Rect* clip);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;

@@ -38,31 +38,33 @@ void RaycastUnder(const Canvas& canvas, const SceneObject& object, Vector2 point
     }
 }
 
+template <class Handler>
 bool HasHandler(const SceneObject& object) {
     for (const auto& c : object.components()) {
-        if (c->IsDestroyRequested() || !dynamic_cast<PointerHandler*>(c.get())) continue;
+        if (c->IsDestroyRequested() || !dynamic_cast<Handler*>(c.get())) continue;
         const auto* behaviour = dynamic_cast<const Behaviour*>(c.get());
         if (!behaviour || behaviour->enabled) return true;
     }
     return false;
 }
 
-// The nearest object from the hit upwards (within its canvas) with a pointer handler.
+// The nearest object from the hit upwards (within its canvas) with a handler of that kind.
+template <class Handler = PointerHandler>
 SceneObject* HandlerObject(SceneObject* hit) {
     for (SceneObject* o = hit; o; o = o->parent()) {
-        if (HasHandler(*o)) return o;
+        if (HasHandler<Handler>(*o)) return o;
         if (o->GetComponent<Canvas>()) break;
     }
     return nullptr;
 }
 
-template <class Call>
+template <class Handler = PointerHandler, class Call>
 void Send(SceneObject* object, const PointerEventData& data, Call&& call) {
     if (!object) return;
     // By index: a handler may add components.
     for (std::size_t i = 0; i < object->components().size(); ++i) {
         Component* c = object->components()[i].get();
-        auto* handler = dynamic_cast<PointerHandler*>(c);
+        auto* handler = dynamic_cast<Handler*>(c);
         if (!handler || c->IsDestroyRequested()) continue;
         if (auto* behaviour = dynamic_cast<Behaviour*>(c); behaviour && !behaviour->isActiveAndEnabled()) continue;
         call(*handler, data);
@@ -78,17 +80,49 @@ void Hover(Pointer& p, SceneObject* target) {
     Send(target, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerEnter(d); });
 }
 
-void Press(Pointer& p, SceneObject* target) {
+PointerEventData DataOf(const Pointer& p) {
+    PointerEventData data{p.id, p.position};
+    data.pressPosition = p.pressPosition;
+    data.delta = p.position - p.lastPosition;
+    return data;
+}
+
+void Press(Pointer& p, SceneObject* target, SceneObject* hit) {
     p.pressed = target;
-    Send(target, {p.id, p.position}, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerDown(d); });
+    p.held = true;
+    p.dragging = false;
+    p.pressPosition = p.position;
+    p.dragTarget = HandlerObject<DragHandler>(hit);
+    Send(target, DataOf(p), [](PointerHandler& h, const PointerEventData& d) { h.OnPointerDown(d); });
+}
+
+// A held pointer that moved: begins the drag once past the threshold, then drags.
+void Drag(Pointer& p) {
+    if (!p.held || !p.dragTarget) return;
+    const PointerEventData data = DataOf(p);
+    bool began = false;
+    if (!p.dragging) {
+        const Vector2 away = p.position - p.pressPosition;
+        if (away.x * away.x + away.y * away.y < DragHandler::kDragThreshold * DragHandler::kDragThreshold) return;
+        p.dragging = began = true;
+        Send<DragHandler>(p.dragTarget.Get(), data, [](DragHandler& h, const PointerEventData& d) { h.OnBeginDrag(d); });
+    }
+    if (began || data.delta.x != 0 || data.delta.y != 0)
+        Send<DragHandler>(p.dragTarget.Get(), data, [](DragHandler& h, const PointerEventData& d) { h.OnDrag(d); });
 }
 
 void Release(Pointer& p, SceneObject* under, bool canceled) {
     SceneObject* pressed = p.pressed.Get();
     p.pressed.Reset();
-    const PointerEventData data{p.id, p.position};
+    p.held = false;
+    const PointerEventData data = DataOf(p);
     Send(pressed, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerUp(d); });
-    if (!canceled && pressed && pressed == under)
+    const bool dragged = p.dragging;
+    if (dragged)
+        Send<DragHandler>(p.dragTarget.Get(), data, [](DragHandler& h, const PointerEventData& d) { h.OnEndDrag(d); });
+    p.dragging = false;
+    p.dragTarget.Reset();
+    if (!canceled && !dragged && pressed && pressed == under)
         Send(pressed, data, [](PointerHandler& h, const PointerEventData& d) { h.OnPointerClick(d); });
 }
 
@@ -110,11 +144,12 @@ Pointer* TakePointer(UiState& ui, int id) {
     return nullptr;
 }
 
-// Moves a pointer to a position and finds what it is over.
-SceneObject* Aim(const World& world, Pointer& p, Vector2 position) {
+// Moves a pointer to a position and finds what it is over (the element hit, and its handler object).
+SceneObject* Aim(const World& world, Pointer& p, Vector2 position, SceneObject*& hit) {
     p.seen = true;
+    p.lastPosition = p.position;
     p.position = position;
-    SceneObject* hit = EventSystem::Raycast(world, position);
+    hit = EventSystem::Raycast(world, position);
     p.overInterface = hit != nullptr;
     return HandlerObject(hit);
 }
@@ -169,19 +204,29 @@ void EventSystem::Process(World& world) {
     {
         Pointer* mouse = TakePointer(ui, kMousePointerId);
         const Vector3 at = Input::mousePosition();
-        SceneObject* under = Aim(world, *mouse, {at.x, at.y});
+        SceneObject* hit = nullptr;
+        SceneObject* under = Aim(world, *mouse, {at.x, at.y}, hit);
         Hover(*mouse, under);
-        if (Input::GetMouseButtonDown(0)) Press(*mouse, under);
+        if (Input::GetMouseButtonDown(0)) Press(*mouse, under, hit);
+        else Drag(*mouse);
         if (Input::GetMouseButtonUp(0)) Release(*mouse, under, false);
+        if (const Vector2 wheel = Input::mouseScrollDelta(); wheel.x != 0 || wheel.y != 0) {
+            PointerEventData data = DataOf(*mouse);
+            data.scrollDelta = wheel;
+            Send<ScrollHandler>(HandlerObject<ScrollHandler>(hit), data,
+                                [](ScrollHandler& h, const PointerEventData& d) { h.OnScroll(d); });
+        }
     }
 
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch touch = Input::GetTouch(i);
         Pointer* p = TakePointer(ui, touch.fingerId);
         if (!p) continue;
-        SceneObject* under = Aim(world, *p, touch.position);
+        SceneObject* hit = nullptr;
+        SceneObject* under = Aim(world, *p, touch.position, hit);
         Hover(*p, under);
-        if (touch.phase == TouchPhase::Began) Press(*p, under);
+        if (touch.phase == TouchPhase::Began) Press(*p, under, hit);
+        else Drag(*p);
         if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
             Release(*p, under, touch.phase == TouchPhase::Canceled);
             Hover(*p, nullptr);  // a lifted finger is over nothing

@@ -12,6 +12,11 @@ struct PointerEventData {
     int pointerId = 0;
     // Screen pixels from the bottom-left corner.
     Vector2 position;
+    // Where it went down, and how far it moved since the last frame (drags), in screen pixels.
+    Vector2 pressPosition;
+    Vector2 delta;
+    // The mouse wheel's turn this frame (OnScroll): y > 0 away from the user.
+    Vector2 scrollDelta;
 };
 
 class PointerHandler {
@@ -23,6 +28,30 @@ public:
     virtual void OnPointerUp(const PointerEventData& /*data*/) {}
     // Down and up on the same object, the pointer still over it (a finger lifted, not canceled).
     virtual void OnPointerClick(const PointerEventData& /*data*/) {}
+};
+
+}  // namespace engine
+
+namespace engine {
+
+// Drags: a pointer held down and moved kDragThreshold pixels from where it went down begins
+// a drag of the nearest object, from the one it went down on upwards, with a DragHandler; that
+// object hears OnDrag in every frame the pointer moves and OnEndDrag when it comes up. A
+// pointer that dragged does not click.
+class DragHandler {
+public:
+    static constexpr float kDragThreshold = 10;
+    virtual ~DragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& /*data*/) {}
+    virtual void OnDrag(const PointerEventData& /*data*/) {}
+    virtual void OnEndDrag(const PointerEventData& /*data*/) {}
+};
+
+// The mouse wheel over an element: the nearest object upwards with a ScrollHandler hears it.
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& data) = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ struct UiState {
         bool overInterface = false;  // over an element that takes pointers, this frame
         Ref<SceneObject> hovered;    // the handler object the pointer is over
         Ref<SceneObject> pressed;    // the handler object it went down on
+        Vector2 pressPosition;       // where it went down
+        Vector2 lastPosition;        // where it was in the last frame
+        bool held = false;           // down, not yet up
+        bool dragging = false;       // a drag began since it went down
+        Ref<SceneObject> dragTarget; // the drag handler object it went down over
     };
 
     UiState() { canvases.reserve(8); }

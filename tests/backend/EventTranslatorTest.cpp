@@ -105,6 +105,35 @@ TEST(EventTranslator, TheMouseIsFlippedAndScaledToDrawablePixels) {
     EXPECT_FALSE(TranslateEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1), kHighDpi));
 }
 
+TEST(EventTranslator, TheWheelGoesInStepsAwayFromTheUserWhateverTheSystemsDirection) {
+    struct Case {
+        int x, y;
+        Uint32 direction, which;
+        bool kept;
+        float wantX, wantY;
+    };
+    const Case cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, 0, true, 0, 1},
+        {2, -3, SDL_MOUSEWHEEL_NORMAL, 0, true, 2, -3},
+        {0, -1, SDL_MOUSEWHEEL_FLIPPED, 0, true, 0, 1},  // "natural" scrolling: undone
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = c.x;
+        e.wheel.y = c.y;
+        e.wheel.direction = c.direction;
+        e.wheel.which = c.which;
+        const auto wheel = TranslateEvent(e, kHighDpi);
+        ASSERT_EQ(wheel.has_value(), c.kept) << c.x << "," << c.y;
+        if (!wheel) continue;
+        EXPECT_EQ(wheel->kind, engine::InputEvent::Kind::MouseWheel);
+        EXPECT_EQ(wheel->x, c.wantX);
+        EXPECT_EQ(wheel->y, c.wantY);
+    }
+}
+
 TEST(EventTranslator, KeysGoByNameWithoutRepeats) {
     const auto up = TranslateEvent(Key(SDL_KEYDOWN, SDLK_UP), kHighDpi);
     ASSERT_TRUE(up);

@@ -33,6 +33,7 @@ std::string Describe(const headless::ScriptedEvent& scripted) {
             break;
         case engine::InputEvent::Kind::Tilt: out << "tilt " << e.x << ' ' << e.y << ' ' << e.z; break;
         case engine::InputEvent::Kind::FocusLost: out << "focus lost"; break;
+        case engine::InputEvent::Kind::MouseWheel: out << "wheel " << e.x << ' ' << e.y; break;
         default: out << "other"; break;
     }
     return out.str();

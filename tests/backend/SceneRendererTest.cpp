@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestWorld.h"
 
@@ -449,4 +450,44 @@ TEST_P(SceneRendererTest, AnUnchangedLabelIsNotRasterisedAgain) {
     label.text->sceneObject().GetComponent<engine::RectTransform>()->setSizeDelta({180, 60});
     canvas.Draw(world.world);
     EXPECT_EQ(canvas.scene().textRasterizations(), ++expected);
+}
+
+TEST_P(SceneRendererTest, AScrollViewShowsItsContentOnlyWithinItsViewport) {
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {200, 200};
+    canvas.Refresh();
+    // A 100 x 60 viewport at the centre (pixels 50..150 x, 70..130 y from the top), its content
+    // a green column 100 x 200 standing out above and below it.
+    auto& view = canvasObject.CreateChild("View");
+    auto& vrt = view.AddComponent<engine::RectTransform>();
+    vrt.setSizeDelta({100, 60});
+    view.AddComponent<engine::Image>().color = {0, 0, 0, 0};
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    auto& content = view.CreateChild("Content");
+    auto& crt = content.AddComponent<engine::RectTransform>();
+    crt.setSizeDelta({100, 200});
+    content.AddComponent<engine::Image>().color = {0, 1, 0, 1};
+    // Something beside the view is not clipped.
+    auto& beside = canvasObject.CreateChild("Beside");
+    auto& brt = beside.AddComponent<engine::RectTransform>();
+    brt.setSizeDelta({20, 20});
+    brt.setAnchoredPosition({0, 80});  // pixels 90..110 x, 0..30 y from the top
+    beside.AddComponent<engine::Image>().color = {0, 0, 1, 1};
+    world.world.Step(0.0f);
+    Canvas target(GetParam());
+    target.Draw(world.world);
+    // Without a scroll view the column would cover these too.
+    EXPECT_EQ(target.At(100, 40).g, 0);
+    EXPECT_EQ(target.At(100, 160).g, 0);
+    EXPECT_EQ(target.At(100, 69).g, 0);
+    EXPECT_EQ(target.At(100, 131).g, 0);
+    EXPECT_GT(target.At(100, 71).g, 250);
+    EXPECT_GT(target.At(100, 129).g, 250);
+    // Drawn after the view and outside it: the clip is lifted once the view is done.
+    EXPECT_GT(target.At(100, 10).b, 250);
+    // The clip follows the viewport that was set.
+    scroll.setViewport(&crt);
+    target.Draw(world.world);
+    EXPECT_GT(target.At(100, 40).g, 250);
 }

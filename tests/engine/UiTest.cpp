@@ -1,6 +1,7 @@
 // The interface's pointer events, fed through Input as the backend feeds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Toggle.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -304,6 +308,203 @@ TEST(UiEvent, ListenersRemovedWhileInvokingAreNotCalledAfterwards) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_FALSE(event.Remove(second));
     EXPECT_EQ(event.listenerCount(), 1u);
+}
+
+
+TEST_F(UiTest, AToggleFlipsOnClicksAndTellsEveryChangeOnlyWhileInteractable) {
+    auto& panel = canvasObject->CreateChild("Panel");
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    auto& object = AddElement(panel, "Toggle", 0, 0);
+    auto& toggle = object.AddComponent<engine::Toggle>();
+    auto& check = *AddElement(object, "Check", 0, 0, 50).GetComponent<engine::Image>();
+    toggle.setGraphic(&check);
+    std::vector<bool> heard;
+    toggle.onValueChanged.Add([&](bool on) { heard.push_back(on); });
+    EXPECT_FALSE(check.sceneObject().activeSelf());
+    Step();
+    MouseClick(At(0, 0));  // on the mark: its object passes the click up to the toggle
+    EXPECT_TRUE(toggle.isOn());
+    EXPECT_TRUE(check.sceneObject().activeSelf());
+    MouseClick(At(40, 40));  // off the mark, on the toggle
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_FALSE(check.sceneObject().activeSelf());
+    toggle.setIsOn(true);
+    toggle.setIsOn(true);  // the same value: nothing to tell
+    EXPECT_TRUE(check.sceneObject().activeSelf());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+    for (const bool own : {false, true}) {
+        toggle.interactable = own;
+        group.interactable = !own;
+        MouseClick(At(40, 40));
+        EXPECT_TRUE(toggle.isOn()) << own;
+    }
+    EXPECT_EQ(heard.size(), 3u);
+    group.interactable = true;
+    TouchTap(1, At(40, 40));
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+// A 200 x 200 viewport at the centre with a 200 x 600 content hung from its top, and a
+// scrollbar beside it: the content can rise 400 units.
+class ScrollTest : public UiTest {
+protected:
+    ScrollTest() {
+        auto& view = AddElement(*canvasObject, "View", 0, 0, 200);
+        scroll = &view.AddComponent<engine::ScrollRect>();
+        auto& content = view.CreateChild("Content");
+        contentRect = &content.AddComponent<engine::RectTransform>();
+        contentRect->setAnchorMin({0, 1});
+        contentRect->setAnchorMax({1, 1});
+        contentRect->setPivot({0.5f, 1});
+        contentRect->setSizeDelta({0, 600});
+        contentRect->setAnchoredPosition({0, 0});
+        content.AddComponent<engine::Image>();
+        auto& item = AddButton(content, "Item", 0, -50, itemClicks).sceneObject();  // near the top of the content
+        item.GetComponent<engine::RectTransform>()->setAnchorMin({0.5f, 1});
+        item.GetComponent<engine::RectTransform>()->setAnchorMax({0.5f, 1});
+        item.GetComponent<engine::RectTransform>()->setAnchoredPosition({0, -50});
+        auto& barObject = AddElement(*canvasObject, "Bar", 200, 0, 200);
+        barObject.GetComponent<engine::RectTransform>()->setSizeDelta({20, 200});
+        bar = &barObject.AddComponent<engine::Scrollbar>();
+        auto& handle = barObject.CreateChild("Handle");
+        bar->setHandleRect(&handle.AddComponent<engine::RectTransform>());
+        handle.AddComponent<engine::Image>();
+        scroll->setContent(contentRect);
+        scroll->setVerticalScrollbar(bar);
+        bar->onValueChanged.Add([this](float v) { barValues.push_back(v); });
+        Step();
+    }
+    // The mouse down at a canvas point, moved by dy units over frames of at most 20, and up.
+    void MouseDrag(engine::Vector2 from, float dy) {
+        engine::Input::Enqueue(InputEvent::Mouse(0, true, from.x, from.y));
+        Step();
+        float moved = 0;
+        while (moved != dy) {
+            moved += std::clamp(dy - moved, -20.0f, 20.0f);
+            engine::Input::Enqueue(InputEvent::MouseMove(from.x, from.y + moved));
+            Step();
+        }
+        engine::Input::Enqueue(InputEvent::Mouse(0, false, from.x, from.y + dy));
+        Step();
+    }
+    float contentTop() const { return contentRect->anchoredPosition().y; }
+
+    engine::ScrollRect* scroll = nullptr;
+    engine::RectTransform* contentRect = nullptr;
+    engine::Scrollbar* bar = nullptr;
+    std::vector<float> barValues;
+    int itemClicks = 0;
+};
+
+TEST_F(ScrollTest, DraggingTheViewMovesTheContentWithinItsBoundsAndTheBarAlong) {
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+    EXPECT_FLOAT_EQ(bar->value(), 1);
+    EXPECT_NEAR(bar->size(), 1.0f / 3, 1e-5f);
+    // Up by 100 with the mouse (from over a button, which the drag then keeps from clicking).
+    MouseDrag(At(0, 50), 100);
+    EXPECT_NEAR(contentTop(), 100, 1e-3f);
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-5f);
+    EXPECT_EQ(itemClicks, 0);
+    // A finger pushes it past the end: it stops there.
+    engine::Input::Enqueue(InputEvent::TouchAt(2, TouchPhase::Began, At(0, -80).x, At(0, -80).y));
+    Step();
+    for (float y = -60; y <= 360; y += 20) {
+        engine::Input::Enqueue(InputEvent::TouchAt(2, TouchPhase::Moved, At(0, y).x, At(0, y).y));
+        Step();
+    }
+    EXPECT_NEAR(contentTop(), 400, 1e-3f);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0);
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    engine::Input::Enqueue(InputEvent::TouchAt(2, TouchPhase::Ended, At(0, 360).x, At(0, 360).y));
+    Step();
+    // And back down past the top.
+    MouseDrag(At(0, 0), -360);
+    MouseDrag(At(0, 0), -100);
+    EXPECT_NEAR(contentTop(), 0, 1e-3f);
+    EXPECT_FLOAT_EQ(bar->value(), 1);
+    // Every change was told, and only changes (no value twice in a row).
+    ASSERT_FALSE(barValues.empty());
+    EXPECT_FLOAT_EQ(barValues.back(), 1);
+    for (std::size_t i = 1; i < barValues.size(); ++i) EXPECT_NE(barValues[i], barValues[i - 1]) << i;
+    // A short move is no drag: the button under it clicks.
+    MouseDrag(At(0, 50), 5);
+    EXPECT_EQ(itemClicks, 1);
+    EXPECT_NEAR(contentTop(), 0, 1e-3f);
+}
+
+TEST_F(ScrollTest, TheWheelScrollsTheViewUnderTheMouseWithinItsBounds) {
+    auto wheel = [&](float x, float steps) {
+        engine::Input::Enqueue(InputEvent::MouseMove(At(x, 0).x, At(x, 0).y));
+        engine::Input::Enqueue(InputEvent::MouseWheel(0, steps));
+        Step();
+    };
+    wheel(0, -1);  // towards the user: further down the content
+    EXPECT_NEAR(contentTop(), 40, 1e-3f);
+    EXPECT_NEAR(bar->value(), 0.9f, 1e-5f);
+    Step();  // the turn was this frame's only
+    EXPECT_NEAR(contentTop(), 40, 1e-3f);
+    wheel(0, 2);
+    EXPECT_NEAR(contentTop(), 0, 1e-3f);
+    wheel(0, -100);
+    EXPECT_NEAR(contentTop(), 400, 1e-3f);
+    wheel(400, 3);  // not over the view
+    EXPECT_NEAR(contentTop(), 400, 1e-3f);
+}
+
+TEST_F(ScrollTest, TheBarAndTheViewFollowEachOther) {
+    bar->setValue(0.25f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.25f, 1e-5f);
+    EXPECT_NEAR(contentTop(), 300, 1e-3f);
+    scroll->setVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
+    EXPECT_NEAR(contentTop(), 200, 1e-3f);
+    Step();
+    // The handle sits halfway along the bar's free travel (200 less its third).
+    const engine::Rect handle = canvas->ScreenRectOf(*bar->handleRect());
+    EXPECT_NEAR(handle.height, 200.0f / 3, 1e-2f);
+    EXPECT_NEAR(handle.center().y, At(0, 0).y, 1e-2f);
+    // Dragging the handle up by a quarter of its travel moves the value by a quarter.
+    const float travel = 200 - 200.0f / 3;
+    MouseDrag(At(200, 0), travel / 4);
+    EXPECT_NEAR(bar->value(), 0.75f, 1e-4f);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.75f, 1e-4f);
+    EXPECT_NEAR(contentTop(), 100, 1e-2f);
+    // Content that grows keeps the bar true.
+    contentRect->setSizeDelta({0, 1000});
+    Step();
+    EXPECT_NEAR(bar->size(), 0.2f, 1e-5f);
+    EXPECT_NEAR(bar->value(), 1 - 100.0f / 800, 1e-4f);
+}
+
+TEST_F(ScrollTest, AScriptedScrollDragsTheViewToItsValueAndANameThatIsNoViewStopsTheRun) {
+    std::string error;
+    auto script = headless::InputScript::Parse("0 scroll Canvas/View 0.98\n"
+                                               "100 scroll Canvas/View 0\n"
+                                               "300 scroll Canvas/View 0.6\n"
+                                               "500 scroll Canvas/View 0.995\n"
+                                               "700 scroll Canvas/Bar 0.5\n",
+                                               error);
+    ASSERT_TRUE(script) << error;
+    headless::HeadlessRunner runner(world.world, &*script, 1.0f / 60);
+    const float tolerance = headless::InputScript::kScrollTolerance;
+    EXPECT_TRUE(runner.Run(100));  // 8 pixels: within the drag threshold
+    EXPECT_NEAR(bar->value(), 0.98f, tolerance);
+    EXPECT_LT(bar->value(), 1);
+    EXPECT_TRUE(runner.Run(200));  // further than one stroke across the viewport
+    EXPECT_NEAR(bar->value(), 0, tolerance);
+    EXPECT_TRUE(runner.Run(200));
+    EXPECT_NEAR(bar->value(), 0.6f, tolerance);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), bar->value(), 1e-5f);
+    EXPECT_TRUE(runner.Run(200));
+    EXPECT_NEAR(bar->value(), 0.995f, tolerance);
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));  // the last stroke was lifted
+    EXPECT_FALSE(runner.StepFrame());
+    EXPECT_NE(script->error().find("line 5"), std::string::npos) << script->error();
+    EXPECT_NE(script->error().find("Canvas/Bar"), std::string::npos) << script->error();
+    std::string bad;
+    EXPECT_FALSE(headless::InputScript::Parse("0 scroll Canvas/View 1.5\n", bad));
+    EXPECT_NE(bad.find("line 1"), std::string::npos) << bad;
 }
 
 }  // namespace
