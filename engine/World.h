@@ -67,6 +67,7 @@ public:
     // never unloaded by LoadScene or UnloadScene of other scenes.
     Scene& PersistentScene();
     bool HasPersistentScene() const { return persistent_ != nullptr; }
+    const Scene* PersistentSceneOrNull() const { return persistent_.get(); }
     // Moves a root object into the persistent scene.
     void DontDestroyOnLoad(SceneObject& object);
     // Loads a scene registered with RegisterScene; the builder's behaviours all get Awake

@@ -5,8 +5,8 @@
 // screen-to-reference ratios of width and height (geometrically, by matchWidthOrHeight:
 // 0 follows the width, 1 the height).
 //
-// Canvases draw and take pointers in sortingOrder (higher on top; equal orders in the order
-// they were made); inside one canvas, children draw after their parent and later siblings
+// Canvases draw and take pointers in sortingOrder (higher on top; among equal orders those
+// kept across scene loads on top, the rest in the order they were made); inside one canvas, children draw after their parent and later siblings
 // over earlier ones. A canvas is laid out (Refresh: its RectTransform added when the object has
 // none) when it is added to an object of a scene, and again in every frame's interface step.
 #include "engine/Component.h"

@@ -160,9 +160,16 @@ const std::vector<Canvas*>& EventSystem::SortedCanvases(const World& world) {
     ui.sorted.clear();
     for (Canvas* c : ui.canvases)
         if (c && !c->IsDestroyRequested() && c->sceneObject().activeInHierarchy()) ui.sorted.push_back(c);
+    // Among equal orders the canvases kept across scene loads come last, so an overlay kept
+    // across a load stays over the canvases of the scene that load brings.
+    const Scene* kept = world.PersistentSceneOrNull();
+    auto drawsAfter = [kept](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+        return kept && a->sceneObject().scene() == kept && b->sceneObject().scene() != kept;
+    };
     // Insertion sort: stable, few canvases, and unlike std::stable_sort it needs no buffer.
     for (std::size_t i = 1; i < ui.sorted.size(); ++i)
-        for (std::size_t j = i; j > 0 && ui.sorted[j - 1]->sortingOrder > ui.sorted[j]->sortingOrder; --j)
+        for (std::size_t j = i; j > 0 && drawsAfter(ui.sorted[j - 1], ui.sorted[j]); --j)
             std::swap(ui.sorted[j - 1], ui.sorted[j]);
     return ui.sorted;
 }

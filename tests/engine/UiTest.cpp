@@ -229,6 +229,27 @@ TEST_F(UiTest, AHigherSortingOrderIsOnTop) {
     EXPECT_EQ(high, 0);
 }
 
+TEST_F(UiTest, ACanvasKeptAcrossSceneLoadsStaysOverTheNextScenesCanvasesOfItsOrder) {
+    int kept = 0, later = 0;
+    auto& overlay = world.scene.CreateObject("Overlay");
+    overlay.AddComponent<engine::Canvas>();
+    world.world.DontDestroyOnLoad(overlay);
+    AddButton(overlay, "Kept", 0, 0, kept);
+    auto& laterObject = world.scene.CreateObject("Later");  // made after the overlay
+    laterObject.AddComponent<engine::Canvas>();
+    AddButton(laterObject, "Later", 0, 0, later);
+    Step();
+    MouseClick(At(0, 0));
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(later, 0);
+    // A higher order still wins over it.
+    laterObject.GetComponent<engine::Canvas>()->sortingOrder = 1;
+    Step();
+    MouseClick(At(0, 0));
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(later, 1);
+}
+
 TEST_F(UiTest, TheMouseAndTouchesAreBothPointers) {
     int clicks = 0;
     auto& button = AddButton(*canvasObject, "Button", 0, 0, clicks);
