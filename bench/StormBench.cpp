@@ -31,6 +31,7 @@
 #include "game/PlayScene.h"
 #include "game/RoundFirework.h"
 #include "tests/support/AllocationCounter.h"
+#include "Storm.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -39,6 +40,11 @@ constexpr float kDt = 1.0f / 60.0f;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+using bench::EnqueueFingers;
+using bench::Percentile;
+}  // namespace
+
+namespace bench {
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -59,6 +65,9 @@ void EnqueueFingers(int frame) {
             f, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved, x, y));
     }
 }
+}  // namespace bench
+
+namespace {
 
 struct StormFigures {
     std::vector<double> simMs, totalMs, audioMs;

@@ -1,0 +1,10 @@
+#pragma once
+// What the storm bench shares with the benches that run over the storm.
+#include <vector>
+
+namespace bench {
+// The storm's ten fingers for one frame (Began in frame 0, Moved after), into engine::Input.
+void EnqueueFingers(int frame);
+// The value at or below which the share p (0..1) of the values lies.
+double Percentile(std::vector<double> values, double p);
+}  // namespace bench
