@@ -20,6 +20,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PreferenceFormat.h"
+#include "engine/RegularFile.h"
 #include "engine/Utf8.h"
 
 namespace engine {
@@ -191,36 +192,19 @@ Entries Parse(const std::string& text) {
 
 enum class ReadResult { Absent, Read, Unreadable };
 
-// O_NONBLOCK so that a FIFO at the path does not wait for a writer; it then fails the check for a
-// regular file (O_NONBLOCK changes nothing for reading a regular one).
 ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Absent;
-        problem = "it cannot be opened: " + ErrnoText(errno);
-        return ReadResult::Unreadable;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = "it is not a regular file";
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            problem = "it cannot be read: " + ErrnoText(errno);
-            ::close(fd);
+    int error = 0;
+    switch (ReadRegularFile(path, SIZE_MAX, text, error)) {
+        case RegularFileRead::Read: return ReadResult::Read;
+        case RegularFileRead::CannotOpen:
+            if (error == ENOENT) return ReadResult::Absent;
+            problem = "it cannot be opened: " + ErrnoText(error);
             return ReadResult::Unreadable;
-        }
+        case RegularFileRead::NotRegular:
+        case RegularFileRead::TooLarge: problem = "it is not a regular file"; return ReadResult::Unreadable;
+        case RegularFileRead::CannotRead: problem = "it cannot be read: " + ErrnoText(error); return ReadResult::Unreadable;
     }
-    ::close(fd);
-    return ReadResult::Read;
+    return ReadResult::Unreadable;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

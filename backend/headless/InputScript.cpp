@@ -1,9 +1,5 @@
 #include "backend/headless/InputScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +13,7 @@
 #include <string_view>
 
 #include "engine/RectTransform.h"
+#include "engine/RegularFile.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -178,44 +175,18 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
     const std::string name = "input script \"" + path + "\"";
-    // Non-blocking, so that a pipe with no writer is refused below instead of hanging here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = "cannot read " + name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = name + " is not a regular file";
-        ::close(fd);
-        return std::nullopt;
-    }
     const std::string tooLarge = name + " is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxBytes) {
-        error = tooLarge;
-        ::close(fd);
-        return std::nullopt;
-    }
-    // Read to the end, but never past the limit: the file may grow while it is read.
+    // A pipe with no writer is refused as not a regular file instead of hanging here.
     std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    while (text.size() <= kMaxBytes) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = "cannot read " + name + ": " + std::strerror(errno);
-            ::close(fd);
+    int failure = 0;
+    switch (engine::ReadRegularFile(path, kMaxBytes, text, failure)) {
+        case engine::RegularFileRead::Read: break;
+        case engine::RegularFileRead::NotRegular: error = name + " is not a regular file"; return std::nullopt;
+        case engine::RegularFileRead::TooLarge: error = tooLarge; return std::nullopt;
+        case engine::RegularFileRead::CannotOpen:
+        case engine::RegularFileRead::CannotRead:
+            error = "cannot read " + name + ": " + std::strerror(failure);
             return std::nullopt;
-        }
-    }
-    ::close(fd);
-    if (text.size() > kMaxBytes) {
-        error = tooLarge;
-        return std::nullopt;
     }
     return Parse(text, error);
 }

@@ -1,0 +1,15 @@
+#pragma once
+// Reads a whole regular file that the program was told to read (settings, an input script).
+// It is opened without blocking, so that a FIFO at the path is refused as "not a regular file"
+// rather than waiting for a writer, and never read past maxBytes (the file may grow meanwhile).
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+enum class RegularFileRead { Read, CannotOpen, NotRegular, TooLarge, CannotRead };
+
+// On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent).
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error);
+
+}  // namespace engine
