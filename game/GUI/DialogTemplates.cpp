@@ -45,30 +45,32 @@ const engine::Color kClose{0.22f, 0.2f, 0.36f, 1};
 
 engine::Vector2 PanelSize(const engine::RectTransform& screen, float maxHeight) {
     const engine::Rect area = screen.rect();
-    return {std::min(area.width - 2 * kScreenMargin, kPanelMaxWidth), std::min(area.height - 2 * kScreenMargin, maxHeight)};
+    return {std::min(area.width - 2 * kScreenMargin, kPanelMaxWidth),
+            std::min(area.height - 2 * kScreenMargin, maxHeight)};
 }
 
-// Keeps the panel inside the screen in either orientation (the canvas follows the screen).
+// Keeps the panel inside the screen in either orientation (the canvas follows the screen), and
+// no taller than its text needs, so a short message gets a small card.
 // A layout rectangle stores its position, so a resized panel would leave its children where
 // they were: their offsets from their anchors are kept instead, parents before children.
 class DialogPanelFitter : public engine::Behaviour {
 public:
     float maxHeight = 1000;
+    float minHeight = 440;
+    // The text's rectangle and the panel's height around its view.
+    engine::Ref<engine::RectTransform> text;
+    float around = 0;
 
     void Awake() override { Fit(); }
     void Update() override { Fit(); }
-
-private:
-    struct Placement {
-        engine::RectTransform* rect;
-        engine::Vector2 offsetMin, offsetMax;
-    };
 
     void Fit() {
         auto* rt = GetComponent<engine::RectTransform>();
         const engine::RectTransform* screen = rt ? rt->parentRectTransform() : nullptr;
         if (!screen) return;
-        const engine::Vector2 size = PanelSize(*screen, maxHeight);
+        engine::Vector2 size = PanelSize(*screen, maxHeight);
+        if (const engine::RectTransform* label = text.Get())
+            size.y = std::min(size.y, std::max(minHeight, label->rect().height + around));
         if (size == rt->sizeDelta()) return;
         placements_.clear();
         Note(sceneObject());
@@ -78,6 +80,13 @@ private:
             p.rect->setOffsetMax(p.offsetMax);
         }
     }
+
+private:
+    struct Placement {
+        engine::RectTransform* rect;
+        engine::Vector2 offsetMin, offsetMax;
+    };
+
     void Note(const engine::SceneObject& object) {
         for (const auto& child : object.children()) {
             if (auto* rect = child->GetComponent<engine::RectTransform>())
@@ -87,6 +96,22 @@ private:
     }
 
     std::vector<Placement> placements_;
+};
+
+// Shows the bar only while there is something to scroll.
+class ScrollbarShowController : public engine::Behaviour {
+public:
+    void LateUpdate() override {
+        const auto* bar = GetComponent<engine::Scrollbar>();
+        if (!bar) return;
+        const bool needed = bar->size() < 1;
+        if (auto* track = GetComponent<engine::Image>()) track->color.a = needed ? kTrackAlpha : 0;
+        if (engine::RectTransform* handle = bar->handleRect())
+            if (auto* image = handle->GetComponent<engine::Image>()) image->color.a = needed ? kHandleAlpha : 0;
+    }
+
+    static constexpr float kTrackAlpha = 0.12f;
+    static constexpr float kHandleAlpha = 0.8f;
 };
 
 engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
@@ -133,7 +158,8 @@ engine::Button& AddButton(engine::SceneObject& parent, const char* name, const s
     button.pressedColor = {1.3f, 1.3f, 1.3f, 1};
     auto& captionObject = object.CreateChild("Text");
     Stretch(captionObject);
-    Label(captionObject, "<b>" + caption + "</b>", captionSize, engine::Color::white(), engine::TextAnchor::MiddleCenter);
+    Label(captionObject, "<b>" + caption + "</b>", captionSize, engine::Color::white(),
+          engine::TextAnchor::MiddleCenter);
     return button;
 }
 
@@ -178,15 +204,19 @@ void AddTextView(engine::SceneObject& panel, float bottom) {
 
     auto& barObject = panel.CreateChild("Scrollbar Vertical");
     Place(barObject, {1, 0}, {1, 1}, {-(kInset + kBarWidth), bottom}, {-kInset, -kTopRow});
-    Fill(barObject, {1, 1, 1, 0.12f});
+    Fill(barObject, {1, 1, 1, ScrollbarShowController::kTrackAlpha});
     auto& bar = barObject.AddComponent<engine::Scrollbar>();
     auto& handle = barObject.CreateChild("Handle");
     handle.AddComponent<engine::RectTransform>();
-    Fill(handle, {0.75f, 0.8f, 1, 0.8f});
+    Fill(handle, {0.75f, 0.8f, 1, ScrollbarShowController::kHandleAlpha});
     bar.setHandleRect(handle.GetComponent<engine::RectTransform>());
+    barObject.AddComponent<ScrollbarShowController>();
 
     scroll.setContent(&textRect);
     scroll.setVerticalScrollbar(&bar);
+    auto* fitter = panel.GetComponent<DialogPanelFitter>();
+    fitter->text = &textRect;
+    fitter->around = kTopRow + bottom;
 }
 
 }  // namespace
@@ -225,6 +255,7 @@ void BuildDialogConfirmTemplate(engine::SceneObject& root) {
 
 void FitAndScrollToTop(engine::Text& dialogText) {
     if (auto* fitter = dialogText.GetComponent<engine::ContentSizeFitter>()) fitter->Fit();
+    if (auto* panel = dialogText.sceneObject().GetComponentInParent<DialogPanelFitter>()) panel->Fit();
     if (auto* view = dialogText.sceneObject().GetComponentInParent<engine::ScrollRect>())
         view->setVerticalNormalizedPosition(1);
 }

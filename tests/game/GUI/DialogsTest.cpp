@@ -59,8 +59,8 @@ protected:
     }
     static bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
         constexpr float e = 0.01f;
-        return inner.xMin() >= outer.xMin() - e && inner.yMin() >= outer.yMin() - e && inner.xMax() <= outer.xMax() + e &&
-               inner.yMax() <= outer.yMax() + e;
+        return inner.xMin() >= outer.xMin() - e && inner.yMin() >= outer.yMin() - e &&
+               inner.xMax() <= outer.xMax() + e && inner.yMax() <= outer.yMax() + e;
     }
     static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
         return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
@@ -267,38 +267,60 @@ TEST_F(DialogsTest, TheControlsFitTheScreenAndAFingerInBothOrientations) {
         int width, height;
     };
     const Size sizes[] = {{720, 1280}, {1280, 720}, {800, 480}, {1920, 1080}};
-    for (Size first : sizes) {
-        for (Size then : sizes) {
-            engine::Screen::SetSize(first.width, first.height);
-            engine::Ref<engine::SceneObject> root =
-                &game::DialogConfirmController::Show(LongText(), onConfirm, onCancel)->sceneObject();
-            Step();
-            engine::Screen::SetSize(then.width, then.height);
-            Step(2);
-            const std::string label = std::to_string(first.width) + "x" + std::to_string(first.height) + " then " +
-                                      std::to_string(then.width) + "x" + std::to_string(then.height);
-            const float scale = engine::Canvas::Of(*root)->scaleFactor();
-            const engine::Rect panel = ScreenRect(Find(*root, "Panel"));
-            EXPECT_GE(panel.xMin(), 0) << label;
-            EXPECT_GE(panel.yMin(), 0) << label;
-            EXPECT_LE(panel.xMax(), static_cast<float>(then.width)) << label;
-            EXPECT_LE(panel.yMax(), static_cast<float>(then.height)) << label;
-            std::vector<engine::Rect> controls;
-            for (const char* name : {"ConfirmButton", "CancelButton", "CloseButton", "Scroll View"}) {
-                const engine::Rect r = ScreenRect(Find(*root, name));
-                EXPECT_TRUE(Inside(r, panel)) << name << " " << label;
-                if (std::string(name) != "Scroll View") {
-                    // 96 canvas units is a fingertip on a 720 x 1280 phone.
-                    EXPECT_GE(r.width / scale, 95.9f) << name << " " << label;
-                    EXPECT_GE(r.height / scale, 95.9f) << name << " " << label;
-                    for (const engine::Rect& other : controls) EXPECT_FALSE(Overlap(r, other)) << name << " " << label;
-                    controls.push_back(r);
+    for (const std::string& text : {LongText(), std::string("Turn it on?")}) {
+        for (Size first : sizes) {
+            for (Size then : sizes) {
+                engine::Screen::SetSize(first.width, first.height);
+                engine::Ref<engine::SceneObject> root =
+                    &game::DialogConfirmController::Show(text, onConfirm, onCancel)->sceneObject();
+                Step();
+                engine::Screen::SetSize(then.width, then.height);
+                Step(2);
+                const std::string label = std::to_string(first.width) + "x" + std::to_string(first.height) +
+                                          " then " + std::to_string(then.width) + "x" +
+                                          std::to_string(then.height) + " " + text.substr(0, 8);
+                const float scale = engine::Canvas::Of(*root)->scaleFactor();
+                const engine::Rect panel = ScreenRect(Find(*root, "Panel"));
+                EXPECT_GE(panel.xMin(), 0) << label;
+                EXPECT_GE(panel.yMin(), 0) << label;
+                EXPECT_LE(panel.xMax(), static_cast<float>(then.width)) << label;
+                EXPECT_LE(panel.yMax(), static_cast<float>(then.height)) << label;
+                std::vector<engine::Rect> controls;
+                for (const char* name : {"ConfirmButton", "CancelButton", "CloseButton", "Scroll View"}) {
+                    const engine::Rect r = ScreenRect(Find(*root, name));
+                    EXPECT_TRUE(Inside(r, panel)) << name << " " << label;
+                    if (std::string(name) != "Scroll View") {
+                        // 96 canvas units is a fingertip on a 720 x 1280 phone.
+                        EXPECT_GE(r.width / scale, 95.9f) << name << " " << label;
+                        EXPECT_GE(r.height / scale, 95.9f) << name << " " << label;
+                        for (const engine::Rect& other : controls)
+                            EXPECT_FALSE(Overlap(r, other)) << name << " " << label;
+                        controls.push_back(r);
+                    }
                 }
+                engine::Destroy(*root);
+                Step();
             }
-            engine::Destroy(*root);
-            Step();
         }
     }
+}
+
+TEST_F(DialogsTest, AShortMessageGetsASmallCardWithoutAScrollbar) {
+    auto panelHeight = [this](const std::string& text, float& barAlpha) {
+        engine::SceneObject& root = game::DialogController::Show(text)->sceneObject();
+        Step();
+        barAlpha = Find(root, "Handle").GetComponent<engine::Image>()->color.a;
+        const float height = ScreenRect(Find(root, "Panel")).height;
+        engine::Destroy(root);
+        Step();
+        return height;
+    };
+    float longBar = 0, shortBar = 1;
+    const float longPanel = panelHeight(LongText(), longBar);
+    const float shortPanel = panelHeight("Sparks!", shortBar);
+    EXPECT_LT(shortPanel, longPanel * 0.6f);
+    EXPECT_GT(longBar, 0.5f);
+    EXPECT_EQ(shortBar, 0);
 }
 
 TEST_F(DialogsTest, RegisteringAgainKeepsTheTemplatesTheDialogsHold) {
