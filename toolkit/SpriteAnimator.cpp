@@ -1,5 +1,6 @@
 #include "toolkit/SpriteAnimator.h"
 
+#include "engine/SceneObject.h"
 namespace toolkit {
 
 void SpriteAnimator::Awake() {

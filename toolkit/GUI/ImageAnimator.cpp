@@ -1,5 +1,6 @@
 #include "toolkit/GUI/ImageAnimator.h"
 
+#include "engine/SceneObject.h"
 #include "toolkit/GUI/ImageSprite.h"
 
 namespace toolkit {

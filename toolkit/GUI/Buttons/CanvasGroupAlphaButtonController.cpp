@@ -1,9 +1,10 @@
 #include "toolkit/GUI/Buttons/CanvasGroupAlphaButtonController.h"
 
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "toolkit/UI/CanvasGroupExtension.h"
 
 namespace toolkit {

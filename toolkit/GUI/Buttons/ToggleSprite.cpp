@@ -1,6 +1,7 @@
 #include "toolkit/GUI/Buttons/ToggleSprite.h"
 
 #include "engine/Input.h"
+#include "engine/SceneObject.h"
 #include "toolkit/GUI/ImageSprite.h"
 
 namespace toolkit {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/SceneObject.h"
 
 #include "engine/Log.h"
 #include "engine/Time.h"
