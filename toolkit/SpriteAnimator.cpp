@@ -22,7 +22,8 @@ void SpriteAnimator::FixedUpdate() {
 void SpriteAnimator::ShowCurrentFrame() {
     // An empty list, or a frame the scene set outside it, shows nothing new.
     if (CurrentFrame < 0 || CurrentFrame >= static_cast<int>(Sprites.size())) return;
-    if (engine::SpriteRenderer* renderer = Renderer.Get()) renderer->sprite = Sprites[static_cast<std::size_t>(CurrentFrame)];
+    if (engine::SpriteRenderer* renderer = Renderer.Get())
+        renderer->sprite = Sprites[static_cast<std::size_t>(CurrentFrame)];
 }
 
 }  // namespace toolkit

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Behaviour.h"
 #include "engine/Math.h"
@@ -81,7 +82,8 @@ engine::Text& AddLabel(engine::SceneObject& parent, const std::string& text, int
 }
 
 engine::SceneObject& AddButton(engine::SceneObject& parent, const std::string& name, const std::string& text,
-                               engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, engine::Color color) {
+                               engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
+                               engine::Color color) {
     engine::SceneObject& object = AddRect(parent, name, anchor, position, size);
     AddImage(object, color);
     object.AddComponent<engine::Button>();
@@ -127,12 +129,13 @@ private:
         engine::CanvasGroup* group = card.Get();
         if (!group) return;
         using toolkit::FadeCanvasGroupLink;
-        toolkit::EventChain::Begin(&sceneObject(), toolkit::EventLinkList{
+        toolkit::EventLinkList links{
             std::make_shared<FadeCanvasGroupLink>(group, FadeCanvasGroupLink::FadeIn, 1.0f),
             std::make_shared<toolkit::WaitLink>(1.5f),
             std::make_shared<FadeCanvasGroupLink>(group, FadeCanvasGroupLink::FadeOut, 1.0f),
             std::make_shared<toolkit::WaitLink>(0.5f),
-        });
+        };
+        toolkit::EventChain::Begin(&sceneObject(), std::move(links));
     }
 };
 
@@ -155,7 +158,8 @@ void BuildTabs(engine::SceneObject& root) {
     engine::World::Current().BeginBatch();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const float x = i == 0 ? -90.0f : 90.0f;
-        engine::SceneObject& panel = AddRect(section, std::string(names[i]) + "Panel", {0.5f, 0.5f}, {0, -70}, {360, 110});
+        engine::SceneObject& panel =
+            AddRect(section, std::string(names[i]) + "Panel", {0.5f, 0.5f}, {0, -70}, {360, 110});
         AddImage(panel, i == 0 ? kTeal : kViolet);
         panel.AddComponent<engine::CanvasGroup>();
         AddLabel(panel, texts[i], 28, false);
@@ -200,12 +204,15 @@ void BuildList(engine::SceneObject& root) {
     engine::SceneObject& content = AddRect(viewport, "Content", {0.5f, 0.5f}, {0, 0}, {360, 240});
     scroll.setContent(content.GetComponent<engine::RectTransform>());
     auto& list = content.AddComponent<toolkit::ListView>();
-    list.Initialize(&kListRow, [](engine::SceneObject& view, int index) {
-        if (engine::SceneObject* label = view.Find("Face/Label"))
-            label->GetComponent<engine::Text>()->text = "Row " + std::to_string(index + 1);
-        if (engine::SceneObject* face = view.Find("Face"))
-            face->GetComponent<engine::Image>()->color = index % 2 == 0 ? kViolet : kTeal;
-    }, 6);
+    list.Initialize(
+        &kListRow,
+        [](engine::SceneObject& view, int index) {
+            if (engine::SceneObject* label = view.Find("Face/Label"))
+                label->GetComponent<engine::Text>()->text = "Row " + std::to_string(index + 1);
+            if (engine::SceneObject* face = view.Find("Face"))
+                face->GetComponent<engine::Image>()->color = index % 2 == 0 ? kViolet : kTeal;
+        },
+        6);
 }
 
 void BuildAnimatedImage(engine::SceneObject& root) {

@@ -40,7 +40,9 @@ std::vector<engine::Sprite> Frames(int count) {
 }
 
 // The index of the frame shown (by width), -1 for none.
-int ShownIndex(const std::optional<engine::Sprite>& sprite) { return sprite ? static_cast<int>(sprite->width) - 1 : -1; }
+int ShownIndex(const std::optional<engine::Sprite>& sprite) {
+    return sprite ? static_cast<int>(sprite->width) - 1 : -1;
+}
 
 // The animators step alike; these reach each through the same calls.
 struct ImageKind {
@@ -53,7 +55,9 @@ struct ImageKind {
 struct SpriteKind {
     using Animator = SpriteAnimator;
     static void AddTarget(engine::SceneObject& object) { object.AddComponent<engine::SpriteRenderer>(); }
-    static int Shown(const engine::SceneObject& object) { return ShownIndex(object.GetComponent<engine::SpriteRenderer>()->sprite); }
+    static int Shown(const engine::SceneObject& object) {
+        return ShownIndex(object.GetComponent<engine::SpriteRenderer>()->sprite);
+    }
 };
 
 template <class Kind>
@@ -194,9 +198,7 @@ TEST(TextColorPulseTest, ItPulsesAnAssignedLabelAndWithoutOneLogsAndLeavesThings
 TEST(BillboardTest, TheObjectStaysUprightAndFacesTheCamerasHorizontalDirection) {
     constexpr float kPi = 3.14159265f;
     // Camera rotations as yaw about y then pitch about x, in degrees.
-    const struct {
-        float yaw, pitch;
-    } cases[] = {{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {135, 0}, {30, 40}, {200, -60}};
+    const struct { float yaw, pitch; } cases[] = {{0, 0}, {90, 0}, {180, 0}, {-90, 0}, {135, 0}, {30, 40}, {200, -60}};
     for (const auto& c : cases) {
         testing_support::TestWorld world;
         engine::Camera& camera = world.AddCamera();
@@ -227,7 +229,7 @@ TEST(WallDirectionTest, EqualityTakesAllFourFlagsAndTheHashWeighsThemByPowersOf2
         WallDirection direction;
         int hash;
     } cases[] = {
-        {{false, false, false, false}, 4757297}, {{true, false, false, false}, 4757297 + 12167},
+        {{false, false, false, false}, 4757297},      {{true, false, false, false}, 4757297 + 12167},
         {{false, true, false, false}, 4757297 + 529}, {{false, false, true, false}, 4757297 + 23},
         {{false, false, false, true}, 4757297 + 1},   {{true, true, true, true}, 4770017},
     };

@@ -37,7 +37,9 @@ public:
     // no runner could be made (no scene loaded).
     static EventChain* Begin(engine::Ref<engine::SceneObject> sceneObject, std::shared_ptr<EventLinkList> chain);
     // The same with a list of its own.
-    static EventChain* Begin(EventLinkList chain) { return Begin({}, std::make_shared<EventLinkList>(std::move(chain))); }
+    static EventChain* Begin(EventLinkList chain) {
+        return Begin({}, std::make_shared<EventLinkList>(std::move(chain)));
+    }
     static EventChain* Begin(engine::Ref<engine::SceneObject> sceneObject, EventLinkList chain) {
         return Begin(sceneObject, std::make_shared<EventLinkList>(std::move(chain)));
     }

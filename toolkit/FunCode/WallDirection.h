@@ -14,9 +14,7 @@ struct WallDirection {
 
     bool operator==(const WallDirection&) const = default;
     // 17 * 23^4 + 23^3 * Up + 23^2 * Right + 23 * Down + Left, each flag counting 1 or 0.
-    int GetHashCode() const {
-        return 17 * 23 * 23 * 23 * 23 + 23 * 23 * 23 * Up + 23 * 23 * Right + 23 * Down + Left;
-    }
+    int GetHashCode() const { return 17 * 23 * 23 * 23 * 23 + 23 * 23 * 23 * Up + 23 * 23 * Right + 23 * Down + Left; }
 };
 
 // The sprite to show for one arrangement of neighbours.

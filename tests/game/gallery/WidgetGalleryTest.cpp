@@ -60,7 +60,8 @@ TEST_F(WidgetGalleryTest, TheTabsSwitchTheirPanels) {
     EXPECT_EQ(stars.alpha, 0.0f);
     EXPECT_EQ(moons.alpha, 1.0f);
     // The state shows in the buttons' colours.
-    EXPECT_NE(Find("Tabs/Stars").GetComponent<engine::Image>()->color, Find("Tabs/Moons").GetComponent<engine::Image>()->color);
+    EXPECT_NE(Find("Tabs/Stars").GetComponent<engine::Image>()->color,
+              Find("Tabs/Moons").GetComponent<engine::Image>()->color);
 }
 
 TEST_F(WidgetGalleryTest, TheButtonSlidesThePanelAcrossAndBack) {

@@ -24,8 +24,8 @@ using toolkit::EventChain;
 using toolkit::EventLink;
 using toolkit::EventLinkList;
 using toolkit::FadeCanvasGroupLink;
-using toolkit::MessengerLink;
 using toolkit::Messenger;
+using toolkit::MessengerLink;
 using toolkit::WaitLink;
 
 namespace {
@@ -54,11 +54,12 @@ protected:
     // Records, in order, each message heard (with its first float argument when it has one).
     void Listen(const std::string& message) {
         Messenger::On(message, toolkit::Callback(this, keyOf(message), [this, message](const CallbackArgs* args) {
-            std::string entry = message;
-            if (args && !args->empty())
-                if (const int* value = std::any_cast<int>(&args->front())) entry += "(" + std::to_string(*value) + ")";
-            heard.push_back(entry);
-        }));
+                          std::string entry = message;
+                          if (args && !args->empty())
+                              if (const int* value = std::any_cast<int>(&args->front()))
+                                  entry += "(" + std::to_string(*value) + ")";
+                          heard.push_back(entry);
+                      }));
     }
     std::size_t keyOf(const std::string& message) { return std::hash<std::string>{}(message); }
     std::shared_ptr<EventLink> Message(const std::string& message) {
@@ -95,7 +96,8 @@ TEST_F(EventChainTest, LinksThatFinishAtOnceRunInOrderInsideBegin) {
 }
 
 TEST_F(EventChainTest, AnEmptyChainIsFinishedInsideBegin) {
-    for (EventChain* runner : {EventChain::Begin(EventLinkList{}), EventChain::Begin(std::shared_ptr<EventLinkList>())}) {
+    for (EventChain* runner :
+         {EventChain::Begin(EventLinkList{}), EventChain::Begin(std::shared_ptr<EventLinkList>())}) {
         ASSERT_NE(runner, nullptr);
         EXPECT_TRUE(runner->IsFinished);
         EXPECT_FALSE(runner->IsRunning);
@@ -125,8 +127,8 @@ TEST_F(EventChainTest, AStoppedWaitRunsOutButTheChainGoesNoFurther) {
 }
 
 TEST_F(EventChainTest, AChainPausedWhenItsWaitEndsStaysOnThatLinkUntilCalledOn) {
-    EventChain* runner = EventChain::Begin(
-        EventLinkList{std::make_shared<WaitLink>(1.0f), Message("Second"), Message("Third")});
+    EventChain* runner =
+        EventChain::Begin(EventLinkList{std::make_shared<WaitLink>(1.0f), Message("Second"), Message("Third")});
     Frames(4);
     runner->Pause(true);
     Frames(8);  // the wait ends while held: its callback is dropped
@@ -256,8 +258,8 @@ TEST_F(EventChainTest, AFadeJumpsToItsStartMovesByFrameTimeAndEndsExactlyWithThe
         group.blocksRaycasts = !c.start.blocksRaycasts;
         heard.clear();
         Messenger::RemoveAll();
-        EventChain::Begin(EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, c.direction, 2.0f),
-                                        Message("Faded")});
+        EventChain::Begin(
+            EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, c.direction, 2.0f), Message("Faded")});
         ExpectLook(group, c.start, label + " at once");
         Frames(8);
         ExpectLook(group, {c.halfWay, c.start.interactable, c.start.blocksRaycasts}, label + " half way");
@@ -272,8 +274,8 @@ TEST_F(EventChainTest, AFadeJumpsToItsStartMovesByFrameTimeAndEndsExactlyWithThe
 
 TEST_F(EventChainTest, AFadeWhoseGroupGoesAwayEndsAndLetsTheChainGoOn) {
     auto& group = world.scene.CreateObject("Panel").AddComponent<engine::CanvasGroup>();
-    EventChain::Begin(
-        EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, FadeCanvasGroupLink::FadeOut, 2.0f), Message("Next")});
+    EventChain::Begin(EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, FadeCanvasGroupLink::FadeOut, 2.0f),
+                                    Message("Next")});
     Frames(2);
     engine::Destroy(&group.sceneObject());
     Frames(1);  // freed at the end of this frame
@@ -285,8 +287,9 @@ TEST_F(EventChainTest, AFadeWhoseGroupGoesAwayEndsAndLetsTheChainGoOn) {
 TEST_F(EventChainTest, WaitsAndFadesEndWithTheirRunner) {
     engine::SceneObject& object = world.scene.CreateObject("Host");
     auto& group = world.scene.CreateObject("Panel").AddComponent<engine::CanvasGroup>();
-    EventChain::Begin(&object, EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, FadeCanvasGroupLink::FadeIn, 1.0f),
-                                             Message("Next")});
+    EventChain::Begin(&object,
+                      EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, FadeCanvasGroupLink::FadeIn, 1.0f),
+                                    Message("Next")});
     Frames(2);
     engine::Destroy(&object);  // freed at the end of the next frame, after one more step
     Frames(16);

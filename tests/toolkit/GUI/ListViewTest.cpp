@@ -57,9 +57,10 @@ protected:
 TEST_F(ListViewTest, InAScrollViewTheListIsAtLeastAsTallAsItsParentWithViewsStackedFromTheTop) {
     MakeScrollView();
     std::vector<std::string> prepared;
-    list->Initialize(&kRow, [&prepared](engine::SceneObject& v, int index) {
-        prepared.push_back(v.name + " " + std::to_string(index));
-    }, 3);
+    list->Initialize(
+        &kRow,
+        [&prepared](engine::SceneObject& v, int index) { prepared.push_back(v.name + " " + std::to_string(index)); },
+        3);
     EXPECT_TRUE(list->IsInScrollRect());
     EXPECT_EQ(list->ChildViewHeight, 100);
     EXPECT_EQ(list->ParentHeight, 400);

@@ -35,11 +35,12 @@ protected:
         for (const char* suffix : {".PanelSlider.AfterToggle", ".PanelSlider.OnShow"}) {
             const std::string message = std::string("Drawer") + suffix;
             Messenger::On(message, toolkit::Callback(this, heardKey_++, [this, message](const CallbackArgs* args) {
-                std::string entry = message;
-                if (args)
-                    for (const std::any& arg : *args) entry += " " + std::to_string(std::any_cast<float>(arg));
-                heard.push_back(entry);
-            }));
+                              std::string entry = message;
+                              if (args)
+                                  for (const std::any& arg : *args)
+                                      entry += " " + std::to_string(std::any_cast<float>(arg));
+                              heard.push_back(entry);
+                          }));
         }
     }
     ~PanelSliderTest() override { Messenger::RemoveAll(); }
@@ -61,13 +62,14 @@ TEST_F(PanelSliderTest, ItStartsClosedAndAToggleOpensItWithItsMessagesInHalfASec
     EXPECT_EQ(Position(), kClosed);  // the first step places it exactly
     Steps(4);                        // and it rests there
     slider->OnToggle();
-    EXPECT_EQ(heard, (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
     Steps(13);  // from -0.01 to 0.25 of 0.5: half way, by the symmetric curve
     EXPECT_NEAR(Position().x, 50, 1e-3);
     EXPECT_NEAR(Position().y, -50, 1e-3);
     Steps(12);
     EXPECT_LT(Position().x, 100);
-    Steps(1);  // 0.51: one step past the end
+    Steps(1);                      // 0.51: one step past the end
     EXPECT_EQ(Position(), kOpen);  // at rest exactly at its end
     Steps(10);
     EXPECT_EQ(Position(), kOpen);
@@ -107,7 +109,8 @@ TEST_F(PanelSliderTest, TheToggleMessageSetsTheDirectionWithOneFloatAndTogglesWi
     EXPECT_EQ(heard, std::vector<std::string>{"Drawer.PanelSlider.AfterToggle -1.000000"});
     heard.clear();
     Messenger::Fire(toggle, CallbackArgs{1.0f, 2.0f});  // two arguments toggle too
-    EXPECT_EQ(heard, (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
     heard.clear();
     // A direction that is no float is refused with a warning instead of throwing at the sender.
     Messenger::Fire(toggle, CallbackArgs{-1});
@@ -135,7 +138,8 @@ TEST_F(PanelSliderTest, ItsKeyTogglesItOncePerPress) {
     Steps(3);
     engine::Input::Enqueue(engine::InputEvent::KeyChange(engine::KeyCode::Space, false));
     Steps(30);
-    EXPECT_EQ(heard, (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"Drawer.PanelSlider.AfterToggle 1.000000", "Drawer.PanelSlider.OnShow"}));
     EXPECT_EQ(Position(), kOpen);
 }
 

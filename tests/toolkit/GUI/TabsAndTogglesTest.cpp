@@ -140,7 +140,8 @@ protected:
             objects.push_back(&object);
         }
         for (std::size_t i = 0; i < groups.size(); ++i)
-            for (int other : groups[i]) tabs[i].button->TabButtonGroup.emplace_back(objects[static_cast<std::size_t>(other)]);
+            for (int other : groups[i])
+                tabs[i].button->TabButtonGroup.emplace_back(objects[static_cast<std::size_t>(other)]);
         world.world.EndBatch();
         return tabs;
     }

@@ -14,7 +14,8 @@ void CanvasGroupAlphaButtonController::Awake() {
 }
 
 void CanvasGroupAlphaButtonController::OnDestroy() {
-    if (auto* button = GetComponent<engine::Button>(); button && clickListener_ != 0) button->onClick.Remove(clickListener_);
+    if (auto* button = GetComponent<engine::Button>(); button && clickListener_ != 0)
+        button->onClick.Remove(clickListener_);
     clickListener_ = 0;
 }
 

@@ -37,7 +37,8 @@ void TabButton::OnClick() {
     for (const engine::Ref<TabButton>& linked : LinkedButtons) {
         TabButton* other = linked.Get();
         if (!other) continue;
-        if (engine::CanvasGroup* panel = other->TabPanelGroup.Get()) CanvasGroupExtension::SetVisible(*panel, false, true);
+        if (engine::CanvasGroup* panel = other->TabPanelGroup.Get())
+            CanvasGroupExtension::SetVisible(*panel, false, true);
         other->SetIsOn(false);
     }
     SetPanelVisible(true);
