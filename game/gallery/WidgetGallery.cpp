@@ -22,6 +22,7 @@
 #include "toolkit/EventChain/EventChain.h"
 #include "toolkit/EventChain/FadeCanvasGroupLink.h"
 #include "toolkit/EventChain/WaitLink.h"
+#include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/GUI/Buttons/CanvasGroupAlphaButtonController.h"
 #include "toolkit/GUI/Buttons/TabButton.h"
 #include "toolkit/GUI/ImageAnimator.h"
@@ -74,7 +75,7 @@ engine::Text& AddLabel(engine::SceneObject& parent, const std::string& text, int
     engine::SceneObject& object = parent.CreateChild("Label");
     Stretch(object.AddComponent<engine::RectTransform>());
     auto& label = object.AddComponent<engine::Text>();
-    label.text = bold ? "<b>" + text + "</b>" : text;
+    label.text = bold ? toolkit::StringExtensions::Concat({"<b>", text, "</b>"}) : text;
     label.fontSize = size;
     label.alignment = engine::TextAnchor::MiddleCenter;
     label.raycastTarget = false;
@@ -190,7 +191,7 @@ void BuildSlider(engine::SceneObject& root) {
     auto& slider = drawer.AddComponent<toolkit::PanelSlider>();
     slider.StartPosition = {-100, -80, 0};
     slider.EndPosition = {100, -80, 0};
-    slider.ToggleKey = "S";
+    slider.ToggleKey = std::string(1, 'S');  // not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on it
     engine::SceneObject& button = AddButton(section, "SlideButton", "Slide", {0.5f, 0.5f}, {0, 50}, {200, 96}, kWarm);
     button.GetComponent<engine::Button>()->onClick.Add(
         [] { toolkit::Messenger::Fire(std::string(kSliderName) + toolkit::PanelSlider::kToggleMessage); });
@@ -208,7 +209,8 @@ void BuildList(engine::SceneObject& root) {
         &kListRow,
         [](engine::SceneObject& view, int index) {
             if (engine::SceneObject* label = view.Find("Face/Label"))
-                label->GetComponent<engine::Text>()->text = "Row " + std::to_string(index + 1);
+                label->GetComponent<engine::Text>()->text =
+                    toolkit::StringExtensions::Concat({"Row ", std::to_string(index + 1)});
             if (engine::SceneObject* face = view.Find("Face"))
                 face->GetComponent<engine::Image>()->color = index % 2 == 0 ? kViolet : kTeal;
         },

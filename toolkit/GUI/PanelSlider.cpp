@@ -55,7 +55,8 @@ void PanelSlider::OnToggleMessage(const CallbackArgs* args) {
         Direction = *direction;
         return;
     }
-    engine::Log::Warning("PanelSlider: the direction for " + toggleMessage_ + " must be a float");
+    engine::Log::Warning(
+        std::string("PanelSlider: the direction for ").append(toggleMessage_).append(" must be a float"));
 }
 
 }  // namespace toolkit

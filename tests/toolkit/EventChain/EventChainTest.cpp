@@ -57,7 +57,7 @@ protected:
                           std::string entry = message;
                           if (args && !args->empty())
                               if (const int* value = std::any_cast<int>(&args->front()))
-                                  entry += "(" + std::to_string(*value) + ")";
+                                  entry.append("(").append(std::to_string(*value)).append(")");
                           heard.push_back(entry);
                       }));
     }
@@ -81,7 +81,7 @@ TEST_F(EventChainTest, LinksThatFinishAtOnceRunInOrderInsideBegin) {
         std::make_shared<CallFunctionLink>(
             [this](const CallbackArgs* args) {
                 ASSERT_NE(args, nullptr);
-                heard.push_back("call " + std::any_cast<std::string>(args->at(0)));
+                heard.push_back(std::string("call ").append(std::any_cast<std::string>(args->at(0))));
             },
             CallbackArgs{std::string("x")}),
         std::make_shared<MessengerLink>("Args", CallbackArgs{7}),

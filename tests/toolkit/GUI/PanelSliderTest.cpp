@@ -38,7 +38,7 @@ protected:
                               std::string entry = message;
                               if (args)
                                   for (const std::any& arg : *args)
-                                      entry += " " + std::to_string(std::any_cast<float>(arg));
+                                      entry.append(" ").append(std::to_string(std::any_cast<float>(arg)));
                               heard.push_back(entry);
                           }));
         }

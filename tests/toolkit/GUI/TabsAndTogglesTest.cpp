@@ -98,7 +98,7 @@ TEST_F(WidgetTest, AToggleSpriteShowsItsStateAndTellsEveryUpdateEvenWithoutAChan
 
 TEST_F(WidgetTest, AToggleSpriteFlipsOnItsKeyOnlyInTheFrameTheKeyGoesDown) {
     auto& toggle = AddElement("Music", 0, 0).AddComponent<ToggleSprite>();
-    toggle.ToggleKey = "M";
+    toggle.ToggleKey = std::string(1, 'M');  // not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on it
     std::vector<bool> told;
     toggle.ToggleCallback = [&told](bool on) { told.push_back(on); };
     engine::Input::Enqueue(InputEvent::KeyChange(engine::KeyCode::M, true));
@@ -126,7 +126,7 @@ protected:
         std::vector<engine::SceneObject*> objects;
         world.world.BeginBatch();
         for (std::size_t i = 0; i < groups.size(); ++i) {
-            const std::string name = "Tab" + std::to_string(i);
+            const std::string name = std::string("Tab").append(std::to_string(i));
             engine::SceneObject& object = AddElement(name, -300 + 200 * static_cast<float>(i), 200);
             object.AddComponent<engine::Button>();
             engine::SceneObject& panelObject = AddElement(name + "Panel", 0, -100);
