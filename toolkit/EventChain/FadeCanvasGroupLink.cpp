@@ -27,8 +27,7 @@ engine::Routine FadeRoutine(engine::Ref<engine::CanvasGroup> target, float direc
         group = target.Get();
         if (!group) break;
         progress += direction * engine::Time::deltaTime();
-        // No duration: the fade is over at its first step instead of writing a ratio of zeros.
-        group->alpha = duration > 0 ? std::clamp(progress / duration, 0.0f, 1.0f) : (fadingIn ? 1.0f : 0.0f);
+        group->alpha = std::clamp(progress / duration, 0.0f, 1.0f);
     }
     if (finishedCallback) finishedCallback();
 }

@@ -284,6 +284,25 @@ TEST_F(EventChainTest, AFadeWhoseGroupGoesAwayEndsAndLetsTheChainGoOn) {
     EXPECT_EQ(heard, std::vector<std::string>{"Next"});
 }
 
+TEST_F(EventChainTest, AFadeOfNoDurationEndsAtItsFirstStepAndOneWithoutAGroupAtOnce) {
+    for (const float direction : {FadeCanvasGroupLink::FadeIn, FadeCanvasGroupLink::FadeOut}) {
+        auto& group = world.scene.CreateObject("Panel").AddComponent<engine::CanvasGroup>();
+        heard.clear();
+        Messenger::RemoveAll();
+        EventChain::Begin(
+            EventLinkList{std::make_shared<FadeCanvasGroupLink>(&group, direction, 0.0f), Message("Faded")});
+        Frames(1);
+        const bool in = direction > 0;
+        ExpectLook(group, {in ? 1.0f : 0.0f, in, in}, in ? "in" : "out");
+        EXPECT_EQ(heard, std::vector<std::string>{"Faded"});
+    }
+    heard.clear();
+    Messenger::RemoveAll();
+    EventChain::Begin(EventLinkList{std::make_shared<FadeCanvasGroupLink>(nullptr, FadeCanvasGroupLink::FadeIn, 1.0f),
+                                    Message("Faded")});
+    EXPECT_EQ(heard, std::vector<std::string>{"Faded"});
+}
+
 TEST_F(EventChainTest, WaitsAndFadesEndWithTheirRunner) {
     engine::SceneObject& object = world.scene.CreateObject("Host");
     auto& group = world.scene.CreateObject("Panel").AddComponent<engine::CanvasGroup>();
