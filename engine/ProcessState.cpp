@@ -11,6 +11,7 @@ void ResetProcessState() {
     detail::ResetScreen();
     detail::ResetResources();
     detail::ResetApplication();
+    detail::ResetTextMetrics();
 }
 
 }  // namespace engine

@@ -22,9 +22,10 @@
 //
 // Frame order in Step(dt):
 //   time advances -> sounds that ended stop playing -> input for the frame is applied
-//   -> Start of new behaviours -> fixed steps (FixedUpdate, fixed-step routines)
+//   -> Start of new behaviours -> fixed steps (FixedUpdate, 2D physics, fixed-step routines)
 //   -> the interface's pointer events (EventSystem) -> Update
-//   -> routines resume -> LateUpdate -> particles simulate -> due destructions take effect
+//   -> routines resume -> LateUpdate -> the immediate-mode pass (OnGUI: layout, then repaint)
+//   -> particles simulate -> due destructions take effect
 //   -> the frame's plays, stops and sound settings go to the mixer.
 // Objects are never freed while the frame iterates over them: Destroy only queues.
 #include <cstdint>
@@ -115,6 +116,7 @@ private:
     void AwakeBehaviour(Behaviour& behaviour);
     void RunStarts();
     void RunFixedSteps();
+    void RunGuiPass();
     void ProcessDestroys();
     void DestroyNow(Object& target);
     void CallOnDestroy(SceneObject& object);
