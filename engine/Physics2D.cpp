@@ -186,6 +186,15 @@ struct Physics2DAccess {
             if (rb) SyncBody(state, *rb);
         for (BoxCollider2D* c : state.colliders)
             if (c) SyncCollider(state, *c);
+        // Box2D leaves a body without a shape massless, and gravity would not move it.
+        for (Rigidbody2D* rb : state.bodies)
+            if (rb && rb->body_ && rb->body_->GetType() == b2_dynamicBody && !(rb->body_->GetMass() > 0)) {
+                b2MassData unit;
+                unit.mass = 1;
+                unit.center.SetZero();
+                unit.I = 1;
+                rb->body_->SetMassData(&unit);
+            }
         for (auto& space : state.spaces) {
             const float scale = 1.0f / space->unitsPerMeter;
             space->world.SetGravity(b2Vec2(ws.gravity2D.x * scale, ws.gravity2D.y * scale));

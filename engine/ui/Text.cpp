@@ -2,6 +2,7 @@
 
 #include "engine/ProcessState.h"
 #include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
 
 namespace engine {
 namespace {
