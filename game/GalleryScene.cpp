@@ -21,7 +21,6 @@
 #include "toolkit/GUI/MessageBox.h"
 #include "toolkit/GUI/Popup.h"
 #include "toolkit/GUI/TextJuice/FloatingText.h"
-#include "toolkit/ScreenShotter.h"
 
 namespace game {
 namespace {
@@ -136,7 +135,6 @@ void BuildGalleryScene(engine::Scene& scene) {
 
     auto& gallery = scene.CreateObject("Gallery");
     gallery.AddComponent<GalleryController>();
-    gallery.AddComponent<toolkit::ScreenShotter>();
 }
 
 void RegisterGalleryScene() {

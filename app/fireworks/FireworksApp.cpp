@@ -15,6 +15,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -23,6 +25,7 @@
 #include "game/GalleryScene.h"
 #include "game/GameController.h"
 #include "game/PlayScene.h"
+#include "toolkit/ScreenShotter.h"
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
@@ -116,7 +119,10 @@ int RunFireworks(const CommandLine& c) {
     int status = 0;
     {
         engine::World world;
-        if (!world.LoadScene(c.scene == "gallery" ? game::kGallerySceneName : game::kPlaySceneName)) return 1;
+        engine::Scene* scene = world.LoadScene(c.scene == "gallery" ? game::kGallerySceneName : game::kPlaySceneName);
+        if (!scene) return 1;
+        // A development run saves a screenshot on P, in whichever scene it shows.
+        if (c.dev) scene->CreateObject("ScreenShotter").AddComponent<toolkit::ScreenShotter>();
         if (c.headless) {
             status = RunHeadless(c, world);
         } else {
