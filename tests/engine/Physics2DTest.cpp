@@ -52,6 +52,11 @@ TEST_F(Physics2DTest, ABodyFallsWithGravityAndItsObjectFollowsOnlyInFixedSteps) 
     EXPECT_NEAR(body.velocity().y, -9.81f * 10 * kStep, 1e-3f);
     EXPECT_NEAR(ball.transform().localPosition.y, -9.81f * kStep * kStep * 55, 1e-4f);
     EXPECT_EQ(ball.transform().localPosition.x, 0);
+    // A body with no shape at all falls the same (Box2D would leave it massless and still).
+    engine::SceneObject& bare = world.scene.CreateObject("Bare");
+    bare.AddComponent<Rigidbody2D>();
+    world.Step(10, kStep);
+    EXPECT_NEAR(bare.transform().localPosition.y, -9.81f * kStep * kStep * 55, 1e-4f);
 }
 
 TEST_F(Physics2DTest, AVelocityIsKeptInTheUnitsOfTheBodysSpace) {
@@ -113,7 +118,7 @@ TEST_F(Physics2DTest, BodiesOnACanvasNeverMeetBodiesInTheWorld) {
     Wall("Floor", {0, -1}, {10, 1});
     engine::SceneObject& canvas = world.scene.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
-    engine::SceneObject& box = Body("Box", {0, 0}, {1, 1}, &canvas);
+    engine::SceneObject& box = Body("Box", {0, 0}, {50, 50}, &canvas);
     world.Step(50, kStep);
     // It fell through the world's floor: 9.81 canvas units per second squared for 1 s.
     EXPECT_LT(box.transform().localPosition.y, -4);

@@ -95,6 +95,8 @@ TEST_F(PopupTest, ANewPopupStartsBelowTheNewestAndTheStackSettlesWithoutOverlapp
     StepFor(0.5);
     Popup::Show("Third");
     engine::SceneObject& third = Newest();
+    // Below the newest, wherever the pushing has taken it by now.
+    EXPECT_NEAR(Y(third), Y(second) - 0.5f * h2 - 0.5f * (HeightOf(third) + 5 * kBorder), 1e-3f);
     StepFor(1);
     // The newest rests on the bottom edge; each older one sits above the one after it, a
     // border apart (their colliders are a border taller than they are).
@@ -128,10 +130,13 @@ TEST_F(PopupTest, AClickRemovesThatPopupAtOnceAndLeavesTheOthers) {
     EXPECT_FALSE(clicked);
     ASSERT_EQ(area->Popups.size(), 1u);
     EXPECT_EQ(area->Popups[0].Get(), older.Get());
-    // Removing it again takes nothing else along.
-    older->GetComponent<PopupController>()->OnClick();
-    older->GetComponent<PopupController>()->OnClick();
-    EXPECT_TRUE(area->Popups.empty());
+    // A popup removed twice takes nothing else along.
+    Popup::Show("Twice");
+    PopupController& twice = *Newest().GetComponent<PopupController>();
+    twice.OnClick();
+    twice.OnClick();
+    ASSERT_EQ(area->Popups.size(), 1u);
+    EXPECT_EQ(area->Popups[0].Get(), older.Get());
 }
 
 TEST_F(PopupTest, RemovingNoPopupOrADestroyedOneTakesTheOldestEntry) {
