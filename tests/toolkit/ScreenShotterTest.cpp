@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,10 +39,15 @@ TEST(ScreenShotterTest, AScreenshotGoesIntoThePersistentDataFolderAndIsLoggedByN
     ScreenShotter::TakeScreenShot();
     const std::vector<std::string> requests = engine::ScreenCapture::TakeRequests(world.world);
     ASSERT_EQ(requests.size(), 1u);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(requests[0], match, std::regex(R"(/data/toy/(ScreenShot\d{8}T\d{9}\.png))")))
-        << requests[0];
-    EXPECT_TRUE(engine::Log::Contains("Screenshot saved: " + match[1].str(), engine::LogLevel::Info));
+    // "/data/toy/" + ScreenShot, eight digits, T, nine digits + ".png"
+    const std::string folder = "/data/toy/";
+    ASSERT_EQ(requests[0].rfind(folder, 0), 0u) << requests[0];
+    const std::string name = requests[0].substr(folder.size());
+    std::string shape = name;
+    for (char& ch : shape)
+        if (ch >= '0' && ch <= '9') ch = '#';
+    EXPECT_EQ(shape, "ScreenShot########T#########.png") << name;
+    EXPECT_TRUE(engine::Log::Contains("Screenshot saved: " + name, engine::LogLevel::Info));
 }
 
 TEST(ScreenShotterTest, TheKeyPTakesOneOnlyInDevelopmentRuns) {
