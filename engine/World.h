@@ -7,8 +7,9 @@
 //   - its scenes and their objects, the lists of behaviours, particle systems and cameras,
 //     the routines and the pending destructions (members below);
 //   - the state behind the static calls (WorldState.h): time (Time), input (Input), gravity
-//     (Physics), the particle block pool, the spark count and budget (ParticleSystem), the
-//     mixer with its voices (AudioMixer).
+//     (Physics), the 2D physics (Physics2D), the particle block pool, the spark count and
+//     budget (ParticleSystem), the mixer with its voices (AudioMixer), the immediate-mode
+//     pass (Gui) and the screenshots asked for (ScreenCapture).
 // The static calls reach the current world's state through one pointer; with no world they
 // throw a std::logic_error that says to create one. State that later parts of the engine keep
 // per run (the interface, the screens) goes into WorldState too.

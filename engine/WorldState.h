@@ -1,6 +1,7 @@
 #pragma once
-// The state of one run, owned by its World (see World.h): what Time, Input, Physics, the
-// particle systems, the sound and the interface keep between calls. Their static calls reach the current world's state
+// The state of one run, owned by its World (see World.h): what Time, Input, Physics, the 2D
+// physics, the particle systems, the sound, the interface and the immediate-mode pass keep
+// between calls. Their static calls reach the current world's state
 // through one pointer, set whenever a world becomes current. Engine-internal: the game and
 // the toolkit use the static calls, never this.
 #include <array>

@@ -57,7 +57,7 @@ void MakeButton(engine::SceneObject& parent, const std::string& name, const std:
     Place(object, {xMin, 0.03f}, {xMax, 0.16f});
     object.AddComponent<engine::Image>().color = color;
     object.AddComponent<engine::Button>().onClick.Add(std::move(onClick));
-    Label(object, "<b>" + text + "</b>", 28);
+    Label(object, "<b>" + text + "</b>", 22);
 }
 
 void BuildMessageBox(engine::SceneObject& canvas) {

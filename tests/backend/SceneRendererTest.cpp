@@ -336,6 +336,35 @@ TEST_P(SceneRendererTest, TheImmediatePassDrawsOverTheInterfaceWithLowerDepthsOn
     EXPECT_EQ(red.g, 0);
 }
 
+TEST_P(SceneRendererTest, AWorldSpaceCanvasIsDrawnWhereTheCameraSeesItByItsOrder) {
+    Overlay overlay(world);  // order 0: the red panel over the left half
+    overlay.group->alpha = 1;
+    // A green square of 2 x 2 world units at world (-2.5, 2.5): pixels 30..70 x, 30..70 y from the top.
+    auto& holder = world.scene.CreateObject("InTheWorld");
+    holder.transform().localPosition = {-2.5f, 2.5f, 0};
+    auto& canvasObject = holder.CreateChild("Canvas");
+    canvasObject.transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    canvas.sortingOrder = 1;
+    canvas.Refresh().setSizeDelta({200, 200});
+    auto& square = canvasObject.CreateChild("Square");
+    auto& rect = square.AddComponent<engine::RectTransform>();
+    rect.setAnchorMin({0, 0});
+    rect.setAnchorMax({1, 1});
+    rect.setSizeDelta({0, 0});
+    square.AddComponent<engine::Image>().color = {0, 1, 0, 1};
+    world.world.Step(0.0f);
+    Canvas picture(GetParam());
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).g, 255, 1);  // over the red panel, which has the lower order
+    EXPECT_EQ(picture.At(35, 65).r, 0);
+    EXPECT_NEAR(picture.At(25, 65).r, 255, 1);  // beside it, the panel
+    canvas.sortingOrder = -1;
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).r, 255, 1);  // now under it
+}
+
 TEST_P(SceneRendererTest, AnImageWithAFrameWidthDrawsOnlyItsFrame) {
     Overlay overlay(world);
     overlay.group->alpha = 1;

@@ -25,7 +25,7 @@ void BuildBorderFlasher(engine::SceneObject& root) {
     rect.setAnchorMax({1, 1});
     rect.setSizeDelta({0, 0});
     auto& image = child.AddComponent<engine::Image>();
-    image.frameWidth = 28;
+    image.frameWidth = 20;
     image.raycastTarget = false;
     root.AddComponent<CameraBorderFlasher>();
 }

@@ -19,10 +19,14 @@ engine::Ref<Popup> Popup::Self;
 
 namespace {
 constexpr engine::Vector2 kPopupSize{360, 64};
+constexpr float kMargin = 16;
 
 void BuildPopup(engine::SceneObject& root) {
+    // As wide as the area, less a margin, so that it fits a narrow one too.
     auto& rect = root.AddComponent<engine::RectTransform>();
-    rect.setSizeDelta(kPopupSize);
+    rect.setAnchorMin({0, 0.5f});
+    rect.setAnchorMax({1, 0.5f});
+    rect.setSizeDelta({-kMargin, kPopupSize.y});
     root.AddComponent<engine::CanvasGroup>();
     root.AddComponent<engine::Image>().color = {0.09f, 0.11f, 0.22f, 0.92f};
     auto& button = root.AddComponent<engine::Button>();

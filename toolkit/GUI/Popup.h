@@ -28,8 +28,9 @@ public:
     // Takes popup out of Popups; with no popup, or one already destroyed, the oldest entry instead.
     void Remove(engine::SceneObject* popup);
 
-    // Registers our "GUI/PopupTemplate": a dark panel with a white label, a button that removes
-    // it, a body that floats (no gravity, no turning) and a box collider. Safe to call again.
+    // Registers our "GUI/PopupTemplate": a dark panel as wide as the area with a white label, a
+    // button that removes it, a body that floats (no gravity, no turning) and a box collider
+    // 360 units wide. Safe to call again.
     static void RegisterTemplate();
 
     void Awake() override;
