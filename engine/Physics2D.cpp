@@ -53,6 +53,13 @@ struct Physics2DAccess {
         if (!canvas) return 0;
         for (std::size_t i = 1; i < state.spaces.size(); ++i)
             if (state.spaces[i]->canvas == canvas->Id()) return static_cast<int>(i);
+        // The space of a canvas that is gone, with nothing left in it, serves the new one: a
+        // scene loaded again and again keeps one simulation for its canvas.
+        for (std::size_t i = 1; i < state.spaces.size(); ++i)
+            if (!Object::IsLive(state.spaces[i]->canvas) && state.spaces[i]->world.GetBodyCount() == 0) {
+                state.spaces[i]->canvas = canvas->Id();
+                return static_cast<int>(i);
+            }
         auto space = std::make_unique<Physics2DSpace>();
         space->canvas = canvas->Id();
         space->unitsPerMeter = Physics2D::kCanvasUnitsPerMeter;

@@ -125,6 +125,33 @@ TEST_F(Physics2DTest, BodiesOnACanvasNeverMeetBodiesInTheWorld) {
     EXPECT_FALSE(Physics2D::Raycast({0, 10}, {0, -1}).collider == box.GetComponent<BoxCollider2D>());
 }
 
+TEST_F(Physics2DTest, EachCanvasIsASpaceOfItsOwnAlsoWhenCanvasesComeAndGo) {
+    // Two boxes half inside each other would push apart; on two canvases they never meet.
+    auto canvasWithBox = [&](const char* name, float y) -> engine::SceneObject& {
+        engine::SceneObject& canvas = world.scene.CreateObject(name);
+        canvas.AddComponent<engine::Canvas>();
+        engine::SceneObject& box = Body("Box", {0, y}, {100, 100}, &canvas);
+        box.GetComponent<Rigidbody2D>()->gravityScale = 0;
+        return box;
+    };
+    engine::SceneObject& first = canvasWithBox("First", 0);
+    engine::SceneObject& second = canvasWithBox("Second", 50);
+    world.Step(10, kStep);
+    EXPECT_EQ(first.transform().localPosition.y, 0);
+    EXPECT_EQ(second.transform().localPosition.y, 50);
+    engine::Destroy(*first.parent());
+    world.world.Step(kStep);
+    engine::SceneObject& third = canvasWithBox("Third", 0);
+    world.Step(10, kStep);
+    EXPECT_EQ(third.transform().localPosition.y, 0);
+    EXPECT_EQ(second.transform().localPosition.y, 50);
+    // Boxes on one canvas do meet.
+    engine::SceneObject& neighbour = Body("Neighbour", {0, 50}, {100, 100}, third.parent());
+    neighbour.GetComponent<Rigidbody2D>()->gravityScale = 0;
+    world.Step(20, kStep);
+    EXPECT_GT(neighbour.transform().localPosition.y - third.transform().localPosition.y, 95);
+}
+
 TEST_F(Physics2DTest, ARayHitsTheNearestColliderThatIsNotATrigger) {
     Wall("Far", {0, -6}, {4, 2});
     engine::SceneObject& near = Wall("Near", {0, -3}, {4, 2});
