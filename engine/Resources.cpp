@@ -54,7 +54,10 @@ void ReportMissingOnce(const std::string& path, const std::string& why) {
 }  // namespace
 
 void Resources::RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder) {
-    State().templates[path] = std::make_unique<ObjectTemplate>(path, std::move(builder));
+    // Registered again, a template keeps its address: a pointer loaded earlier builds the new one.
+    std::unique_ptr<ObjectTemplate>& slot = State().templates[path];
+    if (slot) *slot = ObjectTemplate(path, std::move(builder));
+    else slot = std::make_unique<ObjectTemplate>(path, std::move(builder));
 }
 
 const ObjectTemplate* Resources::LoadTemplate(const std::string& path) {

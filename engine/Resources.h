@@ -15,6 +15,7 @@ class AudioClip;
 
 class Resources {
 public:
+    // Registering a path again replaces its builder in place: templates loaded before stay valid.
     static void RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder);
     static const ObjectTemplate* LoadTemplate(const std::string& path);
 

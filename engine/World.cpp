@@ -12,6 +12,7 @@
 #include "engine/ObjectTemplate.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/Physics2D.h"
 #include "engine/Time.h"
 #include "engine/WorldState.h"
 #include "engine/ui/Canvas.h"
@@ -176,6 +177,7 @@ void World::OnComponentAttached(Component& component) {
         particles->bornFrame_ = Time::frameCount();
         particleSystems_.push_back(particles);
     }
+    detail::OnPhysics2DAttached(*state_, component);
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     b->registered_ = true;
@@ -189,6 +191,7 @@ void World::OnComponentDetached(Component& component) {
     if (auto* camera = dynamic_cast<Camera*>(&component)) RemovePointer(cameras_, camera);
     if (auto* canvas = dynamic_cast<Canvas*>(&component)) EventSystem::Unregister(*this, *canvas);
     if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) RemovePointer(particleSystems_, particles);
+    detail::OnPhysics2DDetached(*state_, component);
     if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->registered_) {
         b->registered_ = false;
         RemovePointer(behaviours_, b);
@@ -240,6 +243,7 @@ void World::RunFixedSteps() {
         ++steps;
         Time::BeginFixedStep();
         ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        Physics2D::Simulate(*this, static_cast<float>(step));
         routines_.ResumeFixed();
     }
     if (steps == 8) fixedAccumulator_ = 0;
@@ -257,6 +261,7 @@ void World::Step(float dt) {
     ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
     routines_.ResumeFrame();
     ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    RunGuiPass();
     const float simDt = Time::deltaTime();
     const Vector3 gravity = Physics::gravity();
     for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
@@ -269,6 +274,20 @@ void World::Step(float dt) {
     state_->audio.SendCommands();
     CompactBehaviours();
     MakeCurrent(previous);
+}
+
+void World::RunGuiPass() {
+    GuiState& gui = state_->gui;
+    gui.draws.clear();
+    gui.inPass = true;
+    for (GuiEventType event : {GuiEventType::Layout, GuiEventType::Repaint}) {
+        gui.event = event;
+        gui.color = Color::white();
+        gui.depth = 0;
+        ForEachLiveBehaviour([](Behaviour& b) { b.OnGUI(); });
+    }
+    gui.inPass = false;
+    gui.event = GuiEventType::Layout;
 }
 
 void World::NotifyPause(bool paused) {

@@ -47,6 +47,8 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR        where settings are kept\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
            "  --software            windowed: draw with the software renderer\n"
+           "  --scene NAME          play (the toy, default) or gallery (the widgets and effects)\n"
+           "  --dev                 a development run: P saves a screenshot in the data folder\n"
            "  --help                this text\n";
 }
 
@@ -77,6 +79,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         else if (a == "--editor") c.editor = true;
         else if (a == "--no-editor") c.editor = false;
         else if (a == "--software") c.software = true;
+        else if (a == "--dev") c.dev = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
@@ -116,6 +119,12 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!path(c.screenshotPath)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!path(c.audioOutPath)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(c.scene)) return std::nullopt;
+            if (c.scene != "play" && c.scene != "gallery") {
+                error = "--scene needs play or gallery, not \"" + c.scene + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!path(c.dataDir)) return std::nullopt;
         } else {

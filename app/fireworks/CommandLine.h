@@ -21,6 +21,8 @@ struct CommandLine {
     std::string dataDir;
     std::optional<bool> editor;       // unset: the desktop build's default (on)
     bool software = false;            // windowed: force the software renderer
+    std::string scene = "play";       // "play" or "gallery"
+    bool dev = false;                 // a development run (screenshots on P)
     bool help = false;
 
     // Parses argv; on a mistake returns nullopt and sets error to a one-line message.

@@ -18,13 +18,18 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/TextMeasure.h"
+#include "backend/sdl/TextRenderer.h"
 #include "game/FireworkController.h"
+#include "game/GalleryScene.h"
 #include "game/GameController.h"
 #include "game/PlayScene.h"
+#include "toolkit/ScreenShotter.h"
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
@@ -66,9 +71,13 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt, sound ? &*sound : nullptr);
-    if (!runner.Run(c.frames)) {
-        std::fprintf(stderr, "fireworks: %s\n", script->error().c_str());
-        return 2;
+    for (std::uint64_t frame = 0; frame < c.frames; ++frame) {
+        if (!runner.StepFrame()) {
+            std::fprintf(stderr, "fireworks: %s\n", script->error().c_str());
+            return 2;
+        }
+        // Screenshots asked for in the frame, drawn as the frame ended.
+        sdlbackend::SaveRequestedScreenshots(world);
     }
     int status = 0;
     if (sound) {
@@ -96,7 +105,7 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
 
 int RunFireworks(const CommandLine& c) {
     engine::Application::SetVersion(FIREWORKS_VERSION);
-    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine::Application::SetPlatform(c.dev ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer);
     // Desktop builds stand the mouse and arrow keys in for touch and tilt unless told otherwise.
     game::GameController::IsEditor = c.editor.value_or(true);
     if (c.seed) engine::Random::Seed(*c.seed);
@@ -116,10 +125,16 @@ int RunFireworks(const CommandLine& c) {
         ~Measuring() { engine::TextMeasure::SetMetrics(nullptr); }
     } measuring;
     game::RegisterPlayScene();
+    game::RegisterGalleryScene();
+    // Labels are laid out (a popup's height) with the font they are drawn in.
+    sdlbackend::UseFontForTextLayout();
     int status = 0;
     {
         engine::World world;
-        if (!world.LoadScene(game::kPlaySceneName)) return 1;
+        engine::Scene* scene = world.LoadScene(c.scene == "gallery" ? game::kGallerySceneName : game::kPlaySceneName);
+        if (!scene) return 1;
+        // A development run saves a screenshot on P, in whichever scene it shows.
+        if (c.dev) scene->CreateObject("ScreenShotter").AddComponent<toolkit::ScreenShotter>();
         if (c.headless) {
             status = RunHeadless(c, world);
         } else {

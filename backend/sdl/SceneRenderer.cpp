@@ -7,6 +7,7 @@
 #include "backend/sdl/GlowSprite.h"
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
+#include "engine/Gui.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
@@ -168,6 +169,31 @@ void SceneRenderer::Draw(const engine::World& world) {
         }
     }
     DrawInterface(world, width, height);
+    DrawImmediate(world, width, height);
+}
+
+void SceneRenderer::DrawImmediate(const engine::World& world, int width, int height) {
+    const std::vector<engine::GuiDraw>& draws = engine::Gui::Draws(world);
+    if (draws.empty()) return;
+    // Lower depths on top: drawn last. Equal depths keep their order.
+    guiOrder_.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i) guiOrder_.push_back(i);
+    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
+                     [&](std::size_t a, std::size_t b) { return draws[a].depth > draws[b].depth; });
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
+    const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
+    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    for (std::size_t i : guiOrder_) {
+        const engine::GuiDraw& d = draws[i];
+        const float a = Clamp01(d.color.a);
+        if (!(a > kMinLight)) continue;
+        const engine::Rect& r = d.screenRect;
+        const SDL_FRect box{r.xMin() * sx, static_cast<float>(height) - r.yMax() * sy, r.width * sx, r.height * sy};
+        if (!(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h))) continue;
+        SDL_SetRenderDrawColor(renderer_, level(d.color.r), level(d.color.g), level(d.color.b), level(a));
+        SDL_RenderFillRectF(renderer_, &box);
+    }
 }
 
 void SceneRenderer::DrawSprites(const engine::World& world, const Mapping& m) {
@@ -253,7 +279,16 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
             auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
             SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
-            SDL_RenderFillRectF(renderer_, &box);
+            const float fw = image->frameWidth * canvas.scaleFactor() * sx, fh = image->frameWidth * canvas.scaleFactor() * sy;
+            if (fw > 0 && fh > 0 && std::isfinite(fw) && std::isfinite(fh) && 2 * fw < box.w && 2 * fh < box.h) {
+                const SDL_FRect edges[4] = {{box.x, box.y, box.w, fh},
+                                            {box.x, box.y + box.h - fh, box.w, fh},
+                                            {box.x, box.y + fh, fw, box.h - 2 * fh},
+                                            {box.x + box.w - fw, box.y + fh, fw, box.h - 2 * fh}};
+                SDL_RenderFillRectsF(renderer_, edges, 4);
+            } else {
+                SDL_RenderFillRectF(renderer_, &box);
+            }
         }
     }
     if (text && rt && !text->IsDestroyRequested()) {

@@ -21,6 +21,9 @@
 // the groups above them, alpha-blended over what is there, parents before children and earlier
 // siblings before later ones.
 //
+// Last, what the immediate-mode pass drew (engine::Gui): screen rectangles in their colours,
+// alpha-blended, lower depths on top. An image with a frameWidth draws only that frame.
+//
 // Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
 // on first use). Draw does not present. Main thread only, like SDL rendering.
 #include <cstdint>
@@ -93,6 +96,8 @@ private:
     void DrawSprites(const engine::World& world, const Mapping& m);
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
     void DrawInterface(const engine::World& world, int width, int height);
+    // What the immediate-mode pass drew (engine/Gui.h), above everything, lower depths on top.
+    void DrawImmediate(const engine::World& world, int width, int height);
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
@@ -109,6 +114,7 @@ private:
     bool atlasFailed_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<std::size_t> guiOrder_;
     int sparksDrawn_ = 0;
 };
 

@@ -10,12 +10,14 @@
 
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
+#include "engine/Gui.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -295,6 +297,85 @@ TEST_P(SceneRendererTest, TheInterfaceIsDrawnOverTheFireworksWithItsAlpha) {
     canvas.Draw(world.world);
     EXPECT_EQ(canvas.At(20, 20).sum(), 0);
     EXPECT_EQ(canvas.At(50, 50).sum(), 0);
+}
+
+namespace {
+// Draws in the immediate-mode pass: a green square at depth 0 and a red one overlapping it at
+// depth -5, both given in screen pixels from the bottom-left.
+struct ImmediateDrawer : engine::Behaviour {
+    void OnGUI() override {
+        engine::Gui::setColor({0, 1, 0, 1});
+        engine::Gui::DrawTexture({20, 20, 60, 60}, engine::Texture::whiteTexture());  // pixels 20..80, y 120..180 from the top
+        engine::Gui::setDepth(-5);
+        engine::Gui::setColor({1, 0, 0, 0.5f});
+        engine::Gui::DrawTexture({50, 50, 60, 60}, engine::Texture::whiteTexture());
+        engine::Gui::setDepth(5);  // drawn later, but deeper: under both
+        engine::Gui::setColor({0, 0, 1, 1});
+        engine::Gui::DrawTexture({0, 0, 200, 200}, engine::Texture::whiteTexture());
+    }
+};
+}  // namespace
+
+TEST_P(SceneRendererTest, TheImmediatePassDrawsOverTheInterfaceWithLowerDepthsOnTop) {
+    Overlay overlay(world);
+    world.scene.CreateObject("Drawer").AddComponent<ImmediateDrawer>();
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    EXPECT_NEAR(canvas.At(150, 20).b, 255, 1);       // the deepest draw covers the screen, the panel too
+    EXPECT_NEAR(canvas.At(20, 20).b, 255, 1);
+    const Rgb green = canvas.At(30, 170);
+    EXPECT_EQ(green.r, 0);
+    EXPECT_NEAR(green.g, 255, 1);
+    const Rgb both = canvas.At(60, 140);             // the red half over the green
+    EXPECT_NEAR(both.r, 128, 3);
+    EXPECT_NEAR(both.g, 127, 3);
+    const Rgb red = canvas.At(100, 100);             // the red half over the blue
+    EXPECT_NEAR(red.r, 128, 3);
+    EXPECT_NEAR(red.b, 127, 3);
+    EXPECT_EQ(red.g, 0);
+}
+
+TEST_P(SceneRendererTest, AWorldSpaceCanvasIsDrawnWhereTheCameraSeesItByItsOrder) {
+    Overlay overlay(world);  // order 0: the red panel over the left half
+    overlay.group->alpha = 1;
+    // A green square of 2 x 2 world units at world (-2.5, 2.5): pixels 30..70 x, 30..70 y from the top.
+    auto& holder = world.scene.CreateObject("InTheWorld");
+    holder.transform().localPosition = {-2.5f, 2.5f, 0};
+    auto& canvasObject = holder.CreateChild("Canvas");
+    canvasObject.transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    canvas.sortingOrder = 1;
+    canvas.Refresh().setSizeDelta({200, 200});
+    auto& square = canvasObject.CreateChild("Square");
+    auto& rect = square.AddComponent<engine::RectTransform>();
+    rect.setAnchorMin({0, 0});
+    rect.setAnchorMax({1, 1});
+    rect.setSizeDelta({0, 0});
+    square.AddComponent<engine::Image>().color = {0, 1, 0, 1};
+    world.world.Step(0.0f);
+    Canvas picture(GetParam());
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).g, 255, 1);  // over the red panel, which has the lower order
+    EXPECT_EQ(picture.At(35, 65).r, 0);
+    EXPECT_NEAR(picture.At(25, 65).r, 255, 1);  // beside it, the panel
+    canvas.sortingOrder = -1;
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).r, 255, 1);  // now under it
+}
+
+TEST_P(SceneRendererTest, AnImageWithAFrameWidthDrawsOnlyItsFrame) {
+    Overlay overlay(world);
+    overlay.group->alpha = 1;
+    overlay.image->frameWidth = 10;  // canvas units, which are pixels here
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    for (const auto& [x, y] : {std::pair{2, 100}, std::pair{97, 100}, std::pair{50, 3}, std::pair{50, 196}})
+        EXPECT_NEAR(canvas.At(x, y).r, 255, 1) << x << "," << y;
+    EXPECT_EQ(canvas.At(30, 150).sum(), 0);  // the middle shows what lies behind
+    EXPECT_NEAR(canvas.At(50, 50).b, 255, 1);  // children are drawn as before
 }
 
 TEST_P(SceneRendererTest, ASpriteIsAColoredRectangleOfItsWorldSizeBlendedUnderTheSparks) {

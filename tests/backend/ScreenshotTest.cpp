@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/ToyProcess.h"
+#include "toolkit/CameraEffects/CameraFlicker.h"
 
 namespace {
 
@@ -81,6 +84,26 @@ TEST(Screenshot, WritesAPngOfTheLastFrameWithNoDisplay) {
     EXPECT_EQ(green(5, 5), 0);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(image);
+}
+
+TEST(Screenshot, RequestedScreenshotsAreWrittenAtTheScreensSizeWithWhatTheFrameDrew) {
+    testing_support::TestWorld world(1234, 160, 90);
+    world.AddCamera().backgroundColor = {0, 0, 0, 1};
+    toolkit::CameraFlicker::FlickerSingleFrame(engine::Color{0, 0, 1}, 1);
+    testing_support::TempFolder folder;
+    const std::string path = (folder.Path() / "requested.png").string();
+    engine::ScreenCapture::CaptureScreenshot(path);
+    engine::ScreenCapture::CaptureScreenshot((folder.Path() / "no such folder" / "lost.png").string());
+    world.world.Step(0.02f);
+    EXPECT_EQ(sdlbackend::SaveRequestedScreenshots(world.world), 1);
+    EXPECT_TRUE(engine::Log::Contains("Screenshot: could not write", engine::LogLevel::Warning));
+    const Picture picture = DecodePng(path);
+    ASSERT_EQ(picture.width, 160);
+    ASSERT_EQ(picture.height, 90);
+    EXPECT_EQ(picture.pixels[45 * 160 + 80], 0x0000FFu);  // the flicker over everything
+    // Taken once: a later frame writes nothing.
+    world.world.Step(0.02f);
+    EXPECT_EQ(sdlbackend::SaveRequestedScreenshots(world.world), 0);
 }
 
 TEST(Screenshot, BadRequestsFailWithAReason) {

@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/SceneObject.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -96,6 +97,23 @@ TEST_F(ResourcesTest, PathsOutOfTheAssetsFolderLoadNothingAndAreLoggedOnce) {
                   "Resources: could not load \"" + c.path + "\": " + c.why)
             << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TemplateRegistration, ATemplateRegisteredAgainKeepsItsAddressAndBuildsTheNewWay) {
+    std::string built;
+    engine::Resources::RegisterTemplate("Tests/Twice", [&](engine::SceneObject&) { built = "first"; });
+    const engine::ObjectTemplate* loaded = engine::Resources::LoadTemplate("Tests/Twice");
+    ASSERT_NE(loaded, nullptr);
+    engine::Resources::RegisterTemplate("Tests/Twice", [&](engine::SceneObject&) { built = "second"; });
+    EXPECT_EQ(engine::Resources::LoadTemplate("Tests/Twice"), loaded);
+    engine::SceneObject root("Root");
+    loaded->Build(root);
+    EXPECT_EQ(built, "second");
+    EXPECT_EQ(loaded->name(), "Tests/Twice");
 }
 
 }  // namespace

@@ -129,6 +129,46 @@ TEST(CanvasLayout, TheCanvasCoversTheScreenInCanvasUnits) {
     EXPECT_NEAR(r.height, 50 * scale, 1e-2f);
 }
 
+TEST(CanvasLayout, AWorldSpaceCanvasKeepsItsSizeAndIsSeenWhereTheCameraSeesIt) {
+    // 1000 x 500 pixels over 10 world units of height: 50 pixels a world unit.
+    testing_support::TestWorld world;
+    world.AddCamera();
+    auto& holder = world.scene.CreateObject("Label");
+    holder.transform().localPosition = {2, 1, 0};
+    auto& object = holder.CreateChild("Canvas");
+    object.transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& c = object.AddComponent<engine::Canvas>();
+    c.renderMode = engine::RenderMode::WorldSpace;
+    c.Refresh().setSizeDelta({300, 100});
+    world.world.Step(0.01f);
+    EXPECT_EQ(c.rectTransform()->rect(), engine::Rect(-150, -50, 300, 100));
+    EXPECT_NEAR(c.scaleFactor(), 0.5f, 1e-5f);
+    auto& full = object.CreateChild("Full").AddComponent<engine::RectTransform>();
+    full.setAnchorMin({0, 0});
+    full.setAnchorMax({1, 1});
+    full.setSizeDelta({0, 0});
+    // 3 x 1 world units centred on (2, 1): the screen's centre is (500, 250).
+    const engine::Rect r = c.ScreenRectOf(full);
+    EXPECT_NEAR(r.xMin(), 500 + (2 - 1.5f) * 50, 1e-3f);
+    EXPECT_NEAR(r.yMin(), 250 + (1 - 0.5f) * 50, 1e-3f);
+    EXPECT_NEAR(r.width, 150, 1e-3f);
+    EXPECT_NEAR(r.height, 50, 1e-3f);
+}
+
+TEST(TextLayout, APreferredHeightCountsTheLinesAcrossTheLabelsWidth) {
+    testing_support::TestWorld world;
+    auto& object = world.scene.CreateObject("Canvas");
+    object.AddComponent<engine::Canvas>();
+    auto& rect = object.CreateChild("Text").AddComponent<engine::RectTransform>();
+    auto& text = rect.sceneObject().AddComponent<engine::Text>();
+    text.fontSize = 20;
+    text.text = "aaaa bbbb cccc";  // each word 40 wide by the estimate, 10 a character
+    for (const auto& [width, lines] : {std::pair{200.0f, 1}, std::pair{95.0f, 2}, std::pair{45.0f, 3}}) {
+        rect.setSizeDelta({width, 10});
+        EXPECT_NEAR(text.preferredHeight(), 24.0f * static_cast<float>(lines), 1e-3f) << width;
+    }
+}
+
 TEST_F(UiTest, AClickReachesTheListenersOnlyWhenTheButtonAndItsGroupsAreInteractable) {
     auto& panel = canvasObject->CreateChild("Panel");
     auto& outer = panel.AddComponent<engine::CanvasGroup>();
