@@ -37,6 +37,7 @@ namespace engine {
 class World;
 class Camera;
 class Canvas;
+class Image;
 class SceneObject;
 }  // namespace engine
 
@@ -96,6 +97,8 @@ private:
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
+    // A shape other than a plain rectangle, as a fan of triangles in one colour.
+    void DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
@@ -109,6 +112,8 @@ private:
     bool atlasFailed_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Vertex> shapeVertices_;
+    std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;
 };
 

@@ -1,10 +1,14 @@
 #pragma once
-// A filled rectangle of the interface: its RectTransform's rectangle in colour × tint, faded
-// by the alpha of the groups above it. With no sprite (none yet) it is plain colour.
+// A filled shape of the interface: its RectTransform's rectangle in colour × tint, faded by the
+// alpha of the groups above it. With no sprite (none yet) it is plain colour. The shape is
+// drawn inside the rectangle (a rectangle, one with rounded corners, the ellipse touching its
+// sides, a triangle pointing right, a five-pointed star); pointers stop at the whole rectangle.
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace engine {
+
+enum class ImageShape { Rectangle, RoundedRectangle, Ellipse, Triangle, Star };
 
 class Image : public Component {
 public:
@@ -14,6 +18,10 @@ public:
     // Multiplied into the colour when drawn; set by the control that owns the image (a button's
     // pressed and disabled looks), so the image's own colour is kept.
     Color tint = Color::white();
+    ImageShape shape = ImageShape::Rectangle;
+    // A rounded rectangle's corner radius in canvas units (scaled with the canvas); at most
+    // half the shorter side is used.
+    float cornerRadius = 0;
 };
 
 }  // namespace engine

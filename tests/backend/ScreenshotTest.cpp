@@ -109,7 +109,8 @@ TEST(Screenshot, TheToyRunTwiceWithOneSeedDrawsTheSamePixelsAndAnotherSeedOthers
     testing_support::TempFolder folder;
     auto shoot = [&](int seed, const std::string& name) {
         const std::string path = (folder.Path() / name).string();
-        const auto run = testing_support::RunToy("--headless --frames 30 --seed " + std::to_string(seed) +
+        // Quarter-second frames: the drag's last bursts come after the splash has gone.
+        const auto run = testing_support::RunToy("--headless --frames 30 --dt 0.25 --seed " + std::to_string(seed) +
                                                  " --input tests/data/drag-across.txt --screenshot " + path +
                                                  " --data-dir " + folder.String());
         EXPECT_EQ(run.status, 0) << run.output;
