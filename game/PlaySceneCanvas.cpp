@@ -28,8 +28,13 @@ using Placement = OrientationLayoutController::Placement;
 using SceneWidgets::Icon;
 namespace W = SceneWidgets;
 
-// A point of the parent (fractions) with the element's pivot on it.
-Placement At(Vector2 anchor, Vector2 position, Vector2 size) { return {anchor, anchor, anchor, position, size}; }
+// Anchored at a point of the parent (fractions), the element's matching point at position from
+// it. The pivot stays in the middle: children are placed from their parent's pivot, so moving it
+// would move them.
+Placement At(Vector2 anchor, Vector2 position, Vector2 size) {
+    const Vector2 centre{position.x + (0.5f - anchor.x) * size.x, position.y + (0.5f - anchor.y) * size.y};
+    return {anchor, anchor, {0.5f, 0.5f}, centre, size};
+}
 Placement Centred(Vector2 position, Vector2 size) { return At({0.5f, 0.5f}, position, size); }
 
 // The last part of a path: the name of the object at it.
@@ -111,29 +116,40 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
     LeadsTo<CreditsState>(*panel.Find(NameOf(ScenePaths::kCreditsButton)));
 }
 
-// A finger touching a burst of sparks, drawn from shapes.
+// A hand pointing up into a burst of sparks, drawn from shapes.
 void AddFingerPicture(engine::SceneObject& parent, Vector2 position) {
     using engine::ImageShape;
     auto& picture = parent.CreateChild("Picture");
-    W::Place(picture, position, {200, 200});
+    W::Place(picture, position, {220, 220});
     const engine::Color colours[] = {{1, 0.35f, 0.35f, 1}, {1, 0.8f, 0.2f, 1}, {0.4f, 0.9f, 0.4f, 1},
-                                     {0.35f, 0.7f, 1, 1},  {0.85f, 0.5f, 1, 1}, {1, 0.6f, 0.2f, 1}};
-    const Vector2 sparks[] = {{-60, 70}, {0, 92}, {60, 70}, {-84, 18}, {84, 18}, {0, 40}};
-    for (int i = 0; i < 6; ++i) {
+                                     {0.35f, 0.7f, 1, 1},  {0.85f, 0.5f, 1, 1}};
+    const Vector2 sparks[] = {{-84, 62}, {-26, 98}, {34, 70}, {-90, 0}, {44, 14}};
+    for (int i = 0; i < 5; ++i) {
         auto& spark = picture.CreateChild("Spark");
-        W::Place(spark, sparks[i], {44, 44});
+        W::Place(spark, sparks[i], {40, 40});
         W::AddImage(spark, colours[i], false, ImageShape::Star);
     }
-    const engine::Color skin{0.96f, 0.78f, 0.64f, 1};
-    auto& finger = picture.CreateChild("Finger");
-    W::Place(finger, {0, -46}, {56, 128});
-    W::AddImage(finger, skin, false, ImageShape::RoundedRectangle, 28);
-    auto& nail = picture.CreateChild("Nail");
-    W::Place(nail, {0, -8}, {34, 30});
-    W::AddImage(nail, {1, 0.9f, 0.86f, 1}, false, ImageShape::RoundedRectangle, 12);
-    auto& hand = picture.CreateChild("Hand");
-    W::Place(hand, {6, -96}, {110, 40});
-    W::AddImage(hand, skin, false, ImageShape::RoundedRectangle, 20);
+    const engine::Color skin{0.96f, 0.78f, 0.64f, 1}, shade{0.86f, 0.66f, 0.52f, 1};
+    struct Part {
+        const char* name;
+        Vector2 position, size;
+        float radius;
+        engine::Color color;
+    };
+    const Part parts[] = {
+        {"Thumb", {-48, -62}, {34, 64}, 17, shade},
+        {"Palm", {6, -74}, {104, 84}, 30, skin},
+        {"Finger", {-24, -14}, {38, 112}, 19, skin},
+        {"Nail", {-24, 28}, {24, 22}, 9, {1, 0.9f, 0.86f, 1}},
+        {"Knuckle", {8, -38}, {26, 30}, 12, shade},
+        {"Knuckle", {32, -40}, {24, 28}, 11, shade},
+        {"Knuckle", {52, -44}, {20, 26}, 10, shade},
+    };
+    for (const Part& p : parts) {
+        auto& object = picture.CreateChild(p.name);
+        W::Place(object, p.position, p.size);
+        W::AddImage(object, p.color, false, ImageShape::RoundedRectangle, p.radius);
+    }
 }
 
 void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas) {
@@ -146,7 +162,7 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
     Arrange(layout, directions, Centred({0, 0}, {780, 300}), Centred({0, 0}, {640, 520}));
     // The picture beside the words on a wide screen, above them on a tall one.
     AddFingerPicture(directions, {0, 0});
-    Arrange(layout, *directions.Find("Picture"), Centred({-250, 0}, {200, 200}), Centred({0, 110}, {200, 200}));
+    Arrange(layout, *directions.Find("Picture"), Centred({-250, 0}, {220, 220}), Centred({0, 110}, {220, 220}));
     auto& words = W::AddLabel(directions, "Text", "Touch the sky to make fireworks!", Look::kHeadingSize,
                               engine::TextAnchor::MiddleCenter, true)
                       .sceneObject();
@@ -159,7 +175,7 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
     auto& card = panel.CreateChild(NameOf(ScenePaths::kTogglePanel));
     W::Place(card, {0, 0}, {700, 520});
     W::MakeGlass(card);
-    Arrange(layout, card, Centred({0, -70}, {700, 520}), Centred({0, -40}, {700, 520}));
+    Arrange(layout, card, Centred({0, -70}, {700, 520}), Centred({0, 60}, {700, 520}));
 
     constexpr float kRowWidth = 640, kRowHeight = 96, kRowStep = kRowHeight + 28;
     auto rowY = [&](int row) { return kRowStep * 1.5f - kRowStep * static_cast<float>(row); };

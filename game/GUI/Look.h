@@ -29,6 +29,7 @@ inline constexpr int kTitleSize = 96;
 inline constexpr int kHeadingSize = 64;
 inline constexpr int kButtonTextSize = 48;
 inline constexpr int kBigButtonTextSize = 80;
+inline constexpr int kSwitchTextSize = 44;
 inline constexpr int kBodySize = 40;
 
 // A finger's target is at least 96 units (48 dp on a phone); targets keep 32 units apart.

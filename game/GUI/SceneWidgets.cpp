@@ -187,7 +187,8 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
     Part(on, "KnobOn", {(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
     toggle.setGraphic(&onImage);
 
-    auto& text = AddLabel(object, "Label", label, Look::kButtonTextSize, engine::TextAnchor::MiddleLeft, true);
+    auto& text = AddLabel(object, "Label", label, Look::kSwitchTextSize, engine::TextAnchor::MiddleLeft, true);
+    text.wordWrap = false;
     text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + Look::kGap, 0});
     return toggle;
 }
