@@ -4,11 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ProcessState.h"
 #include "engine/Screen.h"
 #include "engine/WorldState.h"
 
 namespace engine {
 namespace {
+struct DeviceState {
+    bool touchSupported = false;
+    bool mousePresent = true;
+};
+DeviceState g_device;
+
 using TouchSlot = InputState::TouchSlot;
 using ButtonState = InputState::ButtonState;
 
@@ -208,6 +215,12 @@ Touch Input::GetTouch(int index) {
     if (index < 0 || index >= s.touchCount) return {};
     return s.touches[index].touch;
 }
+
+bool Input::touchSupported() { return g_device.touchSupported; }
+bool Input::mousePresent() { return g_device.mousePresent; }
+void Input::SetTouchSupported(bool supported) { g_device.touchSupported = supported; }
+void Input::SetMousePresent(bool present) { g_device.mousePresent = present; }
+void detail::ResetInputDevice() { g_device = DeviceState{}; }
 
 bool Input::GetMouseButton(int button) {
     return button >= 0 && button < kMouseButtons && State().mouse[button].held;

@@ -69,6 +69,10 @@ public:
     static int touchCount();
     // Touches in the order they began; index in [0, touchCount()).
     static Touch GetTouch(int index);
+    // What the device has, as the backend found it (process-wide, like the screen): a touch
+    // screen, and a mouse. As at start-up on a desktop without a touch screen until set.
+    static bool touchSupported();
+    static bool mousePresent();
 
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
@@ -91,6 +95,8 @@ public:
     static KeyCode KeyCodeFromName(std::string_view name);
 
     // Backend side.
+    static void SetTouchSupported(bool supported);
+    static void SetMousePresent(bool present);
     static void Enqueue(const InputEvent& event);
     static void BeginFrame(float frameSeconds);
     // Lifts everything and drops the queue of the current world (a new world needs none).

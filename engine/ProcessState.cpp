@@ -9,6 +9,7 @@ void ResetProcessState() {
     Log::Clear();
     Random::Seed(0);
     detail::ResetScreen();
+    detail::ResetInputDevice();
     detail::ResetResources();
     detail::ResetApplication();
 }

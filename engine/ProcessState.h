@@ -5,6 +5,7 @@
 //   - the shared random generator (Random): seeded once by --seed or a test, and the game's
 //     sequence of draws runs across worlds;
 //   - the screen size and dpi (Screen): the window's, set by the backend before the world exists;
+//   - what the device has (Input::touchSupported, Input::mousePresent), as the backend found it;
 //   - the resources (Resources): files load once for the run, templates are registered in code;
 //   - the registered scene builders (World::RegisterScene);
 //   - the application info (Application): version, platform, data folder, URL handler, quit;
@@ -17,15 +18,17 @@ namespace engine {
 
 // Puts the process-wide state back as at start-up, for tests: the log is emptied (its echo
 // setting stays), the random generator is seeded with 0, the screen is 1280 x 720 at 96 dpi,
-// loaded files are forgotten and the assets folder is the source tree's, the application info
-// is the default and no quit is requested. Registrations stay (templates, scene builders: they
-// are code, registered at start-up), and so do the Java bridge and the object registry.
+// the device has a mouse and no touch screen, loaded files are forgotten and the assets folder
+// is the source tree's, the application info is the default and no quit is requested.
+// Registrations stay (templates, scene builders: they are code, registered at start-up), and so
+// do the Java bridge and the object registry.
 // Worlds are not touched; a world's own state needs no reset.
 void ResetProcessState();
 
 namespace detail {
 // Each module's part of the reset.
 void ResetScreen();
+void ResetInputDevice();
 void ResetResources();
 void ResetApplication();
 }  // namespace detail

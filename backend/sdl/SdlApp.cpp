@@ -63,6 +63,10 @@ public:
         initialised_ = true;
         if (!HasRealDisplay()) return false;
         if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
+        engine::Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+#if defined(__ANDROID__)
+        engine::Input::SetMousePresent(false);  // SDL cannot tell; a phone usually has none
+#endif
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(1, o.width), std::max(1, o.height),
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "backend/headless/InputScript.h"
+#include "engine/ProcessState.h"
+#include "engine/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine {
@@ -107,6 +109,23 @@ TEST_F(InputTest, MoreFingersThanSlotsAreIgnoredNotCrashed) {
     for (int id = 0; id < Input::kMaxTouches + 8; ++id) Input::Enqueue(InputEvent::TouchAt(id, TouchPhase::Began, 1, 1));
     Frame();
     EXPECT_EQ(Input::touchCount(), Input::kMaxTouches);
+}
+
+// The device's make-up outlives worlds, as the backend found it once; a reset is a desktop again.
+TEST(InputDeviceTest, TouchScreenAndMouseAreTheProcesssUntilReset) {
+    engine::ResetProcessState();
+    EXPECT_FALSE(Input::touchSupported());
+    EXPECT_TRUE(Input::mousePresent());
+    Input::SetTouchSupported(true);
+    Input::SetMousePresent(false);
+    {
+        engine::World world;
+        EXPECT_TRUE(Input::touchSupported());
+        EXPECT_FALSE(Input::mousePresent());
+    }
+    engine::ResetProcessState();
+    EXPECT_FALSE(Input::touchSupported());
+    EXPECT_TRUE(Input::mousePresent());
 }
 
 // One event of a finger, or focus lost (id kLost).

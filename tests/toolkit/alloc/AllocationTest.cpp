@@ -1,5 +1,6 @@
-// The per-frame paths of the timers, the message buses and the state machine allocate nothing
-// once warm. Counted with a replaced global operator new (see CMakeLists.txt).
+// The per-frame paths of the timers, the message buses, the state machine and the touch
+// manager allocate nothing once warm. Counted with a replaced global operator new (see
+// CMakeLists.txt).
 #ifdef FIREWORKS_ALLOCATION_TESTS
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "tests/support/AllocationCounter.h"
@@ -22,6 +26,7 @@
 #include "toolkit/StateMachine/StateMachine.h"
 #include "toolkit/StateMachine/StateMachineState.h"
 #include "toolkit/Timing/Timer.h"
+#include "toolkit/Touch/TouchManager.h"
 
 namespace {
 
@@ -181,6 +186,42 @@ TEST(AllocationTest, TheStateMachineStepAllocatesNothing) {
               }),
               0u);
     EXPECT_EQ(overriding->updates, kFrames);
+}
+
+// Known ids reuse the records and storage of the refresh before, for fingers and the mouse alike.
+TEST(AllocationTest, RefreshingTheTouchesOfKnownIdsAllocatesNothing) {
+    using engine::Input;
+    using engine::InputEvent;
+    for (const bool touchScreen : {true, false}) {
+        SCOPED_TRACE(touchScreen);
+        engine::World world;
+        auto& camera = world.CreateScene("Touches").CreateObject("Main Camera");
+        camera.tag = engine::Camera::kMainTag;
+        camera.AddComponent<engine::Camera>();
+        Input::SetTouchSupported(touchScreen);
+        auto frame = [](float x) {
+            for (int id = 0; id < 3; ++id) {
+                Input::Enqueue(InputEvent::TouchAt(id, engine::TouchPhase::Moved, x, 10.0f * static_cast<float>(id)));
+                Input::Enqueue(InputEvent::Mouse(id, true, x, 10));
+            }
+            engine::Time::BeginFrame(0.02f);  // time and input by hand: only the refresh is measured
+            Input::BeginFrame(0.02f);
+        };
+        for (int id = 0; id < 3; ++id) Input::Enqueue(InputEvent::TouchAt(id, engine::TouchPhase::Began, 0, 0));
+        frame(0);
+        ASSERT_EQ(toolkit::TouchManager::GetTouches().size(), 3u);
+        std::size_t seen = 0;
+        EXPECT_EQ(AllocationsDuring([&] {
+                      for (int i = 1; i <= kFrames; ++i) {
+                          frame(static_cast<float>(i % 100));
+                          seen += toolkit::TouchManager::GetTouches().size();
+                          seen += toolkit::TouchManager::GetTouches().size();
+                      }
+                  }),
+                  0u);
+        EXPECT_EQ(seen, 6u * kFrames);
+    }
+    Input::SetTouchSupported(false);
 }
 
 }  // namespace

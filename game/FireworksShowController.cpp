@@ -1,0 +1,41 @@
+#include "game/FireworksShowController.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
+#include "game/RoundFirework.h"
+#include "toolkit/Extensions/CameraExtension.h"
+#include "toolkit/Extensions/RectExtension.h"
+#include "toolkit/Extensions/Vector2Extensions.h"
+#include "toolkit/Touch/TouchManager.h"
+
+namespace game {
+
+void FireworksShowController::Start() {
+    Timer = toolkit::Timer();
+    RoundFireworkTemplate = engine::Resources::LoadTemplate(kRoundFireworkPath);
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        WorldRect = toolkit::CameraExtension::VisibleWorldRect(*camera);
+    } else {
+        engine::Log::Warning("FireworksShowController: no main camera, the show launches at the origin");
+    }
+}
+
+void FireworksShowController::Update() {
+    if (!IsEnabled) return;
+    const float now = static_cast<float>(engine::Time::time());
+    if (!toolkit::TouchManager::GetTouches().empty()) LastTouch = now;
+    if (!(now > LastTouch + StartDelay)) return;
+    if (!Timer.Check(NextFirework)) return;
+    Timer.Reset();
+    NextFirework = toolkit::Vector2Extensions::RandomRange(RandomDelay);
+    CreateFirework();
+}
+
+void FireworksShowController::CreateFirework() {
+    const engine::Vector2 at = toolkit::RectExtension::RandomPoint(WorldRect);
+    engine::Instantiate(RoundFireworkTemplate, {at.x, at.y, 0}, engine::Quaternion::identity());
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "toolkit/Touch/TouchDragEvent.h"
+
+namespace toolkit {
+
+bool TouchDragEvent::StillDragging(const TouchPointDictionary& Touches) const {
+    for (const std::int32_t id : DraggingTouchIds)
+        if (!Touches.contains(id)) return false;
+    return true;
+}
+
+TouchPoint* TouchDragEvent::GetPrimaryTouch(TouchPointDictionary& Touches) const {
+    return DraggingTouchIds.empty() ? nullptr : Touches.Get(DraggingTouchIds.front());
+}
+
+}  // namespace toolkit
