@@ -54,20 +54,20 @@ protected:
     fs::path dir;
 };
 
-// A finger tapping a 1280 x 720 screen: down in one frame, up in the next.
-std::string Tap(int frame, int id, int x, int y) {
+// A tap on a 1280 x 720 screen: without a touch screen the mouse is the finger the screens
+// see, down in one frame and up in the next.
+std::string Tap(int frame, int x, int y) {
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return std::to_string(frame) + " touch " + std::to_string(id) + " began" + at + std::to_string(frame + 1) +
-           " touch " + std::to_string(id) + " ended" + at;
+    return std::to_string(frame) + " mouse down" + at + std::to_string(frame + 1) + " mouse up" + at;
 }
 constexpr int kTopLeft[] = {100, 650}, kTopRight[] = {1180, 650}, kBottomRight[] = {1180, 70},
               kBottomLeft[] = {100, 70};
 
 std::string Taps(int fromFrame, std::initializer_list<const int*> corners) {
     std::string script;
-    int frame = fromFrame, id = 10;
+    int frame = fromFrame;
     for (const int* c : corners) {
-        script += Tap(frame, id++, c[0], c[1]);
+        script += Tap(frame, c[0], c[1]);
         frame += 4;
     }
     return script;
@@ -99,7 +99,7 @@ TEST_F(ScreensRunTest, PlayThenTheFourCornersClockwiseComeBackToTheMenu) {
         {"clockwise", Taps(20, {kTopLeft, kTopRight, kBottomRight, kBottomLeft}), "MenuState"},
         {"clockwise from the bottom left", Taps(20, {kBottomLeft, kTopLeft, kTopRight, kBottomRight}), "MenuState"},
         {"counter-clockwise", Taps(20, {kTopLeft, kBottomLeft, kBottomRight, kTopRight, kTopLeft}), "PlayState"},
-        {"broken by the middle", Taps(20, {kTopLeft, kTopRight}) + Tap(28, 30, 640, 360) +
+        {"broken by the middle", Taps(20, {kTopLeft, kTopRight}) + Tap(28, 640, 360) +
                                      Taps(32, {kBottomRight, kBottomLeft}), "PlayState"},
     };
     for (const auto& c : cases) EXPECT_EQ(Run(60, play + c.taps)["state"], c.state) << c.label;
@@ -135,8 +135,8 @@ TEST_F(ScreensRunTest, TheShowLaunchesAfterTwoAndAHalfIdleSecondsAndHoldsWhileAF
     const auto late = Run(7 + 170, play);
     EXPECT_GT(late["fireworks_launched"].get<int>(), launchedByClick);
 
-    // A finger held from the click on: only the launcher's own fireworks under it, as with the show off.
-    const std::string held = play + "8 touch 5 began 640 200\n";
+    // The button held from the click on: only the launcher's own fireworks under it, as with the show off.
+    const std::string held = play + "8 mouse down 640 200\n";
     const int heldWithShow = Run(7 + 300, held)["fireworks_launched"].get<int>();
     Run(20, "4 click Canvas/MenuPanel/SettingsButton\n"
             "8 click Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle\n"

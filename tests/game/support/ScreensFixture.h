@@ -112,10 +112,13 @@ protected:
         game::AndroidScreenLock::ResetForTests();
         engine::JavaBridge::SetCurrent(nullptr);
         game::GameController::IsEditor = false;
+        // A phone: fingers are the touches the screens see.
+        engine::Input::SetTouchSupported(true);
         game::RegisterPlayScene();
     }
     void TearDown() override {
         world_.reset();
+        engine::Input::SetTouchSupported(false);
         engine::JavaBridge::SetCurrent(nullptr);
         toolkit::AndroidVibrateManager::ResetForTests();
         game::AndroidScreenLock::ResetForTests();
