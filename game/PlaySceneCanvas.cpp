@@ -84,11 +84,11 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
                       .sceneObject();
     Arrange(layout, title, Centred({0, 250}, {900, 150}), Centred({0, 480}, {700, 160}));
 
-    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play, {330, 284},
+    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play, {320, 284},
                               Look::kBigButtonTextSize, true)
                      .sceneObject();
     LeadsTo<PlayState>(play);
-    Arrange(layout, play, Centred({-386, -50}, {330, 284}), Centred({0, 200}, {560, 284}));
+    Arrange(layout, play, Centred({-372, -50}, {320, 284}), Centred({0, 200}, {560, 284}));
 
     struct Secondary {
         const char* path;
@@ -103,13 +103,13 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
         {ScenePaths::kPrivacyPolicyButton, "Privacy", Look::kSlate, Icon::Document},
     };
     // Landscape: a two by two grid beside Play; portrait: a stack under it.
-    const Vector2 grid[] = {{-6, 29}, {376, 29}, {-6, -129}, {376, -129}};
+    const Vector2 grid[] = {{-6, 29}, {362, 29}, {-6, -129}, {362, -129}};
     for (int i = 0; i < 4; ++i) {
         const Secondary& b = buttons[i];
         auto& object =
-            W::AddButton(panel, NameOf(b.path), b.label, b.color, b.icon, {350, 126}, Look::kButtonTextSize - 8)
+            W::AddButton(panel, NameOf(b.path), b.label, b.color, b.icon, {340, 126}, Look::kButtonTextSize - 8)
                 .sceneObject();
-        Arrange(layout, object, Centred(grid[i], {350, 126}),
+        Arrange(layout, object, Centred(grid[i], {340, 126}),
                 Centred({0, -40 - 152 * static_cast<float>(i)}, {560, 120}));
     }
     LeadsTo<SettingsState>(*panel.Find(NameOf(ScenePaths::kSettingsButton)));
