@@ -4,7 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
-#include "game/GUI/DialogController.h"
+#include "game/GUI/DialogTemplates.h"
 #include "game/GameController.h"
 #include "game/GamePlaySceneController.h"
 #include "game/GameStates/GameStateManager.h"

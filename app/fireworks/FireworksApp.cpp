@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "backend/headless/HeadlessRunner.h"
@@ -9,17 +10,20 @@
 #include "backend/headless/WavWriter.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
+#include "backend/sdl/TextRenderer.h"
 #include "backend/sdl/UserFolder.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/AndroidScreenLock.h"
 #include "game/FireworkController.h"
 #include "game/FireworksShowController.h"
@@ -140,6 +144,14 @@ int RunFireworks(const CommandLine& c) {
     engine::PreferenceStore::Open(dataDir);
 
     engine::Screen::SetSize(c.width, c.height);
+    // Labels are measured with the face they are drawn in (a scroll view sized to its text),
+    // until the run ends.
+    struct Measuring {
+        Measuring() {
+            engine::TextMeasure::SetMetrics(std::make_shared<sdlbackend::TtfFontMetrics>(engine::Resources::AssetsFolder()));
+        }
+        ~Measuring() { engine::TextMeasure::SetMetrics(nullptr); }
+    } measuring;
     game::RegisterPlayScene();
     int status = 0;
     {

@@ -27,6 +27,9 @@ public:
     bool richText = true;
     // Whether pointers stop at this label.
     bool raycastTarget = true;
+    // <size=N> tags are read as N times this many canvas units: text marked up in the small
+    // sizes of another unit (a title at 10, a body at 7) shows at the sizes meant.
+    float sizeTagScale = 1;
 };
 
 }  // namespace engine

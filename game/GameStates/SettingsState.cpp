@@ -53,12 +53,23 @@ constexpr int kBodySize = 7;
 constexpr const char* kOwner = "SettingsState";
 }  // namespace
 
+std::string SettingsState::BuildFireworksShowInfo() {
+    return RichText::NL(RichText::NL(RichText::Size("Fireworks Show", kTitleSize))) + kFireworksShowBody;
+}
+
+std::string SettingsState::BuildScreenPinningInfo() {
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(kScreenPinningBody, kBodySize);
+}
+
+std::string SettingsState::BuildScreenPinningConfirmInfo() {
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
+           RichText::Size(kScreenPinningConfirmBody, kBodySize);
+}
+
 SettingsState::SettingsState()
-    : FireworksShowInfo(RichText::NL(RichText::NL(RichText::Size("Fireworks Show", kTitleSize))) + kFireworksShowBody),
-      ScreenPinningInfo(RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
-                        RichText::Size(kScreenPinningBody, kBodySize)),
-      ScreenPinningConfirmInfo(RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
-                               RichText::Size(kScreenPinningConfirmBody, kBodySize)) {
+    : FireworksShowInfo(BuildFireworksShowInfo()),
+      ScreenPinningInfo(BuildScreenPinningInfo()),
+      ScreenPinningConfirmInfo(BuildScreenPinningConfirmInfo()) {
     Group = FindRequired<engine::CanvasGroup>(kOwner, ScenePaths::kSettingsPanel);
     if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
 

@@ -21,11 +21,12 @@ public:
     static const char* const kScreenPinningBody;
     static const char* const kScreenPinningConfirmBody;
 
-    SettingsState();
+    // The dialogs' texts: a size-10 title, then the body (the pinning ones wrapped at size 7).
+    static std::string BuildFireworksShowInfo();
+    static std::string BuildScreenPinningInfo();
+    static std::string BuildScreenPinningConfirmInfo();
 
-    const std::string& fireworksShowInfo() const { return FireworksShowInfo; }
-    const std::string& screenPinningInfo() const { return ScreenPinningInfo; }
-    const std::string& screenPinningConfirmInfo() const { return ScreenPinningConfirmInfo; }
+    SettingsState();
 
     void OnToggleVibrate(bool isOn);
     void OnToggleSound(bool isOn);

@@ -11,6 +11,10 @@
 
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Resources.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/FireworksShowController.h"
 #include "game/GUI/DialogConfirmController.h"
@@ -38,6 +42,9 @@ int Count(const engine::SceneObject& object) {
 }
 
 // The corner areas' centres and the middle of a 1280 x 720 screen, in pixels.
+const std::string kInfoDialog = "DialogTemplate(Clone)";
+const std::string kConfirmDialog = "DialogConfirmTemplate(Clone)";
+
 const Vector2 kTopLeft{160, 630}, kTopRight{1120, 630}, kBottomRight{1120, 90}, kBottomLeft{160, 90},
     kMiddle{640, 400};
 
@@ -117,7 +124,14 @@ TEST_F(ScreensTest, TheMenuButtonsOpenWhatsNewAndThePrivacyPage) {
     SeenThisVersion();
     Start();
     Click(Paths::kWhatsNewButton);
-    EXPECT_EQ(Dialogs(), 1);
+    ASSERT_EQ(Dialogs(), 1);
+    EXPECT_EQ(Get<engine::Text>(kInfoDialog + "/Panel/Scroll View/DialogText").text,
+              *engine::Resources::LoadText(Paths::kWhatsNewTextPath));
+    // The dialog keeps the menu from taking clicks until it is closed.
+    Click(Paths::kPrivacyPolicyButton);
+    EXPECT_TRUE(opened.empty());
+    Click(kInfoDialog + "/Panel/CloseButton");
+    EXPECT_EQ(Dialogs(), 0);
     Click(Paths::kPrivacyPolicyButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], game::WebAddresses::kPrivacyPolicy);
@@ -381,30 +395,105 @@ TEST_F(ScreensTest, EachToggleWritesItsKeyAtOnceAndLeavingSettingsFlushesTheStor
     EXPECT_FALSE(engine::PreferenceStore::HasUnsavedChanges());
 }
 
-TEST_F(ScreensTest, PinningOffIsStoredAtOnceButOnWaitsForTheConfirmation) {
+TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfirmed) {
     UseDevice(true, true);
     SeenThisVersion();
     Start();
     Click(Paths::kSettingsButton);
     Click(Paths::kScreenPinningToggle);
     EXPECT_TRUE(Toggle(Paths::kScreenPinningToggle).isOn());
-    EXPECT_EQ(Instances<game::DialogConfirmController>(), 1);
+    ASSERT_EQ(Instances<game::DialogConfirmController>(), 1);
+    EXPECT_EQ(Get<engine::Text>(kConfirmDialog + "/Panel/Scroll View/DialogText").text,
+              game::SettingsState::BuildScreenPinningConfirmInfo());
     EXPECT_FALSE(SettingsManager::ScreenPinningMode());
     EXPECT_FALSE(engine::PreferenceStore::HasKey("ScreenPinningMode"));
+    // Confirm does nothing until the text has been scrolled to its end.
+    const std::string confirm = kConfirmDialog + "/Panel/ConfirmButton";
+    Click(confirm);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 1);
+    EXPECT_FALSE(SettingsManager::ScreenPinningMode());
+    auto& bar = Get<engine::Scrollbar>(kConfirmDialog + "/Panel/Scrollbar Vertical");
+    const Vector2 view = CentreOf(Object(kConfirmDialog + "/Panel/Scroll View"));
+    engine::Input::Enqueue(engine::InputEvent::MouseMove(view.x, view.y));
+    for (int i = 0; i < 200 && bar.value() > 0; ++i) {
+        engine::Input::Enqueue(engine::InputEvent::MouseWheel(0, -1));
+        Step(1);
+    }
+    ASSERT_LE(bar.value(), 0);
+    Click(confirm);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_TRUE(SettingsManager::ScreenPinningMode());
+    EXPECT_TRUE(Toggle(Paths::kScreenPinningToggle).isOn());
+    // Off is stored at once, with no dialog.
+    Click(Paths::kScreenPinningToggle);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0);
+}
+
+TEST_F(ScreensTest, CancellingOrClosingThePinningConfirmationTurnsTheToggleBackOff) {
+    for (const char* button : {"CancelButton", "CloseButton"}) {
+        UseDevice(true, true);
+        game::AndroidScreenLock::ResetForTests();
+        engine::PreferenceStore::DeleteAll();
+        SeenThisVersion();
+        Start();
+        Click(Paths::kSettingsButton);
+        Click(Paths::kScreenPinningToggle);
+        ASSERT_EQ(Instances<game::DialogConfirmController>(), 1) << button;
+        Click(kConfirmDialog + "/Panel/" + button);
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 0) << button;
+        EXPECT_FALSE(Toggle(Paths::kScreenPinningToggle).isOn()) << button;
+        EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0) << button;
+        // The toggle works again: on opens a new confirmation.
+        Click(Paths::kScreenPinningToggle);
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 1) << button;
+    }
+}
+
+TEST_F(ScreensTest, TheInformationButtonsOpenTheirTexts) {
+    SeenThisVersion();
+    Start();
+    Click(Paths::kSettingsButton);
+    const struct {
+        const char* button;
+        std::string text;
+    } cases[] = {{Paths::kFireworksShowInfoButton, game::SettingsState::BuildFireworksShowInfo()},
+                 {Paths::kScreenPinningInfoButton, game::SettingsState::BuildScreenPinningInfo()}};
+    for (const auto& c : cases) {
+        Click(c.button);
+        ASSERT_EQ(Dialogs(), 1) << c.button;
+        EXPECT_EQ(Get<engine::Text>(kInfoDialog + "/Panel/Scroll View/DialogText").text, c.text);
+        Click(kInfoDialog + "/Panel/CloseButton");
+        EXPECT_EQ(Dialogs(), 0) << c.button;
+    }
 }
 
 TEST_F(ScreensTest, TheInformationTextsAreTitledAndSizedAsBuilt) {
+    using game::SettingsState;
+    EXPECT_EQ(SettingsState::BuildFireworksShowInfo(),
+              std::string("<size=10>Fireworks Show</size>\n\n") + SettingsState::kFireworksShowBody);
+    EXPECT_EQ(SettingsState::BuildScreenPinningInfo(),
+              std::string("<size=10>App Pinning</size>\n<size=7>") + SettingsState::kScreenPinningBody + "</size>");
+    EXPECT_EQ(SettingsState::BuildScreenPinningConfirmInfo(), std::string("<size=10>App Pinning</size>\n<size=7>") +
+                                                                  SettingsState::kScreenPinningConfirmBody + "</size>");
+    EXPECT_TRUE(std::string(SettingsState::kScreenPinningBody).starts_with("\r\nEnables Android's"));
+    EXPECT_TRUE(std::string(SettingsState::kScreenPinningConfirmBody).ends_with("using this feature.\r\n\r\n"));
+}
+
+TEST_F(ScreensTest, TheDialogsShowTheSmallSizesOfTheirMarkupLargeEnoughToRead) {
     SeenThisVersion();
     Start();
-    game::SettingsState settings;
-    EXPECT_EQ(settings.fireworksShowInfo(),
-              std::string("<size=10>Fireworks Show</size>\n\n") + game::SettingsState::kFireworksShowBody);
-    EXPECT_EQ(settings.screenPinningInfo(), std::string("<size=10>App Pinning</size>\n<size=7>") +
-                                                game::SettingsState::kScreenPinningBody + "</size>");
-    EXPECT_EQ(settings.screenPinningConfirmInfo(), std::string("<size=10>App Pinning</size>\n<size=7>") +
-                                                       game::SettingsState::kScreenPinningConfirmBody + "</size>");
-    EXPECT_TRUE(std::string(game::SettingsState::kScreenPinningBody).starts_with("\r\nEnables Android's"));
-    EXPECT_TRUE(std::string(game::SettingsState::kScreenPinningConfirmBody).ends_with("using this feature.\r\n\r\n"));
+    Click(Paths::kSettingsButton);
+    Click(Paths::kScreenPinningInfoButton);
+    const auto& label = Get<engine::Text>(kInfoDialog + "/Panel/Scroll View/DialogText");
+    const auto spans = engine::ParseRichText(label.text, label.fontSize, label.color, label.richText, label.sizeTagScale);
+    ASSERT_GT(spans.size(), 2u);
+    EXPECT_GE(spans.front().size, 48) << "the title";
+    for (const auto& span : spans) {
+        if (!span.lineBreak) {
+            EXPECT_GE(span.size, 36) << span.text;
+        }
+    }
 }
 
 // --- Credits and splash ------------------------------------------------------------------------------
