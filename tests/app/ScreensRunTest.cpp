@@ -87,6 +87,17 @@ TEST_F(ScreensRunTest, AFirstStartOpensWhatsNewOverTheMenuAndASecondStartOfTheVe
     EXPECT_EQ(second["dialogs_open"], 0);
 }
 
+TEST_F(ScreensRunTest, WhatsNewKeepsTheMenuFromClicksUntilItIsClosed) {
+    const std::string play = "4 click Canvas/MenuPanel/PlayButton\n";
+    const auto covered = Run(10, play);
+    EXPECT_EQ(covered["state"], "MenuState");
+    EXPECT_EQ(covered["dialogs_open"], 1);
+    fs::remove_all(dir / "data");
+    const auto closed = Run(14, "4 click DialogTemplate(Clone)/Panel/CloseButton\n8 click Canvas/MenuPanel/PlayButton\n");
+    EXPECT_EQ(closed["dialogs_open"], 0);
+    EXPECT_EQ(closed["state"], "PlayState");
+}
+
 TEST_F(ScreensRunTest, PlayThenTheFourCornersClockwiseComeBackToTheMenu) {
     FirstStart();
     const std::string play = "5 click Canvas/MenuPanel/PlayButton\n";
