@@ -205,26 +205,26 @@ void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canv
     auto& panel = AddPanel(canvas, ScenePaths::kCreditsPanel);
     AddHeader(layout, panel, "Credits");
     auto& card = panel.CreateChild("Card");
-    W::Place(card, {0, 0}, {940, 470});
+    W::Place(card, {0, 0}, {940, 500});
     W::MakeGlass(card);
-    Arrange(layout, card, Centred({0, -70}, {940, 470}), Centred({0, -60}, {680, 820}));
+    Arrange(layout, card, Centred({0, -80}, {940, 500}), Centred({0, -60}, {680, 820}));
     auto& about = W::AddLabel(card, "About",
-                              "Fireworks is made for little hands by Lanternfield Games.\nWatch our videos:",
+                              "Made for little hands by Lanternfield Games.\nWatch our videos:",
                               Look::kBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                       .sceneObject();
-    Arrange(layout, about, Centred({0, 130}, {860, 150}), Centred({0, 260}, {600, 240}));
+    Arrange(layout, about, Centred({0, 150}, {860, 150}), Centred({0, 260}, {600, 240}));
     auto& first = W::AddButton(panel, NameOf(ScenePaths::kMerrowbellButton), "Merrowbell", Look::kViolet, Icon::Star,
                                {420, 120}, Look::kButtonTextSize)
                       .sceneObject();
-    Arrange(layout, first, Centred({-226, -60}, {420, 120}), Centred({0, 20}, {560, 120}));
+    Arrange(layout, first, Centred({-226, -110}, {420, 120}), Centred({0, 20}, {560, 120}));
     auto& second = W::AddButton(panel, NameOf(ScenePaths::kDandlewickButton), "Dandlewick", Look::kTeal, Icon::Star,
                                 {420, 120}, Look::kButtonTextSize)
                        .sceneObject();
-    Arrange(layout, second, Centred({226, -60}, {420, 120}), Centred({0, -132}, {560, 120}));
+    Arrange(layout, second, Centred({226, -110}, {420, 120}), Centred({0, -132}, {560, 120}));
     auto& font = W::AddLabel(card, "Font", "Letters: Andika by SIL International, under the SIL Open Font License.",
                              Look::kBodySize - 8, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                      .sceneObject();
-    Arrange(layout, font, Centred({0, -180}, {860, 80}), Centred({0, -330}, {600, 120}));
+    Arrange(layout, font, Centred({0, -195}, {860, 90}), Centred({0, -330}, {600, 120}));
 }
 
 // The toy's name over a burst, on its own canvas above everything; it lets every touch through.
