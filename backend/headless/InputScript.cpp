@@ -226,7 +226,9 @@ bool InputScript::StepScroll() {
     canvas->Refresh();  // the layout may not have run yet (a scroll in the first frame)
     const engine::Scrollbar* bar = view->verticalScrollbar();
     const float value = bar ? bar->value() : view->verticalNormalizedPosition();
-    const bool reached = std::abs(value - g.target) <= kScrollTolerance;
+    // An end is reached exactly: what waits for "scrolled to the end" tests for 0, not nearly 0.
+    const bool atEnd = g.target <= 0 || g.target >= 1;
+    const bool reached = atEnd ? value == g.target : std::abs(value - g.target) <= kScrollTolerance;
     if (reached || ++g.frames > kScrollFrames) {
         if (g.pressed) engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, g.x, g.y));
         const bool ok = reached;
@@ -246,7 +248,9 @@ bool InputScript::StepScroll() {
     }
     // The content follows the finger: raising it by d pixels lowers the value by d / range. Moves
     // within the drag threshold add up until the drag begins.
-    const float step = std::clamp((value - g.target) * view->ScrollRangePixels(), -kScrollStep, kScrollStep);
+    float want = (value - g.target) * view->ScrollRangePixels();
+    if (atEnd) want += g.target <= 0 ? kScrollStep : -kScrollStep;  // past the end: the clamp lands on it
+    const float step = std::clamp(want, -kScrollStep, kScrollStep);
     const float next = g.y + step;
     if (next < area.yMin() + 1 || next > area.yMax() - 1) {
         // Out of the view: lift, and take a new stroke from its centre next frame.

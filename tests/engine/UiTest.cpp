@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Toggle.h"
@@ -513,7 +514,7 @@ TEST_F(ScrollTest, AScriptedScrollDragsTheViewToItsValueAndANameThatIsNoViewStop
     EXPECT_NEAR(bar->value(), 0.98f, tolerance);
     EXPECT_LT(bar->value(), 1);
     EXPECT_TRUE(runner.Run(200));  // further than one stroke across the viewport
-    EXPECT_NEAR(bar->value(), 0, tolerance);
+    EXPECT_EQ(bar->value(), 0);  // an end exactly, not within the tolerance
     EXPECT_TRUE(runner.Run(200));
     EXPECT_NEAR(bar->value(), 0.6f, tolerance);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), bar->value(), 1e-5f);
@@ -529,3 +530,24 @@ TEST_F(ScrollTest, AScriptedScrollDragsTheViewToItsValueAndANameThatIsNoViewStop
 }
 
 }  // namespace
+
+// On a screen that the canvas scales, pixels and units do not divide evenly; a scroll to an end
+// must still land on it exactly, since "scrolled to the end" is a test for 0.
+TEST_F(ScrollTest, AScriptedScrollToAnEndLandsOnItExactlyOnAScaledScreen) {
+    engine::Screen::SetSize(997, 1283);
+    Step();
+    std::string error;
+    // First near the end, within the tolerance of a middle value but not on the end itself.
+    auto script = headless::InputScript::Parse("0 scroll Canvas/View 0.009\n"
+                                               "300 scroll Canvas/View 0\n"
+                                               "600 scroll Canvas/View 1\n",
+                                               error);
+    ASSERT_TRUE(script) << error;
+    headless::HeadlessRunner runner(world.world, &*script, 1.0f / 60);
+    EXPECT_TRUE(runner.Run(300));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(runner.Run(300));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(runner.Run(300));
+    EXPECT_EQ(bar->value(), 1);
+}
