@@ -1,7 +1,10 @@
 #include "game/GameStates/GameStateManager.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
+#include "engine/Log.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameStates/CreditsState.h"
 #include "game/GameStates/MenuState.h"
@@ -22,7 +25,13 @@ void GameStateManager::RegisterExplosionTracks() {
 }
 
 void GameStateManager::Awake() {
-    toolkit::AndroidVibrateManager::Initialize();
+    // The vibration bridge lets the Java side's errors through; a phone whose Java side it cannot
+    // reach still gets its menu, only without vibration.
+    try {
+        toolkit::AndroidVibrateManager::Initialize();
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("GameStateManager: the vibration bridge could not start: ") + error.what());
+    }
     AndroidScreenLock::Initialize();
     RegisterExplosionTracks();
     // The menu stays first: with no initial name the machine enters the first state.

@@ -94,6 +94,20 @@ TEST_F(ScreensTest, AfterTheStartTheMenuIsCurrentWithOnlyItsPanelShownAndTheShow
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0);
 }
 
+TEST_F(ScreensTest, AnAndroidStartWhoseJavaSideCannotBeReachedStillReachesTheMenu) {
+    // Android, but the bridge finds no Java class at all: the vibration bridge's lookups fail.
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    SeenThisVersion();
+    ASSERT_NO_THROW(Start());
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_FALSE(Toggle(Paths::kVibrateToggle).interactable);
+    bool warned = false;
+    for (const auto& entry : engine::Log::Entries())
+        warned = warned || (entry.level == engine::LogLevel::Warning &&
+                            entry.message.starts_with("GameStateManager: the vibration bridge could not start: "));
+    EXPECT_TRUE(warned);
+}
+
 TEST_F(ScreensTest, WhatsNewOpensByItselfExactlyWhenTheStoredVersionDiffers) {
     const struct {
         const char* stored;  // nullptr: a fresh install
