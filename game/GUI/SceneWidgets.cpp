@@ -75,6 +75,11 @@ engine::SceneObject& Part(engine::SceneObject& parent, const char* name, Vector2
     AddImage(object, color, false, shape, radius);
     return object;
 }
+// A finger over a button lights it a little, and more while it presses.
+void Brighten(engine::Button& button) {
+    button.highlightedColor = {1.1f, 1.1f, 1.1f, 1};
+    button.pressedColor = {1.3f, 1.3f, 1.3f, 1};
+}
 }  // namespace
 
 void AddIcon(engine::SceneObject& parent, Icon icon, Vector2 position, float s) {
@@ -129,6 +134,7 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
     Place(object, {0, 0}, size);
     AddImage(object, color, true, ImageShape::RoundedRectangle, size.y * 0.25f);
     auto& button = object.AddComponent<engine::Button>();
+    Brighten(button);
     // The icon and the word sit in a block of the button's first size, centred: a button made
     // wider for another screen shape keeps them together in its middle.
     auto& content = object.CreateChild("Content");
@@ -161,6 +167,7 @@ engine::Button& AddInfoButton(engine::SceneObject& parent, const std::string& na
     Place(object, {0, 0}, {size, size});
     AddImage(object, Look::kTeal, true, ImageShape::Ellipse);
     auto& button = object.AddComponent<engine::Button>();
+    Brighten(button);
     AddLabel(object, "Label", "i", static_cast<int>(size * 0.6f), engine::TextAnchor::MiddleCenter, true);
     return button;
 }
