@@ -9,7 +9,7 @@ namespace game {
 void SplashController::Start() {
     Group = GetComponent<engine::CanvasGroup>();
     if (!Group) {
-        engine::Log::Error("SplashController: no CanvasGroup on " + sceneObject().path());
+        engine::Log::Error(std::string("SplashController: no CanvasGroup on ").append(sceneObject().path()));
         return;
     }
     Group->alpha = 1;

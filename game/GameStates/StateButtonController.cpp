@@ -10,7 +10,7 @@ void StateButtonController::Start() {
     StateMachine = FindRequired<toolkit::StateMachine>("StateButtonController", ScenePaths::kGamePlayScene);
     Button = GetComponent<engine::Button>();
     if (!Button) {
-        engine::Log::Error("StateButtonController: no Button on " + sceneObject().path());
+        engine::Log::Error(std::string("StateButtonController: no Button on ").append(sceneObject().path()));
         return;
     }
     engine::Ref<StateButtonController> self = this;

@@ -57,8 +57,12 @@ protected:
 // A tap on a 1280 x 720 screen: without a touch screen the mouse is the finger the screens
 // see, down in one frame and up in the next.
 std::string Tap(int frame, int x, int y) {
-    const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return std::to_string(frame) + " mouse down" + at + std::to_string(frame + 1) + " mouse up" + at;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal put before a temporary.
+    std::string at(" ");
+    at.append(std::to_string(x)).append(" ").append(std::to_string(y)).append("\n");
+    std::string line = std::to_string(frame);
+    line.append(" mouse down").append(at).append(std::to_string(frame + 1)).append(" mouse up").append(at);
+    return line;
 }
 constexpr int kTopLeft[] = {100, 650}, kTopRight[] = {1180, 650}, kBottomRight[] = {1180, 70},
               kBottomLeft[] = {100, 70};
