@@ -127,6 +127,30 @@ struct Quaternion {
         const float half = degrees * 3.14159265358979f / 360.0f;
         return {0, 0, std::sin(half), std::cos(half)};
     }
+    // The rotation that turns +z to forward and +y as near to up as it can; identity for a
+    // forward of no length or one along up.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0}) {
+        const Vector3 f = forward.normalized();
+        const Vector3 r = Vector3::Cross(up, f).normalized();
+        if (f.sqrMagnitude() == 0 || r.sqrMagnitude() == 0) return identity();
+        const Vector3 u = Vector3::Cross(f, r);
+        // The matrix with columns r, u, f, as a quaternion, from its largest diagonal term.
+        const float trace = r.x + u.y + f.z;
+        if (trace > 0) {
+            const float s = std::sqrt(trace + 1) * 2;
+            return {(u.z - f.y) / s, (f.x - r.z) / s, (r.y - u.x) / s, s / 4};
+        }
+        if (r.x > u.y && r.x > f.z) {
+            const float s = std::sqrt(1 + r.x - u.y - f.z) * 2;
+            return {s / 4, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+        }
+        if (u.y > f.z) {
+            const float s = std::sqrt(1 + u.y - r.x - f.z) * 2;
+            return {(u.x + r.y) / s, s / 4, (f.y + u.z) / s, (f.x - r.z) / s};
+        }
+        const float s = std::sqrt(1 + f.z - r.x - u.y) * 2;
+        return {(f.x + r.z) / s, (f.y + u.z) / s, s / 4, (r.y - u.x) / s};
+    }
     Vector3 Rotate(Vector3 v) const {
         const Vector3 q{x, y, z};
         const Vector3 t = Vector3::Cross(q, v) * 2.0f;

@@ -1,0 +1,13 @@
+#pragma once
+// Keeps its object upright and facing the main camera's horizontal viewing direction, after
+// every frame's updates.
+#include "engine/Behaviour.h"
+
+namespace toolkit {
+
+class Billboard : public engine::Behaviour {
+public:
+    void LateUpdate() override;
+};
+
+}  // namespace toolkit

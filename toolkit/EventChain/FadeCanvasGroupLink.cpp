@@ -1,0 +1,40 @@
+#include "toolkit/EventChain/FadeCanvasGroupLink.h"
+
+#include <algorithm>
+
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "toolkit/EventChain/EventChain.h"
+#include "toolkit/UI/CanvasGroupExtension.h"
+
+namespace toolkit {
+namespace {
+// Between steps; the step itself moves by the frame's time.
+constexpr double kStepSeconds = 0.01;
+
+engine::Routine FadeRoutine(engine::Ref<engine::CanvasGroup> target, float direction, float duration,
+                            std::function<void()> finishedCallback) {
+    const bool fadingIn = direction == FadeCanvasGroupLink::FadeIn;
+    float progress = fadingIn ? 0 : duration;
+    engine::CanvasGroup* group = target.Get();
+    if (group) CanvasGroupExtension::SetVisible(*group, !fadingIn, true);
+    while (group) {
+        if (group->alpha == (fadingIn ? 1.0f : 0.0f)) {
+            CanvasGroupExtension::SetVisible(*group, fadingIn, true);
+            break;
+        }
+        co_await engine::Wait::Seconds(kStepSeconds);
+        group = target.Get();
+        if (!group) break;
+        progress += direction * engine::Time::deltaTime();
+        group->alpha = std::clamp(progress / duration, 0.0f, 1.0f);
+    }
+    if (finishedCallback) finishedCallback();
+}
+}  // namespace
+
+void FadeCanvasGroupLink::Trigger(EventChain& parent, std::function<void()> finishedCallback) {
+    parent.StartRoutine(FadeRoutine(Group, Direction, Duration, std::move(finishedCallback)));
+}
+
+}  // namespace toolkit

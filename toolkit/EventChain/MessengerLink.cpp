@@ -1,0 +1,12 @@
+#include "toolkit/EventChain/MessengerLink.h"
+
+#include "toolkit/Messaging/Messenger.h"
+
+namespace toolkit {
+
+void MessengerLink::Trigger(EventChain& /*parent*/, std::function<void()> finishedCallback) {
+    Messenger::Fire(Message, Args ? &*Args : nullptr);
+    if (finishedCallback) finishedCallback();
+}
+
+}  // namespace toolkit

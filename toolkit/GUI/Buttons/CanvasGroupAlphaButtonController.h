@@ -1,0 +1,24 @@
+#pragma once
+// On the object of a button: each click shows CanvasGroupTarget's canvas group solid, or hides
+// it when it is fully opaque.
+#include "engine/Behaviour.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Event.h"
+
+namespace toolkit {
+
+class CanvasGroupAlphaButtonController : public engine::Behaviour {
+public:
+    engine::Ref<engine::SceneObject> CanvasGroupTarget;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void OnToggle();
+
+private:
+    engine::Event<>::Handle clickListener_ = 0;
+};
+
+}  // namespace toolkit
