@@ -26,7 +26,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameController.h"
-#include "game/PlayScene.h"
 #include "tests/support/AllocationCounter.h"
 #include "Storm.h"
 
@@ -174,7 +173,7 @@ Figures Run(Screen screen) {
     engine::Random::Seed(1);
     engine::World world;
     engine::ParticleSystem::SetSparkBudget(sdlbackend::OffscreenCanvas::SoftwareSparkBudget());
-    engine::Scene* scene = world.LoadScene(game::kPlaySceneName);
+    engine::Scene* scene = world.LoadScene(bench::kStormSceneName);
     if (screen == Screen::Menu) BuildMenu(*scene);
     if (screen == Screen::Settings) BuildSettings(*scene);
     sdlbackend::OffscreenCanvas drawer(kWidth, kHeight);
@@ -199,7 +198,7 @@ int RunUiBench(int /*argc*/, char** /*argv*/) {
     engine::Log::SetEcho(false);
     engine::Screen::SetSize(kWidth, kHeight);
     game::GameController::IsEditor = false;
-    game::RegisterPlayScene();
+    bench::RegisterStormScene();
 
     const Figures world = Run(Screen::None);
     const Figures menu = Run(Screen::Menu);

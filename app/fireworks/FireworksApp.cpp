@@ -24,12 +24,17 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/TextMeasure.h"
-#include "backend/sdl/TextRenderer.h"
+#include "game/AndroidScreenLock.h"
 #include "game/FireworkController.h"
+#include "game/FireworksShowController.h"
+#include "game/GUI/DialogConfirmController.h"
+#include "game/GUI/DialogController.h"
 #include "game/GalleryScene.h"
 #include "game/GameController.h"
+#include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
 #include "toolkit/ScreenShotter.h"
+#include "toolkit/StateMachine/StateMachine.h"
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
@@ -38,7 +43,32 @@
 namespace app {
 namespace {
 
-void PrintStats(std::uint64_t frames) {
+engine::SceneObject* FindInWorld(const engine::World& world, const char* path) {
+    for (const auto& scene : world.Scenes())
+        if (engine::SceneObject* object = scene->Find(path)) return object;
+    return nullptr;
+}
+
+int CountDialogs(const engine::SceneObject& object) {
+    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>();
+    for (const auto& child : object.children()) count += CountDialogs(*child);
+    return count;
+}
+
+int CountDialogs(const engine::World& world) {
+    int count = 0;
+    for (const auto& scene : world.Scenes())
+        for (const auto& root : scene->roots()) count += CountDialogs(*root);
+    return count;
+}
+
+void PrintStats(const engine::World& world, std::uint64_t frames) {
+    std::string state;
+    if (const engine::SceneObject* manager = FindInWorld(world, game::ScenePaths::kGamePlayScene))
+        if (const auto* machine = manager->GetComponent<toolkit::StateMachine>()) state = machine->CurrentStateName();
+    bool showEnabled = false;
+    if (const engine::SceneObject* panel = FindInWorld(world, game::ScenePaths::kPlayPanel))
+        if (const auto* show = panel->GetComponent<game::FireworksShowController>()) showEnabled = show->IsEnabled;
     nlohmann::json stats = {
         {"frames", frames},
         {"game_time", engine::Time::time()},
@@ -47,6 +77,10 @@ void PrintStats(std::uint64_t frames) {
         {"particles_alive", engine::ParticleSystem::LiveSparkCount()},
         {"warnings", engine::Log::Count(engine::LogLevel::Warning)},
         {"errors", engine::Log::Count(engine::LogLevel::Error)},
+        {"state", state},
+        {"show_enabled", showEnabled},
+        {"dialogs_open", CountDialogs(world)},
+        {"pinned", game::AndroidScreenLock::IsLocked()},
     };
     std::cout << stats.dump() << std::endl;
 }
@@ -97,7 +131,7 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     world.NotifyQuit();
-    if (c.stats) PrintStats(runner.framesRun());
+    if (c.stats) PrintStats(world, runner.framesRun());
     return status;
 }
 

@@ -278,16 +278,20 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             const engine::Rect r = canvas.ScreenRectOf(*rt);
             const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
             auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
-            SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
             const float fw = image->frameWidth * canvas.scaleFactor() * sx, fh = image->frameWidth * canvas.scaleFactor() * sy;
             if (fw > 0 && fh > 0 && std::isfinite(fw) && std::isfinite(fh) && 2 * fw < box.w && 2 * fh < box.h) {
+                SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
                 const SDL_FRect edges[4] = {{box.x, box.y, box.w, fh},
                                             {box.x, box.y + box.h - fh, box.w, fh},
                                             {box.x, box.y + fh, fw, box.h - 2 * fh},
                                             {box.x + box.w - fw, box.y + fh, fw, box.h - 2 * fh}};
                 SDL_RenderFillRectsF(renderer_, edges, 4);
-            } else {
+            } else if (image->shape == engine::ImageShape::Rectangle) {
+                SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
                 SDL_RenderFillRectF(renderer_, &box);
+            } else {
+                const SDL_Color color{level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a)};
+                DrawShape(*image, box, image->cornerRadius * canvas.scaleFactor() * sy, color);
             }
         }
     }
@@ -299,6 +303,58 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
     for (const auto& child : object.children())
         if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height, clip);
     if (clip != outerClip) SDL_RenderSetClipRect(renderer_, outerClip);
+}
+
+void SceneRenderer::DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color) {
+    constexpr float kPi = 3.14159265f;
+    shapeVertices_.clear();
+    shapeIndices_.clear();
+    const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
+    // Every shape is a fan around the centre: the star too, since each point sees the centre.
+    shapeVertices_.push_back({{cx, cy}, color, {0, 0}});
+    auto point = [&](float x, float y) { shapeVertices_.push_back({{x, y}, color, {0, 0}}); };
+    switch (image.shape) {
+    case engine::ImageShape::Rectangle:
+    case engine::ImageShape::RoundedRectangle: {
+        const float r = std::clamp(radiusPixels, 0.0f, std::min(box.w, box.h) * 0.5f);
+        constexpr int kArcSteps = 8;
+        // Corners clockwise on screen (y down) from the top right, each arc a quarter turn.
+        const float centres[4][2] = {{box.x + box.w - r, box.y + r},
+                                     {box.x + box.w - r, box.y + box.h - r},
+                                     {box.x + r, box.y + box.h - r},
+                                     {box.x + r, box.y + r}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kArcSteps; ++i) {
+                const float angle = (static_cast<float>(corner) - 1 + static_cast<float>(i) / kArcSteps) * kPi * 0.5f;
+                point(centres[corner][0] + r * std::cos(angle), centres[corner][1] + r * std::sin(angle));
+            }
+        break;
+    }
+    case engine::ImageShape::Ellipse: {
+        constexpr int kSteps = 48;
+        for (int i = 0; i < kSteps; ++i) {
+            const float angle = static_cast<float>(i) * 2 * kPi / kSteps;
+            point(cx + box.w * 0.5f * std::cos(angle), cy + box.h * 0.5f * std::sin(angle));
+        }
+        break;
+    }
+    case engine::ImageShape::Triangle:
+        point(box.x, box.y);
+        point(box.x + box.w, cy);
+        point(box.x, box.y + box.h);
+        break;
+    case engine::ImageShape::Star:
+        for (int i = 0; i < 10; ++i) {
+            const float angle = -kPi * 0.5f + static_cast<float>(i) * kPi / 5;
+            const float reach = i % 2 == 0 ? 0.5f : 0.2f;
+            point(cx + box.w * reach * std::cos(angle), cy + box.h * reach * std::sin(angle));
+        }
+        break;
+    }
+    const int rim = static_cast<int>(shapeVertices_.size()) - 1;
+    for (int i = 0; i < rim; ++i) shapeIndices_.insert(shapeIndices_.end(), {0, 1 + i, 1 + (i + 1) % rim});
+    SDL_RenderGeometry(renderer_, nullptr, shapeVertices_.data(), static_cast<int>(shapeVertices_.size()),
+                       shapeIndices_.data(), static_cast<int>(shapeIndices_.size()));
 }
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {

@@ -40,6 +40,7 @@ namespace engine {
 class World;
 class Camera;
 class Canvas;
+class Image;
 class SceneObject;
 }  // namespace engine
 
@@ -101,6 +102,8 @@ private:
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
+    // A shape other than a plain rectangle, as a fan of triangles in one colour.
+    void DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
@@ -115,6 +118,8 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<std::size_t> guiOrder_;
+    std::vector<SDL_Vertex> shapeVertices_;
+    std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;
 };
 

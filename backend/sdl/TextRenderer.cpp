@@ -96,12 +96,13 @@ void TextRenderer::Draw(SDL_Renderer* renderer, const engine::Text& text, const 
                          label.key.rgb != ((std::uint32_t{Level(c.r)} << 16) | (std::uint32_t{Level(c.g)} << 8) | Level(c.b)) ||
                          label.key.width != static_cast<int>(std::lround(box.w)) ||
                          label.key.height != static_cast<int>(std::lround(box.h)) || label.key.alignment != text.alignment ||
-                         label.key.wordWrap != text.wordWrap || label.key.richText != text.richText;
+                         label.key.wordWrap != text.wordWrap || label.key.richText != text.richText ||
+                         label.key.sizeTagScale != text.sizeTagScale;
     if (changed) {
         label.key = Key{text.text, text.fontSize, scale,
                         (std::uint32_t{Level(c.r)} << 16) | (std::uint32_t{Level(c.g)} << 8) | Level(c.b),
                         static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h)), text.alignment,
-                        text.wordWrap, text.richText};
+                        text.wordWrap, text.richText, text.sizeTagScale};
         Rasterise(renderer, label);
     }
     if (!label.texture) return;
@@ -128,6 +129,7 @@ void TextRenderer::Rasterise(SDL_Renderer* renderer, Label& label) {
     settings.alignment = k.alignment;
     settings.wordWrap = k.wordWrap;
     settings.richText = k.richText;
+    settings.sizeTagScale = k.sizeTagScale;
     const engine::TextLayout layout = engine::LayoutText(k.text, settings, metrics);
     if (layout.lines.empty() || !(layout.height > 0)) return;
     const float top = layout.lines.front().y;

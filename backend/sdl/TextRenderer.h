@@ -70,6 +70,7 @@ private:
         int width = 0, height = 0;
         engine::TextAnchor alignment{};
         bool wordWrap = false, richText = false;
+        float sizeTagScale = 1;
         bool operator==(const Key&) const = default;
     };
     struct Label {

@@ -1,6 +1,9 @@
 #pragma once
-// A filled rectangle of the interface: its RectTransform's rectangle in colour × tint, faded
-// by the alpha of the groups above it. Sprites are kept but not drawn yet: it is plain colour.
+// A filled shape of the interface: its RectTransform's rectangle in colour × tint, faded by the
+// alpha of the groups above it. Sprites are kept but not drawn yet: it is plain colour. The
+// shape is drawn inside the rectangle (a rectangle, one with rounded corners, the ellipse
+// touching its sides, a triangle pointing right, a five-pointed star); pointers stop at the
+// whole rectangle.
 #include <optional>
 
 #include "engine/Component.h"
@@ -8,6 +11,8 @@
 #include "engine/SpriteRenderer.h"
 
 namespace engine {
+
+enum class ImageShape { Rectangle, RoundedRectangle, Ellipse, Triangle, Star };
 
 class Image : public Component {
 public:
@@ -21,6 +26,10 @@ public:
     // Above 0: only a frame this many canvas units wide along the rectangle's edges is drawn
     // (a border that leaves what lies behind it to be seen).
     float frameWidth = 0;
+    ImageShape shape = ImageShape::Rectangle;
+    // A rounded rectangle's corner radius in canvas units (scaled with the canvas); at most
+    // half the shorter side is used.
+    float cornerRadius = 0;
 };
 
 }  // namespace engine

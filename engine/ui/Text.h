@@ -36,6 +36,9 @@ public:
     // 1.2 sizes apart).
     static void SetLayoutMetrics(FontMetrics* metrics);
     static FontMetrics& LayoutMetrics();
+    // <size=N> tags are read as N times this many canvas units: text marked up in the small
+    // sizes of another unit (a title at 10, a body at 7) shows at the sizes meant.
+    float sizeTagScale = 1;
 };
 
 }  // namespace engine

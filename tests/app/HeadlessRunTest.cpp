@@ -55,8 +55,10 @@ TEST_F(HeadlessRunTest, DraggingTheMouseLaunchesSeveralFireworksAndDrawsThem) {
 }
 
 TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
-    const std::string args = "--headless --frames 30 --seed 3 --input tests/data/drag-across.txt --stats" + Data();
-    EXPECT_EQ(LastLineJson(RunToy(args).output), LastLineJson(RunToy(args).output));
+    // Each run on a fresh data folder: the first start of a version opens a dialog, later ones do not.
+    const std::string args = "--headless --frames 30 --seed 3 --input tests/data/drag-across.txt --stats --data-dir ";
+    EXPECT_EQ(LastLineJson(RunToy(args + (dir / "a").string()).output),
+              LastLineJson(RunToy(args + (dir / "b").string()).output));
 }
 
 TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {

@@ -430,6 +430,42 @@ TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {
     EXPECT_EQ(testing_support::AllocationCount(), before);
 }
 
+TEST_P(SceneRendererTest, ImageShapesFillOnlyTheirShapeWithinTheRectangle) {
+    // A 100 x 100 white element in the middle of the 200 x 200 screen (pixels 50..150).
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvasComponent = canvasObject.AddComponent<engine::Canvas>();
+    canvasComponent.referenceResolution = {200, 200};
+    canvasComponent.Refresh();
+    auto& element = canvasObject.CreateChild("Shape");
+    element.AddComponent<engine::RectTransform>().setSizeDelta({100, 100});
+    auto& image = element.AddComponent<engine::Image>();
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    const struct {
+        engine::ImageShape shape;
+        float radius;
+        struct {
+            int x, y;
+            bool lit;
+        } probes[5];
+    } cases[] = {
+        // Centre, a corner, the middle of the top edge, inside the top-left corner's curve, near the right tip.
+        {engine::ImageShape::Rectangle, 0, {{100, 100, true}, {52, 52, true}, {100, 52, true}, {56, 56, true}, {147, 100, true}}},
+        {engine::ImageShape::RoundedRectangle, 25, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, true}}},
+        {engine::ImageShape::Ellipse, 0, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, true}}},
+        {engine::ImageShape::Triangle, 0, {{100, 100, true}, {52, 52, true}, {100, 52, false}, {56, 56, true}, {147, 100, true}}},
+        {engine::ImageShape::Star, 0, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, false}}},
+    };
+    for (const auto& c : cases) {
+        image.shape = c.shape;
+        image.cornerRadius = c.radius;
+        canvas.Draw(world.world);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(canvas.At(p.x, p.y).sum() > 600, p.lit)
+                << "shape " << static_cast<int>(c.shape) << " at " << p.x << ", " << p.y;
+    }
+}
+
 namespace {
 // A label over a black screen, its 160 x 60 rectangle from (20, 70) to (180, 130); the fonts
 // come from the source tree's assets.

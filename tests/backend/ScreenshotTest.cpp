@@ -132,9 +132,11 @@ TEST(Screenshot, TheToyRunTwiceWithOneSeedDrawsTheSamePixelsAndAnotherSeedOthers
     testing_support::TempFolder folder;
     auto shoot = [&](int seed, const std::string& name) {
         const std::string path = (folder.Path() / name).string();
-        const auto run = testing_support::RunToy("--headless --frames 30 --seed " + std::to_string(seed) +
+        // Quarter-second frames: the drag's last bursts come after the splash has gone. Each run
+        // starts afresh, with What's New open over the menu.
+        const auto run = testing_support::RunToy("--headless --frames 30 --dt 0.25 --seed " + std::to_string(seed) +
                                                  " --input tests/data/drag-across.txt --screenshot " + path +
-                                                 " --data-dir " + folder.String());
+                                                 " --data-dir " + (folder.Path() / (name + ".data")).string());
         EXPECT_EQ(run.status, 0) << run.output;
         return DecodePng(path);
     };
