@@ -1,0 +1,60 @@
+#include "toolkit/Storage/RecordJson.h"
+
+namespace toolkit {
+namespace {
+std::string Describe(const std::string& reason, const std::string& path) {
+    return path.empty() ? reason : path + ": " + reason;
+}
+}  // namespace
+
+RecordFormatError::RecordFormatError(const std::string& reason, std::string path)
+    : std::runtime_error(Describe(reason, path)), path_(std::move(path)), reason_(reason) {}
+
+namespace RecordJson {
+namespace detail {
+
+std::string KindOf(const ReadJson& json) {
+    switch (json.type()) {
+        case ReadJson::value_t::null: return "null";
+        case ReadJson::value_t::object: return "an object";
+        case ReadJson::value_t::array: return "a list";
+        case ReadJson::value_t::string: return "a string";
+        case ReadJson::value_t::boolean: return "a truth value";
+        case ReadJson::value_t::number_integer:
+        case ReadJson::value_t::number_unsigned: return "the integer " + json.dump();
+        case ReadJson::value_t::number_float: return "the number " + json.dump();
+        case ReadJson::value_t::binary: return "binary data";
+        case ReadJson::value_t::discarded: break;
+    }
+    return "nothing";
+}
+
+void Refuse(std::string_view expected, const ReadJson& json) {
+    std::string message = "expected ";
+    message += expected;
+    message += ", got ";
+    message += KindOf(json);
+    throw RecordFormatError(message);
+}
+
+void Rethrow(const RecordFormatError& error, std::string_view place) {
+    std::string path(place);
+    if (!error.Path().empty() && !error.Path().starts_with('[')) path += '.';
+    path += error.Path();
+    throw RecordFormatError(error.Reason(), std::move(path));
+}
+
+}  // namespace detail
+
+std::string Write(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+ReadJson Parse(std::string_view text) {
+    try {
+        return ReadJson::parse(text.begin(), text.end());
+    } catch (const ReadJson::exception& e) {
+        throw RecordFormatError(std::string("not a JSON text: ") + e.what());
+    }
+}
+
+}  // namespace RecordJson
+}  // namespace toolkit
