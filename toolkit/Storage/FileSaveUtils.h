@@ -2,9 +2,9 @@
 // One data object in a binary file "{0}/{1}.dat" of the persistent data folder
 // (engine::Application::persistentDataPath()), {1} the file name.
 //
-// The file is CBOR: a map of "Type" (the object's type name, so that a file of another
-// type is refused rather than misread) and "Data" (the object in the persisted form of
-// RecordJson.h). Only Load of the same build has to read it.
+// The file is CBOR: a map of "Type" (the object's short type name, RecordJson::ShortName, so
+// that a file of another type is refused rather than misread) and "Data" (the object in the
+// persisted form of RecordJson.h).
 //
 // A file name is outside input: one that would leave the data folder (empty, ".", "..", with a
 // '/', a '\' or a NUL) is refused like any other failure. Save writes a file of its own beside
@@ -20,7 +20,6 @@
 #include "engine/Log.h"
 #include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/Storage/RecordJson.h"
-#include "toolkit/TypeName.h"
 
 namespace toolkit {
 
@@ -59,7 +58,7 @@ public:
             engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", refused}));
             return false;
         }
-        return FileSaveDetail::SaveBytes(fileName, FileSaveDetail::Encode(detail::FullTypeName<T>(), RecordJson::ToJson(data)));
+        return FileSaveDetail::SaveBytes(fileName, FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
     }
 
     // The object in the file. The default value of T when there is none (with the info line
@@ -70,7 +69,7 @@ public:
         if (FileSaveDetail::LoadBytes(fileName, bytes) != FileSaveDetail::LoadResult::Read) return T{};
         try {
             T data{};
-            RecordJson::FromJson(FileSaveDetail::Decode(bytes, detail::FullTypeName<T>()), data);
+            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), data);
             return data;
         } catch (const std::exception& e) {
             FileSaveDetail::LogLoadFailure(fileName, e.what());

@@ -1,5 +1,7 @@
 #include "toolkit/Storage/RecordJson.h"
 
+#include "toolkit/TypeName.h"
+
 namespace toolkit {
 namespace {
 std::string Describe(const std::string& reason, const std::string& path) {
@@ -46,6 +48,24 @@ void Rethrow(const RecordFormatError& error, std::string_view place) {
 
 }  // namespace detail
 
+std::string ShortName(std::string_view typeName) {
+    const std::string_view name = toolkit::detail::ShortTypeName(typeName);
+    const std::size_t open = name.find('<');
+    if (open == std::string_view::npos) return std::string(name);
+    // One more argument for every comma outside nested brackets.
+    int arguments = 1;
+    int depth = 0;
+    for (std::size_t i = open; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<' || c == '(') ++depth;
+        else if (c == '>' || c == ')') --depth;
+        else if (c == ',' && depth == 1) ++arguments;
+    }
+    std::string shortName(name.substr(0, open));
+    shortName += '`';
+    shortName += std::to_string(arguments);
+    return shortName;
+}
 std::string Write(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 ReadJson Parse(std::string_view text) {

@@ -27,6 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/TypeName.h"
+
 namespace toolkit {
 
 class RecordFormatError : public std::runtime_error {
@@ -170,6 +172,16 @@ void Take(const ReadJson& object, std::string_view name, T& value) {
     } catch (const RecordFormatError& e) {
         detail::Rethrow(e, name);
     }
+}
+
+// A type's name as records know it: without namespaces, and a template's name with a back-quote
+// and the number of its arguments (SerializableDictionary<std::string, int> is
+// "SerializableDictionary`2"), the same from every compiler.
+std::string ShortName(std::string_view typeName);
+template <class T>
+const std::string& ShortName() {
+    static const std::string name = ShortName(TypeName<T>());
+    return name;
 }
 
 // Compact text. Text that is not UTF-8 cannot be JSON: each bad byte is written as U+FFFD.

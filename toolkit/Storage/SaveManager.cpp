@@ -29,27 +29,6 @@ bool IsEditorRun() { return engine::Application::platform() == engine::RuntimePl
 
 }  // namespace
 
-namespace detail {
-std::string RecordShortName(std::string_view typeName) {
-    const std::string_view name = ShortTypeName(typeName);
-    const std::size_t open = name.find('<');
-    if (open == std::string_view::npos) return std::string(name);
-    // One more argument for every comma outside nested brackets.
-    int arguments = 1;
-    int depth = 0;
-    for (std::size_t i = open; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == '<' || c == '(') ++depth;
-        else if (c == '>' || c == ')') --depth;
-        else if (c == ',' && depth == 1) ++arguments;
-    }
-    std::string shortName(name.substr(0, open));
-    shortName += '`';
-    shortName += std::to_string(arguments);
-    return shortName;
-}
-}  // namespace detail
-
 void SaveManager::Register(RecordKey type, std::shared_ptr<void> object) {
     if (Entry* entry = EntryOf(type)) entry->Object = std::move(object);
     else Registry().push_back({type, std::move(object)});

@@ -30,7 +30,6 @@
 #include "toolkit/Storage/RecordJson.h"
 #include "toolkit/Storage/SavableData.h"
 #include "toolkit/Timing/Timer.h"
-#include "toolkit/TypeName.h"
 
 namespace toolkit {
 
@@ -46,15 +45,10 @@ struct SaveRecordType {
     SavableData* (*AsSavable)(void* record);
 };
 
-namespace detail {
-// The compiler's name of a type, without namespaces, as a stable short name (see above).
-std::string RecordShortName(std::string_view typeName);
-}  // namespace detail
-
 template <class T>
 const SaveRecordType* SaveRecordTypeOf() {
     static const SaveRecordType type{
-        detail::RecordShortName(TypeName<T>()),
+        RecordJson::ShortName<T>(),
         []() -> std::shared_ptr<void> { return std::make_shared<T>(); },
         [](const void* record) { return RecordJson::WriteRecord(*static_cast<const T*>(record)); },
         [](std::string_view text) -> std::shared_ptr<void> {

@@ -108,7 +108,7 @@ TEST_F(SaveManagerTest, ShortNamesDropNamespacesAndCountTemplateArguments) {
     EXPECT_EQ(SaveManager::Key<Note>()->ShortName, "Note");
     EXPECT_EQ(SaveManager::Key<toolkit::StatIntegerKeeper>()->ShortName, "StatIntegerKeeper");
     EXPECT_EQ(SaveManager::Key<Dictionary>()->ShortName, "SerializableDictionary`2");
-    EXPECT_EQ(toolkit::detail::RecordShortName("a::Box<std::map<int, int>, b::C<d, e>, f>"), "Box`3");
+    EXPECT_EQ(RecordJson::ShortName("a::Box<std::map<int, int>, b::C<d, e>, f>"), "Box`3");
 }
 
 TEST_F(SaveManagerTest, LoadRegistersOnceUntilForcedAndReadsTheStore) {
