@@ -56,7 +56,7 @@ public:
 private:
     void Enter() {
         if (++depth_ > kMaxDepth)
-            throw RecordFormatError("it nests deeper than " + std::to_string(kMaxDepth) + " levels");
+            throw RecordFormatError(StringExtensions::Concat({"it nests deeper than ", std::to_string(kMaxDepth), " levels"}));
     }
 
     nlohmann::detail::json_sax_dom_parser<ReadJson> dom_;
@@ -98,7 +98,7 @@ int CreateAside(const std::string& path, std::string& aside) {
 std::string ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::string aside;
     const int fd = CreateAside(path, aside);
-    if (fd < 0) return "cannot create \"" + aside + "\": " + ErrnoText(errno);
+    if (fd < 0) return StringExtensions::Concat({"cannot create \"", aside, "\": ", ErrnoText(errno)});
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
@@ -188,13 +188,14 @@ LoadResult LoadBytes(std::string_view fileName, std::string& bytes) {
                 engine::Log::Info(StringExtensions::FormatWith("Failed to load File {0}. It does not exist.", fileName));
                 return LoadResult::Missing;
             }
-            LogLoadFailure(fileName, "it cannot be opened: " + ErrnoText(error));
+            LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be opened: ", ErrnoText(error)}));
             return LoadResult::Failed;
         case engine::RegularFileRead::NotRegular: LogLoadFailure(fileName, "it is not a regular file"); break;
         case engine::RegularFileRead::TooLarge:
-            LogLoadFailure(fileName, "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
+            LogLoadFailure(fileName, StringExtensions::Concat({"it is larger than ", std::to_string(kMaxFileBytes >> 20), " MB"}));
             break;
-        case engine::RegularFileRead::CannotRead: LogLoadFailure(fileName, "it cannot be read: " + ErrnoText(error)); break;
+        case engine::RegularFileRead::CannotRead: LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be read: ", ErrnoText(error)}));
+            break;
     }
     return LoadResult::Failed;
 }

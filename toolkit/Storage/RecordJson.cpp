@@ -4,8 +4,18 @@
 
 namespace toolkit {
 namespace {
+std::string Appended(std::string_view head, const std::string& tail) {
+    std::string text(head);
+    text += tail;
+    return text;
+}
+
 std::string Describe(const std::string& reason, const std::string& path) {
-    return path.empty() ? reason : path + ": " + reason;
+    if (path.empty()) return reason;
+    std::string text = path;
+    text += ": ";
+    text += reason;
+    return text;
 }
 }  // namespace
 
@@ -23,8 +33,8 @@ std::string KindOf(const ReadJson& json) {
         case ReadJson::value_t::string: return "a string";
         case ReadJson::value_t::boolean: return "a truth value";
         case ReadJson::value_t::number_integer:
-        case ReadJson::value_t::number_unsigned: return "the integer " + json.dump();
-        case ReadJson::value_t::number_float: return "the number " + json.dump();
+        case ReadJson::value_t::number_unsigned: return Appended("the integer ", json.dump());
+        case ReadJson::value_t::number_float: return Appended("the number ", json.dump());
         case ReadJson::value_t::binary: return "binary data";
         case ReadJson::value_t::discarded: break;
     }

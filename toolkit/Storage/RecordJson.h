@@ -147,7 +147,10 @@ void FromJson(const ReadJson& json, T& value) {
             try {
                 FromJson(json[i], item);
             } catch (const RecordFormatError& e) {
-                detail::Rethrow(e, "[" + std::to_string(i) + "]");
+                std::string place = "[";
+                place += std::to_string(i);
+                place += ']';
+                detail::Rethrow(e, place);
             }
             list.push_back(std::move(item));
         }

@@ -59,7 +59,8 @@ public:
         std::map<K, int> positions;
         for (std::size_t i = 0; i < List.size(); ++i) {
             if (!positions.emplace(List[i].Key, static_cast<int>(i)).second)
-                throw DuplicateKeyError("SerializableDictionary: List holds the key " + KeyText(List[i].Key) + " twice");
+                throw DuplicateKeyError(
+                    StringExtensions::Concat({"SerializableDictionary: List holds the key ", KeyText(List[i].Key), " twice"}));
         }
         _Dictionary = std::move(positions);
     }
@@ -68,7 +69,7 @@ public:
     void Add(const K& key, V value) {
         Dictionary();
         if (_Dictionary->contains(key)) {
-            engine::Log::Info("SerializableDictionary: Already contains " + KeyText(key));
+            engine::Log::Info(StringExtensions::Concat({"SerializableDictionary: Already contains ", KeyText(key)}));
             return;
         }
         List.emplace_back(key, std::move(value));
@@ -80,7 +81,7 @@ public:
         Dictionary();
         const auto it = _Dictionary->find(key);
         if (it == _Dictionary->end()) {
-            engine::Log::Info("SerializableDictionary: Does not contain " + KeyText(key));
+            engine::Log::Info(StringExtensions::Concat({"SerializableDictionary: Does not contain ", KeyText(key)}));
             return;
         }
         const int removed = it->second;

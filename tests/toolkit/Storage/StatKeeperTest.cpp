@@ -155,6 +155,17 @@ TEST_F(StatKeeperTest, SubtractStopsAtTheMinimumAndAlwaysAnnounces) {
     }
 }
 
+TEST_F(StatKeeperTest, SubtractAnswersWithTheValueAsTheListenersLeftIt) {
+    StatIntegerKeeper keeper;
+    keeper.Set("Gold", 5);
+    Messenger::On("Gold.EVENT_UPDATED", Callback([&keeper](const CallbackArgs*) { keeper.Get("Gold").Value = 1; }));
+    EXPECT_FALSE(keeper.Subtract("Gold", 9));
+    EXPECT_EQ(keeper.Get("Gold").Value, 1);
+    Messenger::RemoveAll();
+    Messenger::On("Gold.EVENT_SUBTRACTED", Callback([&keeper](const CallbackArgs*) { keeper.Get("Gold").Value = 0; }));
+    EXPECT_TRUE(keeper.Subtract("Gold", -3));
+}
+
 TEST_F(StatKeeperTest, SpendSucceedsExactlyWhenCanSpendSaysSo) {
     const std::vector<ChangeCase> cases = {
         {"all of it", 5, 5, 0, false, 0, true, {0, 5, -5}},
