@@ -46,7 +46,8 @@ std::string ParseInt(std::string_view text, std::int32_t& value) {
         if (magnitude > 2147483648ull) return "Value was either too large or too small for an Int32.";
     }
     if (!negative && magnitude > 2147483647ull) return "Value was either too large or too small for an Int32.";
-    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude)) : static_cast<std::int32_t>(magnitude);
+    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                     : static_cast<std::int32_t>(magnitude);
     return {};
 }
 
@@ -62,8 +63,10 @@ std::string ParseFloat(std::string_view text, float& value) {
     const std::string word = Lower(text);
     if (word == "infinity" || word == "nan") {
         const bool negative = !plain.empty() && plain.front() == '-';
-        if (word == "nan") value = std::numeric_limits<float>::quiet_NaN();
-        else value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        if (word == "nan")
+            value = std::numeric_limits<float>::quiet_NaN();
+        else
+            value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
         return {};
     }
     std::size_t i = 0;

@@ -60,7 +60,8 @@ void Use(Keeper& keeper) {
 
 void Use(Dictionary& dictionary) {
     try {
-        for (const auto& pair : dictionary.List) Check(dictionary.Get(pair.Key) == pair.Value, "a listed key gives its own value");
+        for (const auto& pair : dictionary.List)
+            Check(dictionary.Get(pair.Key) == pair.Value, "a listed key gives its own value");
     } catch (const toolkit::DuplicateKeyError&) {
         std::set<std::string> keys;
         bool twice = false;

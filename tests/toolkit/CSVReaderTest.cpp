@@ -95,7 +95,8 @@ TEST_F(CSVReaderTest, GetIntParsesThirtyTwoBitIntegers) {
         {"-2147483648", std::numeric_limits<std::int32_t>::min(), nullptr},
         {"", 42, nullptr},
         {"1.5", 42, "CSVReader: BAD INT.PARSE ON 1.5\nInput string was not in a correct format."},
-        {"2147483648", 42, "CSVReader: BAD INT.PARSE ON 2147483648\nValue was either too large or too small for an Int32."},
+        {"2147483648", 42,
+         "CSVReader: BAD INT.PARSE ON 2147483648\nValue was either too large or too small for an Int32."},
         {"99999999999999999999999", 42, "CSVReader: BAD INT.PARSE ON 99999999999999999999999\nValue was"},
         {"-", 42, "CSVReader: BAD INT.PARSE ON -\n"},
         {"1 2", 42, "CSVReader: BAD INT.PARSE ON 1 2\n"},
@@ -122,9 +123,18 @@ TEST_F(CSVReaderTest, GetFloatParsesDecimalsExponentsAndGrouping) {
         bool logs;
     };
     const std::vector<Case> cases = {
-        {"1.5", 1.5f, false},     {" -2.25 ", -2.25f, false}, {"1,234.5", 1234.5f, false}, {"1e3", 1000, false},
-        {"2.5E-1", 0.25f, false}, {".5", 0.5f, false},        {"5.", 5, false},             {"", 9, false},
-        {"abc", 9, true},         {"1.2.3", 9, true},         {"e5", 9, true},              {"1e", 9, true},
+        {"1.5", 1.5f, false},
+        {" -2.25 ", -2.25f, false},
+        {"1,234.5", 1234.5f, false},
+        {"1e3", 1000, false},
+        {"2.5E-1", 0.25f, false},
+        {".5", 0.5f, false},
+        {"5.", 5, false},
+        {"", 9, false},
+        {"abc", 9, true},
+        {"1.2.3", 9, true},
+        {"e5", 9, true},
+        {"1e", 9, true},
         {",5", 9, true},
     };
     for (const auto& c : cases) {
@@ -144,7 +154,8 @@ TEST_F(CSVReaderTest, GetBoolKnowsFourWaysOfSayingYes) {
     const CSVReader reader("k,b\nr,YES\nr,True\nr,T\nr,1\nr,0\nr,no\nr,\nr,y es\nr,true \nr\n");
     const std::vector<bool> expected = {true, true, true, true, false, false, false, false, false, false};
     ASSERT_EQ(reader.RowCount(), static_cast<int>(expected.size()));
-    for (int row = 0; row < reader.RowCount(); ++row) EXPECT_EQ(reader.GetBool(row, "b"), expected[static_cast<std::size_t>(row)]) << row;
+    for (int row = 0; row < reader.RowCount(); ++row)
+        EXPECT_EQ(reader.GetBool(row, "b"), expected[static_cast<std::size_t>(row)]) << row;
     EXPECT_FALSE(reader.GetBool(99, "b"));
 }
 

@@ -42,8 +42,10 @@ double StatManager::Get(std::string_view name) const {
 
 void StatManager::Set(std::string_view name, double value) {
     const auto it = Stats.find(name);
-    if (it == Stats.end()) Stats.emplace(std::string(name), value);
-    else it->second = value;
+    if (it == Stats.end())
+        Stats.emplace(std::string(name), value);
+    else
+        it->second = value;
 }
 
 void StatManager::Add(std::string_view name, double value) { Set(name, Get(name) + value); }

@@ -56,7 +56,8 @@ public:
 private:
     void Enter() {
         if (++depth_ > kMaxDepth)
-            throw RecordFormatError(StringExtensions::Concat({"it nests deeper than ", std::to_string(kMaxDepth), " levels"}));
+            throw RecordFormatError(
+                StringExtensions::Concat({"it nests deeper than ", std::to_string(kMaxDepth), " levels"}));
     }
 
     nlohmann::detail::json_sax_dom_parser<ReadJson> dom_;
@@ -182,19 +183,25 @@ LoadResult LoadBytes(std::string_view fileName, std::string& bytes) {
     }
     int error = 0;
     switch (engine::ReadRegularFile(PathOf(fileName), kMaxFileBytes, bytes, error)) {
-        case engine::RegularFileRead::Read: return LoadResult::Read;
+        case engine::RegularFileRead::Read:
+            return LoadResult::Read;
         case engine::RegularFileRead::CannotOpen:
             if (error == ENOENT) {
-                engine::Log::Info(StringExtensions::FormatWith("Failed to load File {0}. It does not exist.", fileName));
+                engine::Log::Info(
+                    StringExtensions::FormatWith("Failed to load File {0}. It does not exist.", fileName));
                 return LoadResult::Missing;
             }
             LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be opened: ", ErrnoText(error)}));
             return LoadResult::Failed;
-        case engine::RegularFileRead::NotRegular: LogLoadFailure(fileName, "it is not a regular file"); break;
-        case engine::RegularFileRead::TooLarge:
-            LogLoadFailure(fileName, StringExtensions::Concat({"it is larger than ", std::to_string(kMaxFileBytes >> 20), " MB"}));
+        case engine::RegularFileRead::NotRegular:
+            LogLoadFailure(fileName, "it is not a regular file");
             break;
-        case engine::RegularFileRead::CannotRead: LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be read: ", ErrnoText(error)}));
+        case engine::RegularFileRead::TooLarge:
+            LogLoadFailure(
+                fileName, StringExtensions::Concat({"it is larger than ", std::to_string(kMaxFileBytes >> 20), " MB"}));
+            break;
+        case engine::RegularFileRead::CannotRead:
+            LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be read: ", ErrnoText(error)}));
             break;
     }
     return LoadResult::Failed;

@@ -58,7 +58,8 @@ public:
             engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", refused}));
             return false;
         }
-        return FileSaveDetail::SaveBytes(fileName, FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
+        return FileSaveDetail::SaveBytes(fileName,
+                                         FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
     }
 
     // The object in the file. The default value of T when there is none (with the info line

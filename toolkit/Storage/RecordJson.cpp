@@ -27,16 +27,25 @@ namespace detail {
 
 std::string KindOf(const ReadJson& json) {
     switch (json.type()) {
-        case ReadJson::value_t::null: return "null";
-        case ReadJson::value_t::object: return "an object";
-        case ReadJson::value_t::array: return "a list";
-        case ReadJson::value_t::string: return "a string";
-        case ReadJson::value_t::boolean: return "a truth value";
+        case ReadJson::value_t::null:
+            return "null";
+        case ReadJson::value_t::object:
+            return "an object";
+        case ReadJson::value_t::array:
+            return "a list";
+        case ReadJson::value_t::string:
+            return "a string";
+        case ReadJson::value_t::boolean:
+            return "a truth value";
         case ReadJson::value_t::number_integer:
-        case ReadJson::value_t::number_unsigned: return Appended("the integer ", json.dump());
-        case ReadJson::value_t::number_float: return Appended("the number ", json.dump());
-        case ReadJson::value_t::binary: return "binary data";
-        case ReadJson::value_t::discarded: break;
+        case ReadJson::value_t::number_unsigned:
+            return Appended("the integer ", json.dump());
+        case ReadJson::value_t::number_float:
+            return Appended("the number ", json.dump());
+        case ReadJson::value_t::binary:
+            return "binary data";
+        case ReadJson::value_t::discarded:
+            break;
     }
     return "nothing";
 }
@@ -67,9 +76,12 @@ std::string ShortName(std::string_view typeName) {
     int depth = 0;
     for (std::size_t i = open; i < name.size(); ++i) {
         const char c = name[i];
-        if (c == '<' || c == '(') ++depth;
-        else if (c == '>' || c == ')') --depth;
-        else if (c == ',' && depth == 1) ++arguments;
+        if (c == '<' || c == '(')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if (c == ',' && depth == 1)
+            ++arguments;
     }
     std::string shortName(name.substr(0, open));
     shortName += '`';

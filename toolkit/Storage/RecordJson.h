@@ -119,9 +119,12 @@ void FromJson(const ReadJson& json, T& value) {
         }
     } else if constexpr (std::is_floating_point_v<U>) {
         // The writer gives null for a value that is not finite (JSON has no NaN).
-        if (json.is_null()) value = std::numeric_limits<U>::quiet_NaN();
-        else if (json.is_number()) value = json.get<U>();
-        else detail::Refuse("a number", json);
+        if (json.is_null())
+            value = std::numeric_limits<U>::quiet_NaN();
+        else if (json.is_number())
+            value = json.get<U>();
+        else
+            detail::Refuse("a number", json);
     } else if constexpr (detail::IsOptional<U>::value) {
         if (json.is_null()) {
             value.reset();

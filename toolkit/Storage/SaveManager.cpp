@@ -30,8 +30,10 @@ bool IsEditorRun() { return engine::Application::platform() == engine::RuntimePl
 }  // namespace
 
 void SaveManager::Register(RecordKey type, std::shared_ptr<void> object) {
-    if (Entry* entry = EntryOf(type)) entry->Object = std::move(object);
-    else Registry().push_back({type, std::move(object)});
+    if (Entry* entry = EntryOf(type))
+        entry->Object = std::move(object);
+    else
+        Registry().push_back({type, std::move(object)});
 }
 
 std::shared_ptr<void> SaveManager::Find(RecordKey type) {

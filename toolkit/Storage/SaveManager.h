@@ -57,8 +57,10 @@ const SaveRecordType* SaveRecordTypeOf() {
             return record;
         },
         [](void* record) -> SavableData* {
-            if constexpr (std::is_base_of_v<SavableData, T>) return static_cast<T*>(record);
-            else return nullptr;
+            if constexpr (std::is_base_of_v<SavableData, T>)
+                return static_cast<T*>(record);
+            else
+                return nullptr;
         },
     };
     return &type;

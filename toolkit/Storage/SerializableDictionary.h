@@ -59,8 +59,8 @@ public:
         std::map<K, int> positions;
         for (std::size_t i = 0; i < List.size(); ++i) {
             if (!positions.emplace(List[i].Key, static_cast<int>(i)).second)
-                throw DuplicateKeyError(
-                    StringExtensions::Concat({"SerializableDictionary: List holds the key ", KeyText(List[i].Key), " twice"}));
+                throw DuplicateKeyError(StringExtensions::Concat(
+                    {"SerializableDictionary: List holds the key ", KeyText(List[i].Key), " twice"}));
         }
         _Dictionary = std::move(positions);
     }

@@ -12,8 +12,10 @@ void StatStringKeeper::Fire(std::string_view statKey, std::string_view functionN
     message += statKey;
     message += '.';
     message += functionName;
-    if (LocalMessenger) LocalMessenger->Fire(message, args);
-    else Messenger::Fire(message, args);
+    if (LocalMessenger)
+        LocalMessenger->Fire(message, args);
+    else
+        Messenger::Fire(message, args);
 }
 
 void StatStringKeeper::Set(std::string_view key, std::optional<std::string> value) {

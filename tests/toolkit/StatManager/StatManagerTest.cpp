@@ -72,8 +72,12 @@ TEST(StatManagerTest, SumsPersistentStatsWholeAndTransientOnesTruncated) {
         double attack;
     };
     const std::vector<Case> cases = {
-        {2.7, 12}, {-2.9, 8}, {0.99, 10}, {1e12, 10.0 + std::numeric_limits<std::int32_t>::max()},
-        {-1e12, 10.0 + std::numeric_limits<std::int32_t>::min()}, {std::nan(""), 10},
+        {2.7, 12},
+        {-2.9, 8},
+        {0.99, 10},
+        {1e12, 10.0 + std::numeric_limits<std::int32_t>::max()},
+        {-1e12, 10.0 + std::numeric_limits<std::int32_t>::min()},
+        {std::nan(""), 10},
     };
     for (const auto& c : cases) {
         Fixture f;

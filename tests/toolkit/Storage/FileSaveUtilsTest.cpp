@@ -179,9 +179,10 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
         {"cut short", good.substr(0, good.size() / 2), "it is not a data file"},
         {"with bytes after it", good + "x", "it is not a data file"},
         {"another type", ReadRaw(data / "item.dat"), "it holds a "},
-        {"CBOR without the type", std::string("\xa1\x64" "Data" "\x01", 7), "no type and data"},
+        {"CBOR without the type", std::string("\xa1\x64") + "Data\x01", "no type and data"},
         {"lists nested past the limit", std::string(100000, '\x81') + '\x01', "nests deeper than"},
-        {"a string longer than the file", std::string("\x7b\x00\x00\x00\x00\xff\xff\xff\xff", 9), "it is not a data file"},
+        {"a string longer than the file", std::string("\x7b\x00\x00\x00\x00\xff\xff\xff\xff", 9),
+         "it is not a data file"},
     };
     for (const auto& c : cases) {
         WriteRaw(data / "damaged.dat", c.bytes);
@@ -189,7 +190,8 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
         EXPECT_EQ(GameFile::Load("damaged"), Game{}) << c.what;
         ASSERT_EQ(Log::Entries().size(), 1u) << c.what;
         EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << c.what;
-        EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: damaged\n", 0), 0u) << Log::Entries()[0].message;
+        EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: damaged\n", 0), 0u)
+            << Log::Entries()[0].message;
         EXPECT_NE(Log::Entries()[0].message.find(c.reason), std::string::npos) << Log::Entries()[0].message;
     }
     // A folder where the file should be.
@@ -209,7 +211,7 @@ TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
     fs::rename(data / "inner.dat", data / "sub" / "inner.dat");
     const std::string absolute = (root.Path() / "outside").string();
 
-    const std::vector<std::string> names = {"",     ".",          "..",       "../outside", "sub/inner",
+    const std::vector<std::string> names = {"",       ".",          "..",          "../outside",          "sub/inner",
                                             absolute, "sub\\inner", "..\\outside", std::string("a\0b", 3)};
     for (const auto& name : names) {
         Log::Clear();
@@ -261,7 +263,10 @@ TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0, "0.00 KB"}, {1536, "1.50 KB"}, {1023, "1.00 KB"}, {1264128, "1,234.50 KB"},
+        {0, "0.00 KB"},
+        {1536, "1.50 KB"},
+        {1023, "1.00 KB"},
+        {1264128, "1,234.50 KB"},
     };
     for (const auto& c : cases) {
         WriteRaw(data / "sized.dat", std::string(c.bytes, 'x'));

@@ -58,7 +58,9 @@ struct Hooked : toolkit::SavableData {
     void PrepareDataAfterLoad() override { g_hooks.push_back("AfterLoad"); }
     void PrepareDataForSave() override { g_hooks.push_back("ForSave"); }
 };
-void SaveFields(RecordJson::Json& object, const Hooked& hooked) { RecordJson::Put(object, "holdsData", hooked.holdsData); }
+void SaveFields(RecordJson::Json& object, const Hooked& hooked) {
+    RecordJson::Put(object, "holdsData", hooked.holdsData);
+}
 void LoadFields(const RecordJson::ReadJson& object, Hooked& hooked) {
     RecordJson::Take(object, "holdsData", hooked.holdsData);
 }
@@ -169,7 +171,8 @@ TEST_F(SaveManagerTest, MembersAreWrittenInDeclarationOrder) {
     SaveManager::Set(keeper);
     SaveManager::Save();
     EXPECT_EQ(PreferenceStore::GetString("Note"), R"({"Text":"x","Count":2})");
-    EXPECT_EQ(PreferenceStore::GetString("StatIntegerKeeper"), R"({"_Prefix":"Player.","Stats":[{"Key":"Gold","Value":5}]})");
+    EXPECT_EQ(PreferenceStore::GetString("StatIntegerKeeper"),
+              R"({"_Prefix":"Player.","Stats":[{"Key":"Gold","Value":5}]})");
 }
 
 TEST_F(SaveManagerTest, LoggedSizeCountsUtf16BytesWithGrouping) {
@@ -268,6 +271,7 @@ TEST_F(SaveManagerTest, UnreadableStoredTextEndsLoadWithTheTypesBeforeItRegister
         {"{not json", "not a JSON text"},
         {R"({"Text":5})", "Text: expected a string, got the integer 5"},
         {R"({"Count":2147483648})", "Count: expected a 32-bit integer"},
+        {R"({"Count":-2147483649})", "Count: expected a 32-bit integer"},
         {R"({"Count":1.5})", "Count: expected a 32-bit integer"},
         {"[]", "expected an object, got a list"},
     };
@@ -277,7 +281,8 @@ TEST_F(SaveManagerTest, UnreadableStoredTextEndsLoadWithTheTypesBeforeItRegister
             SaveManager::Load({SaveManager::Key<Other>(), SaveManager::Key<Note>(), SaveManager::Key<Hooked>()}, true);
             ADD_FAILURE() << c.text << " loaded";
         } catch (const RecordFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("SaveManager.Load: the stored Note is not readable"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("SaveManager.Load: the stored Note is not readable"),
+                      std::string::npos)
                 << e.what();
             EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
         }

@@ -50,11 +50,8 @@ TEST_F(SerializableDictionaryTest, RemovalsKeepEveryPositionRight) {
         std::vector<std::string> left;
     };
     const std::vector<Case> cases = {
-        {{"a"}, {"b", "c", "d"}},
-        {{"b"}, {"a", "c", "d"}},
-        {{"d"}, {"a", "b", "c"}},
-        {{"a", "c"}, {"b", "d"}},
-        {{"b", "a", "d", "c"}, {}},
+        {{"a"}, {"b", "c", "d"}}, {{"b"}, {"a", "c", "d"}},   {{"d"}, {"a", "b", "c"}},
+        {{"a", "c"}, {"b", "d"}}, {{"b", "a", "d", "c"}, {}},
     };
     for (const auto& c : cases) {
         Dictionary dictionary;

@@ -39,9 +39,12 @@ std::vector<std::int64_t> Integers(const CallbackArgs* args) {
     std::vector<std::int64_t> values;
     if (!args) return values;
     for (const auto& arg : *args) {
-        if (const auto* i32 = std::any_cast<std::int32_t>(&arg)) values.push_back(*i32);
-        else if (const auto* i64 = std::any_cast<std::int64_t>(&arg)) values.push_back(*i64);
-        else ADD_FAILURE() << "an argument that is not an integer: " << arg.type().name();
+        if (const auto* i32 = std::any_cast<std::int32_t>(&arg))
+            values.push_back(*i32);
+        else if (const auto* i64 = std::any_cast<std::int64_t>(&arg))
+            values.push_back(*i64);
+        else
+            ADD_FAILURE() << "an argument that is not an integer: " << arg.type().name();
     }
     return values;
 }
@@ -60,7 +63,9 @@ protected:
         for (const auto suffix : {StatIntegerKeeper::EVENT_UPDATED, StatIntegerKeeper::EVENT_ADDED,
                                   StatIntegerKeeper::EVENT_SUBTRACTED, StatIntegerKeeper::EVENT_SPENT}) {
             const std::string name = prefix + key + std::string(suffix);
-            Messenger::On(name, Callback([this, name](const CallbackArgs* a) { heard.push_back({name, Integers(a)}); }));
+            Messenger::On(name, Callback([this, name](const CallbackArgs* a) {
+                              heard.push_back({name, Integers(a)});
+                          }));
         }
     }
 
@@ -74,7 +79,8 @@ TEST_F(StatKeeperTest, PrefixShapesTheGlobalMessageNames) {
     HearGlobal("Gold", "Player.");
     HearGlobal("Gold");
     keeper.Add("Gold", 2);
-    EXPECT_EQ(heard, (std::vector<Heard>{{"Player.Gold.EVENT_ADDED", {2, 2, 2}}, {"Player.Gold.EVENT_UPDATED", {2, 2, 2}}}));
+    EXPECT_EQ(heard,
+              (std::vector<Heard>{{"Player.Gold.EVENT_ADDED", {2, 2, 2}}, {"Player.Gold.EVENT_UPDATED", {2, 2, 2}}}));
 
     heard.clear();
     keeper.SetPrefix("");
@@ -127,8 +133,11 @@ TEST_F(StatKeeperTest, AddStaysAtOrUnderTheMaximum) {
         HearGlobal("Gold");
         EXPECT_EQ(keeper.Add("Gold", c.amount, c.bound, c.fillToMax), c.result) << c.what;
         EXPECT_EQ(keeper.Get("Gold").Value, c.value) << c.what;
-        if (c.args.empty()) EXPECT_TRUE(heard.empty()) << c.what;
-        else EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_ADDED", c.args}, {"Gold.EVENT_UPDATED", c.args}})) << c.what;
+        if (c.args.empty())
+            EXPECT_TRUE(heard.empty()) << c.what;
+        else
+            EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_ADDED", c.args}, {"Gold.EVENT_UPDATED", c.args}}))
+                << c.what;
         Messenger::RemoveAll();
     }
 }
@@ -150,7 +159,8 @@ TEST_F(StatKeeperTest, SubtractStopsAtTheMinimumAndAlwaysAnnounces) {
         HearGlobal("Gold");
         EXPECT_EQ(keeper.Subtract("Gold", c.amount, c.bound), c.result) << c.what;
         EXPECT_EQ(keeper.Get("Gold").Value, c.value) << c.what;
-        EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_SUBTRACTED", c.args}, {"Gold.EVENT_UPDATED", c.args}})) << c.what;
+        EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_SUBTRACTED", c.args}, {"Gold.EVENT_UPDATED", c.args}}))
+            << c.what;
         Messenger::RemoveAll();
     }
 }
@@ -183,8 +193,11 @@ TEST_F(StatKeeperTest, SpendSucceedsExactlyWhenCanSpendSaysSo) {
         HearGlobal("Gold");
         EXPECT_EQ(keeper.Spend("Gold", c.amount, c.bound), c.result) << c.what;
         EXPECT_EQ(keeper.Get("Gold").Value, c.value) << c.what;
-        if (c.args.empty()) EXPECT_TRUE(heard.empty()) << c.what;
-        else EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_SPENT", c.args}, {"Gold.EVENT_UPDATED", c.args}})) << c.what;
+        if (c.args.empty())
+            EXPECT_TRUE(heard.empty()) << c.what;
+        else
+            EXPECT_EQ(heard, (std::vector<Heard>{{"Gold.EVENT_SPENT", c.args}, {"Gold.EVENT_UPDATED", c.args}}))
+                << c.what;
         Messenger::RemoveAll();
     }
 }
@@ -278,8 +291,8 @@ TEST_F(StatKeeperTest, LoadedDuplicatesKeepTheFirstStatOfEachKey) {
     StatStringKeeper names;
     toolkit::RecordJson::ReadRecord(R"({"Stats":[{"Key":"N","Value":"x"},{"Key":"N","Value":null}]})", names);
     EXPECT_FALSE(names.Has("M"));
-    EXPECT_TRUE(Log::Contains(
-        "ERROR: Duplicate Stat in StatStringKeeper: N. existingValue = x, newValue = . REMOVING.", engine::LogLevel::Info));
+    EXPECT_TRUE(Log::Contains("ERROR: Duplicate Stat in StatStringKeeper: N. existingValue = x, newValue = . REMOVING.",
+                              engine::LogLevel::Info));
     EXPECT_EQ(toolkit::RecordJson::WriteRecord(names), R"({"_Prefix":"","Stats":[{"Key":"N","Value":"x"}]})");
 }
 
