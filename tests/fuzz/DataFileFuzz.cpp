@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/Application.h"
@@ -69,6 +70,11 @@ void MakeFolder() {
     std::string folder = (std::filesystem::temp_directory_path() / "fuzz-data-file-XXXXXX").string();
     Check(::mkdtemp(folder.data()) != nullptr, "a data folder");
     g_folder = folder;
+    // Gone with the run, so that replays leave nothing in the temporary folder.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     engine::Application::SetPersistentDataPath(folder);
     engine::Log::SetEcho(false);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -31,9 +32,17 @@ namespace {
 using Dictionary = toolkit::SerializableDictionary<std::string, std::int32_t>;
 
 // The store lives in a folder of this run's own and is never flushed.
+std::string g_folder;
+
 void OpenStore() {
     std::string folder = (std::filesystem::temp_directory_path() / "fuzz-save-record-XXXXXX").string();
     Check(::mkdtemp(folder.data()) != nullptr, "a folder for the store");
+    g_folder = folder;
+    // Gone with the run, so that replays leave nothing in the temporary folder.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
     engine::PreferenceStore::Open(folder);
     engine::Log::SetEcho(false);
 }
