@@ -99,9 +99,12 @@ void BuildGalleryScene(engine::Scene& scene) {
     Place(title, {0.02f, 0.9f}, {0.98f, 0.99f});
     Label(title, "<b>Gallery</b>", 40);
 
-    // Kept free for more widgets: a faint frame marks it.
-    engine::SceneObject& widgets = canvas.CreateChild(kWidgetGalleryName);
-    Place(widgets, {0.02f, 0.2f}, {0.6f, 0.88f});
+    // The widgets are laid out for a whole 1280 x 720 canvas; on a canvas of their own with a
+    // larger reference they fit the left of the screen beside the effects.
+    engine::SceneObject& widgetCanvas = scene.CreateObject("WidgetCanvas");
+    widgetCanvas.AddComponent<engine::Canvas>().referenceResolution = {2100, 1181};
+    engine::SceneObject& widgets = widgetCanvas.CreateChild(kWidgetGalleryName);
+    Place(widgets, {0.01f, 0.17f}, {0.615f, 0.9f});
     auto& frame = widgets.AddComponent<engine::Image>();
     frame.color = {1, 1, 1, 0.2f};
     frame.frameWidth = 2;

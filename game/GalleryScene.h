@@ -2,8 +2,8 @@
 // The gallery scene ("fireworks --scene gallery"): the toolkit's message box, popups, floating
 // text and camera effects working together, under the night sky, so a person can try them. A
 // short show plays by itself (a message box, popups stacking, floating text, a border flash
-// and a shake), and a row of buttons does each again. The left half of the canvas is the area
-// "WidgetGallery", kept free for more widgets.
+// and a shake), and a row of buttons does each again. The left of the screen, "WidgetCanvas/
+// WidgetGallery", shows the widgets: tabs, a sliding panel, a list view, animators, a chain.
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
