@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/sdl/GlowSprite.h"
+#include "backend/sdl/InterfacePainter.h"
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -167,7 +168,7 @@ void SceneRenderer::Draw(const engine::World& world) {
             }
         }
     }
-    DrawInterface(world, width, height);
+    DrawInterface(world, width, height, surface);
 }
 
 void SceneRenderer::DrawSprites(const engine::World& world, const Mapping& m) {
@@ -203,12 +204,15 @@ void SceneRenderer::DrawSpritesUnder(const engine::SceneObject& object, const Ma
     for (const auto& child : object.children()) DrawSpritesUnder(*child, m);
 }
 
-void SceneRenderer::DrawInterface(const engine::World& world, int width, int height) {
+void SceneRenderer::DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface) {
     const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
     if (canvases.empty()) {
         text_.EndFrame();
         return;
     }
+    // On the CPU path the interface is painted into the surface itself, after what was queued.
+    painted_ = surface && InterfacePainter::Supports(surface) ? surface : nullptr;
+    if (painted_) SDL_RenderFlush(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The layout is in screen pixels; the target may be drawn at another size (a screenshot).
     const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
@@ -239,7 +243,7 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             if (clip && !SDL_IntersectRect(clip, &viewClip, &viewClip)) viewClip = {0, 0, 0, 0};
             if (viewClip.w <= 0 || viewClip.h <= 0) return;  // an empty viewport shows nothing
             clip = &viewClip;
-            SDL_RenderSetClipRect(renderer_, clip);
+            if (!painted_) SDL_RenderSetClipRect(renderer_, clip);
         }
     }
     const auto* image = object.GetComponent<engine::Image>();
@@ -252,18 +256,23 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             const engine::Rect r = canvas.ScreenRectOf(*rt);
             const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
             auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
-            SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
-            SDL_RenderFillRectF(renderer_, &box);
+            const SDL_Color color{level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a)};
+            if (painted_) {
+                InterfacePainter::Fill(painted_, box, clip, color);
+            } else {
+                SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+                SDL_RenderFillRectF(renderer_, &box);
+            }
         }
     }
     if (text && rt && !text->IsDestroyRequested()) {
         const engine::Rect r = canvas.ScreenRectOf(*rt);
         const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
-        text_.Draw(renderer_, *text, box, canvas.scaleFactor() * sy, alpha);
+        text_.Draw(renderer_, painted_, *text, box, canvas.scaleFactor() * sy, alpha, clip);
     }
     for (const auto& child : object.children())
         if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height, clip);
-    if (clip != outerClip) SDL_RenderSetClipRect(renderer_, outerClip);
+    if (clip != outerClip && !painted_) SDL_RenderSetClipRect(renderer_, outerClip);
 }
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {

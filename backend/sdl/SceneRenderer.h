@@ -19,7 +19,9 @@
 // After the world, every active canvas (engine/ui) in sorting order: each Image a filled
 // rectangle in its colour × tint, each Text its label (TextRenderer), their alpha times that of
 // the groups above them, alpha-blended over what is there, parents before children and earlier
-// siblings before later ones.
+// siblings before later ones. On the CPU path the InterfacePainter blends them into the surface
+// (the same picture as SDL's software renderer gives, for a fraction of its time); otherwise
+// they go through the renderer.
 //
 // Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
 // on first use). Draw does not present. Main thread only, like SDL rendering.
@@ -92,7 +94,8 @@ private:
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
     void DrawSprites(const engine::World& world, const Mapping& m);
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
-    void DrawInterface(const engine::World& world, int width, int height);
+    // surface: the CPU path's target, or nullptr.
+    void DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface);
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
@@ -105,6 +108,7 @@ private:
     GlowCompositor compositor_;
     SkyImage sky_;
     TextRenderer text_;
+    SDL_Surface* painted_ = nullptr;  // the surface the interface is painted into this frame, or nullptr
     SDL_Texture* atlas_ = nullptr;
     bool atlasFailed_ = false;
     std::vector<SDL_Vertex> vertices_;

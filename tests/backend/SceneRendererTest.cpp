@@ -491,3 +491,87 @@ TEST_P(SceneRendererTest, AScrollViewShowsItsContentOnlyWithinItsViewport) {
     target.Draw(world.world);
     EXPECT_GT(target.At(100, 40).g, 250);
 }
+
+namespace {
+// Every kind of thing the interface draws, over stripes of colour so that blending shows: a
+// translucent panel over the whole screen, rectangles at fractional places (one opaque, one
+// hanging off the top-left corner), a label, a faded label, and a scroll view that clips a
+// label and a rectangle.
+void BuildEveryKindOfElement(testing_support::TestWorld& world) {
+    for (int i = 0; i < 5; ++i) {
+        auto& stripe = world.scene.CreateObject("Stripe");
+        stripe.transform().localPosition = {-4.0f + 2.0f * static_cast<float>(i), 0, 0};
+        auto& sprite = stripe.AddComponent<engine::SpriteRenderer>();
+        sprite.sprite = engine::Sprite{40, 200, 20};
+        sprite.color = {0.2f * static_cast<float>(i), 1 - 0.2f * static_cast<float>(i), 0.5f, 1};
+    }
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {200, 200};
+    canvas.Refresh();
+    auto place = [](engine::SceneObject& parent, const char* name, engine::Vector2 at, engine::Vector2 size) -> engine::SceneObject& {
+        auto& object = parent.CreateChild(name);
+        auto& rt = object.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta(size);
+        rt.setAnchoredPosition(at);
+        return object;
+    };
+    auto label = [](engine::SceneObject& object, const char* text) -> engine::Text& {
+        auto& t = object.AddComponent<engine::Text>();
+        t.text = text;
+        t.fontSize = 30;
+        t.color = {1, 0.9f, 0.2f, 1};
+        return t;
+    };
+    place(canvasObject, "Panel", {0, 0}, {200, 200}).AddComponent<engine::Image>().color = {0.1f, 0.2f, 0.6f, 0.6f};
+    place(canvasObject, "Opaque", {-40.6f, 60.3f}, {50.7f, 30.2f}).AddComponent<engine::Image>().color = {1, 1, 1, 1};
+    place(canvasObject, "Corner", {-95.5f, 95.5f}, {30.3f, 30.7f}).AddComponent<engine::Image>().color = {1, 0, 0, 0.3f};
+    label(place(canvasObject, "Label", {30.4f, 60.6f}, {100, 40}), "Hg <i>w</i>").richText = true;
+    auto& faded = place(canvasObject, "Faded", {-30, 10}, {120, 40});
+    faded.AddComponent<engine::CanvasGroup>().alpha = 0.45f;
+    label(faded, "<b>Fade</b>");
+    auto& view = place(canvasObject, "View", {20, -55}, {120, 50});
+    view.AddComponent<engine::Image>().color = {1, 1, 1, 0.15f};
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    auto& content = place(view, "Content", {0, -10}, {110, 120});
+    label(content, "one two three four five six seven");
+    place(content, "Box", {30, 40}, {40, 40}).AddComponent<engine::Image>().color = {0, 1, 0, 0.7f};
+    scroll.setContent(content.GetComponent<engine::RectTransform>());
+}
+}  // namespace
+
+// The CPU path paints the interface itself; it must give the picture SDL's renderer draws.
+TEST(SceneRendererInterface, ThePaintedInterfaceIsThePictureSdlDraws) {
+    testing_support::TestWorld world(1234, 200, 200);
+    const std::string previousAssets = engine::Resources::AssetsFolder();
+    engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
+    world.AddCamera().backgroundColor = {0.3f, 0.3f, 0.3f, 1};
+    BuildEveryKindOfElement(world);
+    world.world.Step(0.0f);
+    // The toy's own layout to the value (SDL 2.26 on x86-64 blends labels in 1/256ths); other
+    // layouts, where SDL blits through other routines that round differently, within a few steps.
+    struct Layout {
+        Uint32 format;
+        int tolerance;
+    };
+    for (const Layout& layout : {Layout{SDL_PIXELFORMAT_RGB888, 0}, Layout{SDL_PIXELFORMAT_ARGB8888, 3},
+                                 Layout{SDL_PIXELFORMAT_ABGR8888, 3}, Layout{SDL_PIXELFORMAT_BGRA8888, 3}}) {
+        Canvas painted(false, 200, 200, layout.format), drawn(true, 200, 200, layout.format);
+        ASSERT_TRUE(painted.scene().usesCompositor());
+        painted.Draw(world.world);
+        drawn.Draw(world.world);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Rgb a = painted.At(x, y), b = drawn.At(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d > layout.tolerance && differing++ < 3)
+                    ADD_FAILURE() << SDL_GetPixelFormatName(layout.format) << " at " << x << "," << y << ": " << a.r
+                                  << " " << a.g << " " << a.b << " painted, " << b.r << " " << b.g << " " << b.b
+                                  << " drawn by SDL";
+                worst = std::max(worst, d);
+            }
+        EXPECT_EQ(differing, 0) << SDL_GetPixelFormatName(layout.format) << ", worst difference " << worst;
+    }
+    engine::Resources::SetAssetsFolder(previousAssets);
+}
