@@ -14,10 +14,11 @@
 // life; its light is its colour times its alpha times its alpha over life.
 //
 // Before the sparks, every engine::SpriteRenderer with a sprite on an active object: an upright
-// rectangle of its world size at its position, in its colour, alpha-blended over the sky.
+// rectangle of its world size at its position, its texture region stretched over it and tinted
+// by its colour (no texture: filled with the colour), alpha-blended over the sky.
 //
-// After the world, every active canvas (engine/ui) in sorting order: each Image a filled
-// rectangle in its colour × tint, each Text its label (TextRenderer), their alpha times that of
+// After the world, every active canvas (engine/ui) in sorting order: each Image its sprite
+// stretched over its rectangle in its colour × tint (no sprite: a filled rectangle), each Text its label (TextRenderer), their alpha times that of
 // the groups above them, alpha-blended over what is there, parents before children and earlier
 // siblings before later ones. On the CPU path the InterfacePainter blends them into the surface
 // (the same picture as SDL's software renderer gives, for a fraction of its time); otherwise
@@ -33,6 +34,7 @@
 
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/SkyImage.h"
+#include "backend/sdl/SpriteTextures.h"
 #include "backend/sdl/TextRenderer.h"
 
 namespace engine {
@@ -40,6 +42,7 @@ class World;
 class Camera;
 class Canvas;
 class SceneObject;
+struct Sprite;
 }  // namespace engine
 
 namespace sdlbackend {
@@ -99,6 +102,9 @@ private:
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
+    // The sprite's texture region stretched over box (target pixels, y down) and tinted by
+    // color; with no sprite or no texture, box filled with color. clip: as for DrawElement.
+    void DrawSprite(const engine::Sprite* sprite, const SDL_FRect& box, SDL_Color color, const SDL_Rect* clip);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
@@ -108,6 +114,7 @@ private:
     GlowCompositor compositor_;
     SkyImage sky_;
     TextRenderer text_;
+    SpriteTextures sprites_;
     SDL_Surface* painted_ = nullptr;  // the surface the interface is painted into this frame, or nullptr
     SDL_Texture* atlas_ = nullptr;
     bool atlasFailed_ = false;
