@@ -8,6 +8,8 @@
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
 #include "engine/Input.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -313,6 +315,56 @@ TEST_F(UiTest, AScriptedClickTakesTheFingersWayAndANameThatIsNoElementStopsTheRu
     EXPECT_EQ(runner.framesRun(), 9u);
     EXPECT_NE(script->error().find("line 4"), std::string::npos) << script->error();
     EXPECT_NE(script->error().find("Canvas/Nowhere"), std::string::npos) << script->error();
+}
+
+// The dialogs are templates: one builds a solid panel with a button and a label, and is made
+// under a holder that stands off the canvas's centre.
+TEST_F(UiTest, ATemplateBuildsAnInterfaceTreeThatTakesClicksWhereItIsPlaced) {
+    int clicks = 0;
+    engine::Resources::RegisterTemplate("UI/Dialog", [&clicks](engine::SceneObject& root) {
+        auto& rt = root.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({400, 300});
+        root.AddComponent<engine::CanvasGroup>();
+        root.AddComponent<engine::Image>().color = {0, 0, 0, 0.8f};
+        auto& ok = root.CreateChild("Buttons").CreateChild("OK");
+        auto& okRect = ok.AddComponent<engine::RectTransform>();
+        okRect.setSizeDelta({120, 60});
+        okRect.setAnchoredPosition({0, -80});
+        ok.AddComponent<engine::Image>();
+        ok.AddComponent<engine::Button>().onClick.Add([&clicks] { ++clicks; });
+        auto& message = root.CreateChild("Message");
+        message.AddComponent<engine::RectTransform>().setSizeDelta({360, 100});
+        auto& text = message.AddComponent<engine::Text>();
+        text.text = "Play again?";
+        text.raycastTarget = false;
+    });
+    auto& holder = canvasObject->CreateChild("Holder");
+    holder.AddComponent<engine::RectTransform>().setAnchoredPosition({300, 50});
+    int behindClicks = 0;
+    AddButton(*canvasObject, "Behind", 300, 50, behindClicks);  // under the dialog's panel
+    Step();
+    engine::SceneObject* dialog = engine::Instantiate(engine::Resources::LoadTemplate("UI/Dialog"), &holder);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->path(), "Canvas/Holder/Dialog(Clone)");
+    ASSERT_NE(dialog->Find("Buttons/OK"), nullptr);
+    EXPECT_EQ(world.scene.Find("Canvas/Holder/Dialog(Clone)/Message")->GetComponent<engine::Text>()->text,
+              "Play again?");
+    EXPECT_EQ(dialog->Find("Buttons/Cancel"), nullptr);
+    Step();
+    // The template's own placement holds under its parent: the panel is centred on the holder.
+    EXPECT_EQ(canvas->ScreenRectOf(*dialog->GetComponent<engine::RectTransform>()), engine::Rect(740, 260, 400, 300));
+    MouseClick(At(300, -30));  // the OK button: 80 below the holder
+    EXPECT_EQ(clicks, 1);
+    MouseClick(At(300, 120));  // the panel, which is solid over the button behind it
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(behindClicks, 0);
+    // A scripted click finds the button by its path.
+    std::string error;
+    auto script = headless::InputScript::Parse("0 click Canvas/Holder/Dialog(Clone)/Buttons/OK\n", error);
+    ASSERT_TRUE(script) << error;
+    headless::HeadlessRunner runner(world.world, &*script, 1.0f / 60);
+    EXPECT_TRUE(runner.Run(3));
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(UiEvent, ListenersRemovedWhileInvokingAreNotCalledAfterwards) {
