@@ -470,6 +470,68 @@ protected:
     int itemClicks = 0;
 };
 
+// Buttons, toggles and scrollbars show their state by the same tints: a toggle on its box, a
+// scrollbar on its handle, which is pressed with the bar.
+TEST_F(ScrollTest, EveryControlShowsHighlightedPressedAndDisabledTints) {
+    auto& panel = canvasObject->CreateChild("Panel");
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    int clicks = 0;
+    engine::Button& button = AddButton(panel, "Button", -300, 200, clicks);
+    engine::Toggle& toggle = AddElement(panel, "Toggle", -300, 0).AddComponent<engine::Toggle>();
+    bar->sceneObject().SetParent(&panel, true);
+    struct Control {
+        const char* what;
+        engine::Selectable* control;
+        engine::Image* shows;
+        engine::Vector2 at;
+    };
+    const Control controls[] = {
+        {"button", &button, button.GetComponent<engine::Image>(), At(-300, 200)},
+        {"toggle", &toggle, toggle.GetComponent<engine::Image>(), At(-300, 0)},
+        {"scrollbar by its handle", bar, bar->handleRect()->GetComponent<engine::Image>(), At(200, 80)},
+        {"scrollbar by its bar", bar, bar->handleRect()->GetComponent<engine::Image>(), At(200, -80)},
+    };
+    for (const Control& c : controls) {
+        const engine::Selectable& s = *c.control;
+        engine::Input::Enqueue(InputEvent::MouseMove(c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, true, c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.pressedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, false, c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::MouseMove(At(-500, -300).x, At(-500, -300).y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.normalColor) << c.what;
+        // Disabled by itself or by a group above it.
+        c.control->interactable = false;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.disabledColor) << c.what;
+        c.control->interactable = true;
+        group.interactable = false;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.disabledColor) << c.what;
+        // A disabled control is not pressed.
+        engine::Input::Enqueue(InputEvent::Mouse(0, true, c.at.x, c.at.y));
+        Step();
+        group.interactable = true;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, false, c.at.x, c.at.y));
+        engine::Input::Enqueue(InputEvent::MouseMove(At(-500, -300).x, At(-500, -300).y));
+        Step();
+    }
+    // The toggle's mark is not its state's image: its own colour is left alone.
+    auto& check = *AddElement(toggle.sceneObject(), "Check", 0, 0, 50).GetComponent<engine::Image>();
+    toggle.setGraphic(&check);
+    toggle.interactable = false;
+    toggle.setIsOn(true);
+    Step();
+    EXPECT_EQ(check.tint, engine::Color::white());
+}
+
 TEST_F(ScrollTest, DraggingTheViewMovesTheContentWithinItsBoundsAndTheBarAlong) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
     EXPECT_FLOAT_EQ(bar->value(), 1);
