@@ -111,12 +111,14 @@ void Apply(const InputEvent& e) {
         case InputEvent::Kind::MouseButton: {
             const Vector2 p = ClampToScreen(e.x, e.y);
             s.mousePosition = {p.x, p.y, 0};
+            s.mousePresent = true;
             if (e.id >= 0 && e.id < Input::kMouseButtons) Press(s.mouse[e.id], e.down);
             break;
         }
         case InputEvent::Kind::MouseMove: {
             const Vector2 p = ClampToScreen(e.x, e.y);
             s.mousePosition = {p.x, p.y, 0};
+            s.mousePresent = true;
             break;
         }
         case InputEvent::Kind::MouseWheel:
@@ -217,6 +219,7 @@ bool Input::GetMouseButtonDown(int button) {
 }
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kMouseButtons && State().mouse[button].up; }
 Vector3 Input::mousePosition() { return State().mousePosition; }
+bool Input::mousePresent() { return State().mousePresent; }
 Vector2 Input::mouseScrollDelta() { return State().mouseScrollDelta; }
 
 bool Input::GetKey(KeyCode key) {
@@ -316,6 +319,7 @@ void Input::Reset() {
     s.mouse = {};
     s.keys = {};
     s.mousePosition = {};
+    s.mousePresent = false;
     s.mouseScrollDelta = {};
     s.acceleration = {};
     s.orientation = DeviceOrientation::Unknown;

@@ -273,6 +273,42 @@ TEST_F(UiTest, TheMouseAndTouchesAreBothPointers) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Before it first moves or clicks the mouse is nowhere: the corner at (0, 0) it reports is not
+// hovered (on a touch screen there may be no mouse at all).
+TEST_F(UiTest, TheMouseIsNoPointerBeforeItFirstMovesOrClicks) {
+    for (const bool byClick : {false, true}) {
+        testing_support::TestWorld fresh(1234, 1280, 720);
+        auto& object = fresh.scene.CreateObject("Canvas");
+        object.AddComponent<engine::Canvas>();
+        auto& corner = object.CreateChild("Corner");
+        auto& rt = corner.AddComponent<engine::RectTransform>();
+        rt.setAnchorMin({0, 0});
+        rt.setAnchorMax({0, 0});
+        rt.setSizeDelta({200, 200});
+        rt.setAnchoredPosition({100, 100});  // over the bottom-left corner
+        corner.AddComponent<engine::Image>();
+        auto& button = corner.AddComponent<engine::Button>();
+        auto& recorder = corner.AddComponent<Recorder>();
+        for (int frame = 0; frame < 3; ++frame) fresh.world.Step(1.0f / 60);
+        EXPECT_FALSE(engine::Input::mousePresent());
+        EXPECT_TRUE(recorder.heard.empty()) << recorder.heard.front();
+        EXPECT_EQ(button.state(), engine::Button::State::Normal);
+        EXPECT_FALSE(engine::EventSystem::IsPointerOverGameObject());
+        // A finger elsewhere brings no mouse with it.
+        engine::Input::Enqueue(InputEvent::TouchAt(1, TouchPhase::Began, 900, 500));
+        fresh.world.Step(1.0f / 60);
+        EXPECT_TRUE(recorder.heard.empty());
+        // Once it moves or clicks, there it is.
+        if (byClick) engine::Input::Enqueue(InputEvent::Mouse(0, true, 50, 50));
+        else engine::Input::Enqueue(InputEvent::MouseMove(50, 50));
+        fresh.world.Step(1.0f / 60);
+        EXPECT_TRUE(engine::Input::mousePresent());
+        EXPECT_TRUE(engine::EventSystem::IsPointerOverGameObject());
+        EXPECT_EQ(recorder.heard.front(), "enter") << byClick;
+        EXPECT_EQ(button.state(), byClick ? engine::Button::State::Pressed : engine::Button::State::Highlighted);
+    }
+}
+
 TEST_F(UiTest, EnterAndExitComeOnceForEachChangeOfHover) {
     int clicks = 0;
     auto& a = AddButton(*canvasObject, "A", -100, 0, clicks).sceneObject().AddComponent<Recorder>();
