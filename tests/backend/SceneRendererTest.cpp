@@ -762,3 +762,15 @@ TEST(SceneRendererSprites, AScreenshotShowsTheSpriteInItsTint) {
     EXPECT_NEAR(at(75, 125).g, 128, 2);
     SDL_FreeSurface(rgb);
 }
+
+TEST_P(SceneRendererTest, DrawingASpriteImageAllocatesNothingOnceWarm) {
+    SpriteAssets assets;
+    SpriteImage image(world, engine::Resources::LoadSprite("Sprites/Quads"));
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    canvas.Draw(world.world);
+    const std::uint64_t before = testing_support::AllocationCount();
+    for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
+}
