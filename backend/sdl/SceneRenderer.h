@@ -78,6 +78,9 @@ public:
     void Warm();
     // How many times a label was rasterised (an unchanged one is drawn from its texture).
     int textRasterizations() const { return text_.rasterizations(); }
+    // How many sprite textures were made, and how many are kept (one per texture in use).
+    int spriteTexturesMade() const { return sprites_.made(); }
+    int spriteTexturesKept() const { return sprites_.kept(); }
     // Forgets textures after the GPU lost them (SDL_RENDER_DEVICE_RESET); made again on use.
     void ReleaseTextures();
 

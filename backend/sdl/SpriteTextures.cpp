@@ -36,6 +36,7 @@ SDL_Texture* SpriteTextures::Get(SDL_Renderer* renderer, const std::shared_ptr<c
     } else {
         engine::Log::Warning("the sprite \"" + t.name + "\" cannot be drawn: " + SDL_GetError());
     }
+    ++made_;
     // Kept even when it failed, so that the warning comes once.
     entries_.push_back({source, source.get(), texture});
     return texture;

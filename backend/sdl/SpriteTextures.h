@@ -26,6 +26,9 @@ public:
     // Lets go of the textures whose pixels are gone.
     void EndFrame();
     void Release();
+    // How many textures were made, and how many are kept.
+    int made() const { return made_; }
+    int kept() const { return static_cast<int>(entries_.size()); }
 
 private:
     struct Entry {
@@ -34,6 +37,7 @@ private:
         SDL_Texture* texture = nullptr;
     };
     std::vector<Entry> entries_;
+    int made_ = 0;
 };
 
 }  // namespace sdlbackend

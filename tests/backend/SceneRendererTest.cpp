@@ -763,14 +763,29 @@ TEST(SceneRendererSprites, AScreenshotShowsTheSpriteInItsTint) {
     SDL_FreeSurface(rgb);
 }
 
-TEST_P(SceneRendererTest, DrawingASpriteImageAllocatesNothingOnceWarm) {
+TEST_P(SceneRendererTest, ASpriteTextureIsMadeOnceAndLetGoWhenItsPixelsAreGone) {
     SpriteAssets assets;
     SpriteImage image(world, engine::Resources::LoadSprite("Sprites/Quads"));
     world.world.Step(0.0f);
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
     canvas.Draw(world.world);
+    // Drawing it again makes nothing, and allocates nothing.
     const std::uint64_t before = testing_support::AllocationCount();
     for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
     EXPECT_EQ(testing_support::AllocationCount(), before);
+    EXPECT_EQ(canvas.scene().spriteTexturesMade(), 1);
+    // A second image of the same sprite shares it.
+    auto& twin = image.image->sceneObject().parent()->CreateChild("Twin");
+    twin.AddComponent<engine::RectTransform>().setSizeDelta({20, 20});
+    twin.AddComponent<engine::Image>().sprite = image.image->sprite;
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().spriteTexturesMade(), 1);
+    EXPECT_EQ(canvas.scene().spriteTexturesKept(), 1);
+    // Once nothing holds the pixels, the texture goes.
+    twin.GetComponent<engine::Image>()->sprite.reset();
+    image.image->sprite.reset();
+    engine::Resources::UnloadAll();
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().spriteTexturesKept(), 0);
 }
