@@ -6,7 +6,8 @@
 // the work is less: an opaque rectangle is a plain fill, a translucent one is blended four
 // pixels at a time, and a label is blended only where it has ink (the runs of pixels with any
 // alpha, found once when it is rasterised). Nothing is drawn outside the clip rectangle.
-// The byte of a pixel that holds no colour is left as it is. Allocates nothing.
+// The byte of a pixel that holds no colour goes as SDL takes it in a fill (an alpha channel
+// blended, padding cleared) and is left as it is by a label. Allocates nothing.
 #include <cstdint>
 #include <vector>
 
