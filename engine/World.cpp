@@ -357,8 +357,8 @@ SceneObject* Build(const ObjectTemplate* objectTemplate, SceneObject* parent, Ve
         return nullptr;
     }
     const std::string& path = objectTemplate->name();
-    const std::string name = path.substr(path.rfind('/') + 1) + "(Clone)";
-    SceneObject& root = parent ? parent->CreateChild(name) : scene->CreateObject(name);
+    std::string name = path.substr(path.rfind('/') + 1) + "(Clone)";
+    SceneObject& root = parent ? parent->CreateChild(std::move(name)) : scene->CreateObject(std::move(name));
     root.transform().localPosition = position;
     root.transform().localRotation = rotation;
     world.BeginBatch();
