@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#define FIREWORKS_AVX2_FILL 1
+#endif
 
 namespace sdlbackend {
 namespace {
@@ -26,8 +30,44 @@ struct FillLanes {
     std::uint16_t keep[4] = {0, 0, 0, 0};
 };
 
+#if defined(FIREWORKS_AVX2_FILL)
+// Eight pixels at a time where the processor has AVX2; the same arithmetic as below.
+__attribute__((target("avx2"))) int FillRowWide(std::uint8_t* dst, int n, const FillLanes& lanes) {
+    std::uint16_t addLanes[16], keepLanes[16];
+    for (int k = 0; k < 16; ++k) {
+        addLanes[k] = lanes.add[k % 4];
+        keepLanes[k] = lanes.keep[k % 4];
+    }
+    const __m256i add = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(addLanes));
+    const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keepLanes));
+    const __m256i zero = _mm256_setzero_si256(), by255 = _mm256_set1_epi16(static_cast<short>(0x8081));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+        const __m256i d = _mm256_loadu_si256(p);
+        const __m256i lo = _mm256_add_epi16(
+            add, _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), by255), 7));
+        const __m256i hi = _mm256_add_epi16(
+            add, _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), by255), 7));
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));  // unpack and pack both work within 128-bit halves
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 void FillRow(std::uint8_t* dst, int n, const FillLanes& lanes) {
     int i = 0;
+#if defined(FIREWORKS_AVX2_FILL)
+    if (HasAvx2()) i = FillRowWide(dst, n, lanes);
+    dst += 4 * i;
+    n -= i;
+    i = 0;
+#endif
 #if defined(__SSE2__)
     auto repeat = [](const std::uint16_t* v) {
         return _mm_setr_epi16(static_cast<short>(v[0]), static_cast<short>(v[1]), static_cast<short>(v[2]),

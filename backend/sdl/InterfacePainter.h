@@ -3,11 +3,11 @@
 // software path, where SDL's own blending of a screen-sized translucent panel costs
 // milliseconds a frame. The arithmetic is SDL's software renderer's, so the picture is the one
 // SDL would draw (rectangles placed as it places them, the same blend of each channel); only
-// the work is less: an opaque rectangle is a plain fill, a translucent one is blended four
-// pixels at a time, and a label is blended only where it has ink (the runs of pixels with any
-// alpha, found once when it is rasterised). Nothing is drawn outside the clip rectangle.
-// The byte of a pixel that holds no colour goes as SDL takes it in a fill (an alpha channel
-// blended, padding cleared) and is left as it is by a label. Allocates nothing.
+// the work is less: an opaque rectangle is a plain fill, a translucent one is blended eight
+// pixels at a time (four without AVX2), and a label is blended only where it has ink (the runs
+// of pixels with any alpha, found once when it is rasterised). Nothing is drawn outside the
+// clip rectangle. The byte of a pixel that holds no colour goes as SDL takes it in a fill (an
+// alpha channel blended, padding cleared) and is left as it is by a label. Allocates nothing.
 #include <cstdint>
 #include <vector>
 

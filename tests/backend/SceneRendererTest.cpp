@@ -505,7 +505,7 @@ TEST_P(SceneRendererTest, AScrollViewShowsItsContentOnlyWithinItsViewport) {
 namespace {
 // Every kind of thing the interface draws, over stripes of colour so that blending shows: a
 // translucent panel over the whole screen, rectangles at fractional places (one opaque, one
-// hanging off the top-left corner), a label, a faded label, and a scroll view that clips a
+// hanging off the top-left corner, one narrow), a label, a faded label, and a scroll view that clips a
 // label and a rectangle.
 void BuildEveryKindOfElement(testing_support::TestWorld& world) {
     for (int i = 0; i < 5; ++i) {
@@ -536,6 +536,8 @@ void BuildEveryKindOfElement(testing_support::TestWorld& world) {
     place(canvasObject, "Panel", {0, 0}, {200, 200}).AddComponent<engine::Image>().color = {0.1f, 0.2f, 0.6f, 0.6f};
     place(canvasObject, "Opaque", {-40.6f, 60.3f}, {50.7f, 30.2f}).AddComponent<engine::Image>().color = {1, 1, 1, 1};
     place(canvasObject, "Corner", {-95.5f, 95.5f}, {30.3f, 30.7f}).AddComponent<engine::Image>().color = {1, 0, 0, 0.3f};
+    // 13 pixels wide: blended eight, four and one at a time.
+    place(canvasObject, "Narrow", {80.2f, -20}, {13.2f, 60}).AddComponent<engine::Image>().color = {0, 1, 1, 0.55f};
     label(place(canvasObject, "Label", {30.4f, 60.6f}, {100, 40}), "Hg <i>w</i>").richText = true;
     auto& faded = place(canvasObject, "Faded", {-30, 10}, {120, 40});
     faded.AddComponent<engine::CanvasGroup>().alpha = 0.45f;
