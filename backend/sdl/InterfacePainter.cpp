@@ -93,6 +93,36 @@ void FillRow(std::uint8_t* dst, int n, const FillLanes& lanes) {
         }
 }
 
+// Label pixels (ARGB8888) over n target pixels of the same byte order, as SDL's per-pixel-alpha
+// blit: transparent keeps, opaque copies, the rest weighs both sides in 1/256ths; the byte that
+// holds no colour is kept. Returns how many it did (the rest is the caller's, one at a time).
+int BlendSameOrder(std::uint8_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i fourth = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);  // each pixel's byte 3
+    auto blend = [&](__m128i sp, __m128i dp) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+        const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, a), 8),
+                                            _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a)), 8));
+        const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_or_si128(_mm_cmpeq_epi16(a, zero), fourth);
+        const __m128i out = _mm_or_si128(_mm_and_si128(opaque, sp), _mm_andnot_si128(opaque, mixed));
+        return _mm_or_si128(_mm_and_si128(clear, dp), _mm_andnot_si128(clear, out));
+    };
+    for (; i + 4 <= n; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), dv = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_packus_epi16(blend(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                             blend(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero))));
+    }
+#else
+    (void)dst;
+    (void)src;
+    (void)n;
+#endif
+    return i;
+}
+
 // The target's pixels that may be drawn: the surface, within the clip rectangle when there is one.
 bool DrawableArea(const SDL_Surface* target, const SDL_Rect* clip, SDL_Rect& area) {
     area = {0, 0, target->w, target->h};
@@ -194,11 +224,15 @@ void InterfacePainter::Blit(SDL_Surface* target, const LabelPixels& label, float
     const unsigned m = alphaMod;
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
     const std::vector<LabelPixels::Run>& runs = label.runs();
+    // The label's own byte order (blue, green, red in bytes 0 to 2) takes four pixels at a time.
+    const bool sameOrder = m == 255 && rByte == ByteOfShift(16) && gByte == ByteOfShift(8) && bByte == ByteOfShift(0);
     for (int row = rect.y; row < rect.y + rect.h; ++row) {
         const int ly = row - top;
         std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * target->pitch;
         for (int r = label.rowStart(ly); r < label.rowStart(ly + 1); ++r) {
-            const int begin = std::max(runs[r].x0 + left, rect.x), end = std::min(runs[r].x1 + left, rect.x + rect.w);
+            int begin = std::max(runs[r].x0 + left, rect.x);
+            const int end = std::min(runs[r].x1 + left, rect.x + rect.w);
+            if (sameOrder && begin < end) begin += BlendSameOrder(line + 4 * begin, &label.At(begin - left, ly), end - begin);
             for (int px = begin; px < end; ++px) {
                 const std::uint32_t s = label.At(px - left, ly);
                 const unsigned sr = (s >> 16) & 0xFFu, sg = (s >> 8) & 0xFFu, sb = s & 0xFFu, sa = s >> 24;

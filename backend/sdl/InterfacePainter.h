@@ -5,7 +5,8 @@
 // SDL would draw (rectangles placed as it places them, the same blend of each channel); only
 // the work is less: an opaque rectangle is a plain fill, a translucent one is blended eight
 // pixels at a time (four without AVX2), and a label is blended only where it has ink (the runs
-// of pixels with any alpha, found once when it is rasterised). Nothing is drawn outside the
+// of pixels with any alpha, found once when it is rasterised), four pixels at a time into a
+// surface of its own byte order. Nothing is drawn outside the
 // clip rectangle. The byte of a pixel that holds no colour goes as SDL takes it in a fill (an
 // alpha channel blended, padding cleared) and is left as it is by a label. Allocates nothing.
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    const std::uint32_t& At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 
     // A stretch [x0, x1) of row y whose pixels all have some alpha; rows' runs come in order.
     struct Run {
