@@ -6,12 +6,17 @@
 
 namespace engine {
 
+Color Texture::firstPixelColor() const {
+    if (width <= 0 || height <= 0 || rgba.size() < 4) return Color::white();
+    return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+}
+
 const Texture* Texture::whiteTexture() {
-    static const Texture white{Color::white()};
+    static const Texture white{"white", 1, 1, {255, 255, 255, 255}};
     return &white;
 }
 const Texture* Texture::blackTexture() {
-    static const Texture black{Color::black()};
+    static const Texture black{"black", 1, 1, {0, 0, 0, 255}};
     return &black;
 }
 
@@ -24,7 +29,7 @@ GuiEventType Gui::currentEventType() { return CurrentState().gui.event; }
 void Gui::DrawTexture(Rect screenRect, const Texture* texture) {
     GuiState& gui = CurrentState().gui;
     if (!gui.inPass || gui.event != GuiEventType::Repaint || !texture) return;
-    const Color c = texture->color, t = gui.color;
+    const Color c = texture->firstPixelColor(), t = gui.color;
     gui.draws.push_back({screenRect, {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}, gui.depth});
 }
 

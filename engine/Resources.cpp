@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -18,9 +19,14 @@ struct ResourceState {
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
     std::set<std::string, std::less<>> reportedMissing;
     std::string assets = FIREWORKS_ASSETS_DIR;
+    Resources::ImageDecoder decoder = nullptr;
 };
+
+// An image file larger than this is not a sprite of the toy's.
+constexpr std::size_t kMaxImageBytes = 64u << 20;
 ResourceState& State() {
     static ResourceState state;
     return state;
@@ -111,6 +117,44 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     return clip;
 }
 
+std::optional<Sprite> Resources::LoadSprite(const std::string& path) {
+    auto& s = State();
+    auto it = s.textures.find(path);
+    if (it == s.textures.end()) {
+        const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".png");
+        if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
+            ReportMissingOnce(path, std::string(why));
+            return std::nullopt;
+        }
+        if (!s.decoder) {
+            ReportMissingOnce(path, "no image decoder");
+            return std::nullopt;
+        }
+        std::string bytes;
+        int failure = 0;
+        if (ReadRegularFile(file.string(), kMaxImageBytes, bytes, failure) != RegularFileRead::Read) {
+            ReportMissingOnce(path, "file missing, unreadable or too large under " + s.assets);
+            return std::nullopt;
+        }
+        auto texture = std::make_shared<Texture>();
+        std::string error;
+        if (!s.decoder(bytes, *texture, error) || texture->width <= 0 || texture->height <= 0 ||
+            texture->rgba.size() != static_cast<std::size_t>(texture->width) * texture->height * 4) {
+            ReportMissingOnce(path, (error.empty() ? std::string("not an image") : error) + " (" + file.string() + ")");
+            return std::nullopt;
+        }
+        texture->name = path;
+        it = s.textures.emplace(path, std::move(texture)).first;
+    }
+    Sprite sprite;
+    sprite.texture = it->second;
+    sprite.width = static_cast<float>(it->second->width);
+    sprite.height = static_cast<float>(it->second->height);
+    return sprite;
+}
+
+void Resources::SetImageDecoder(ImageDecoder decoder) { State().decoder = decoder; }
+
 void Resources::SetAssetsFolder(std::string folder) { State().assets = std::move(folder); }
 const std::string& Resources::AssetsFolder() { return State().assets; }
 
@@ -118,6 +162,7 @@ void Resources::UnloadAll() {
     auto& s = State();
     s.texts.clear();
     s.clips.clear();
+    s.textures.clear();
     s.reportedMissing.clear();
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// Resources by path: object templates (registered in code), text resources and audio clips
-// (files under the assets folder). Everything loads once and stays for the run. A path that
+// Resources by path: object templates (registered in code), text resources, audio clips and
+// sprites (files under the assets folder). Everything loads once and stays for the run. A path that
 // does not load gives an empty result and one log line naming it, never a crash. A path names
 // a file inside the assets folder: an absolute one, one with "." or "..", or one through a
 // link that leads out of the folder is refused.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/ObjectTemplate.h"
+#include "engine/Sprite.h"
 
 namespace engine {
 
@@ -23,6 +26,14 @@ public:
     static const std::string* LoadText(const std::string& path);
     // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged.
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+    // "Sprites/Name" -> assets/Sprites/Name.png: the whole texture at 100 pixels per unit, its
+    // pixels decoded once; nothing when missing, damaged or with no image decoder registered.
+    static std::optional<Sprite> LoadSprite(const std::string& path);
+
+    // Decodes an image file's bytes into texture (width, height, rgba); false with a reason
+    // when it cannot. The backend registers one; it stays registered, like templates.
+    using ImageDecoder = bool (*)(std::string_view bytes, Texture& texture, std::string& error);
+    static void SetImageDecoder(ImageDecoder decoder);
 
     // The build's assets folder unless set (tests point it at a folder of their own).
     static void SetAssetsFolder(std::string folder);

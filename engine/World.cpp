@@ -362,19 +362,22 @@ void World::CompactBehaviours() {
 
 void Destroy(Object* target, float delaySeconds) { World::Current().Destroy(target, delaySeconds); }
 
-SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation) {
+namespace {
+// The instance's root in the active scene, under parent when there is one, built in one batch.
+SceneObject* Build(const ObjectTemplate* objectTemplate, SceneObject* parent, Vector3 position, Quaternion rotation) {
     if (!objectTemplate) {
         Log::Error("Instantiate: the template is missing");
         return nullptr;
     }
     World& world = World::Current();
-    Scene* scene = world.ActiveScene();
-    if (!scene) {
+    Scene* scene = parent ? nullptr : world.ActiveScene();
+    if (!parent && !scene) {
         Log::Error("Instantiate: no scene is loaded for \"" + objectTemplate->name() + "\"");
         return nullptr;
     }
     const std::string& path = objectTemplate->name();
-    SceneObject& root = scene->CreateObject(path.substr(path.rfind('/') + 1) + "(Clone)");
+    std::string name = path.substr(path.rfind('/') + 1) + "(Clone)";
+    SceneObject& root = parent ? parent->CreateChild(std::move(name)) : scene->CreateObject(std::move(name));
     root.transform().localPosition = position;
     root.transform().localRotation = rotation;
     world.BeginBatch();
@@ -382,11 +385,14 @@ SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position,
     world.EndBatch();
     return &root;
 }
+}  // namespace
+
+SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation) {
+    return Build(objectTemplate, nullptr, position, rotation);
+}
 
 SceneObject* Instantiate(const ObjectTemplate* objectTemplate, SceneObject* parent) {
-    SceneObject* object = Instantiate(objectTemplate, parent ? parent->transform().position() : Vector3{});
-    if (object && parent) object->SetParent(parent, false);
-    return object;
+    return Build(objectTemplate, parent, {}, {});
 }
 
 }  // namespace engine

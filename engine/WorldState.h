@@ -46,6 +46,7 @@ struct InputState {
     int touchCount = 0;
     std::array<ButtonState, Input::kMouseButtons> mouse{};
     Vector3 mousePosition;
+    bool mouseUsed = false;  // it has moved or clicked
     Vector2 mouseScrollDelta;  // this frame's wheel turn
     std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
     Vector3 acceleration;

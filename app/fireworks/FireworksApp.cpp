@@ -8,6 +8,7 @@
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
 #include "backend/headless/WavWriter.h"
+#include "backend/sdl/ImageDecoder.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
 #include "backend/sdl/TextRenderer.h"
@@ -143,6 +144,8 @@ int RunFireworks(const CommandLine& c) {
     // Desktop builds stand the mouse and arrow keys in for touch and tilt unless told otherwise.
     game::GameController::IsEditor = c.editor.value_or(true);
     if (c.seed) engine::Random::Seed(*c.seed);
+    // Sprites decode as they load, before anything is drawn (and in headless runs too).
+    sdlbackend::RegisterImageDecoder();
 
     std::string dataDir = c.dataDir;
     if (dataDir.empty()) dataDir = sdlbackend::UserDataFolder();

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -29,8 +31,17 @@ void WriteWav(const fs::path& file) {
     std::ofstream(file, std::ios::binary) << wav;
 }
 
+// Stands in for the backend's image decoder: any bytes are a 1 x 1 picture; counts its calls.
+int g_decodes = 0;
+bool DecodeAnything(std::string_view, engine::Texture& texture, std::string&) {
+    ++g_decodes;
+    texture.width = texture.height = 1;
+    texture.rgba = {1, 2, 3, 4};
+    return true;
+}
+
 // An assets folder with files inside, secrets beside it, and links that lead out of it and within it:
-//   root/assets/Text/Hello.txt, root/assets/Audio/Tone.wav
+//   root/assets/Text/Hello.txt, root/assets/Audio/Tone.wav, root/assets/Sprites/Dot.png
 //   root/assets/Text/Leak.txt -> root/secret.txt, root/assets/Out -> root/outside, root/assets/Inner -> Text
 //   root/secret.txt, root/secret.wav, root/outside/secret.txt, root/outside/secret.wav
 class ResourcesTest : public ::testing::Test {
@@ -43,16 +54,24 @@ protected:
         fs::create_directories(root.Path() / "outside");
         std::ofstream(assets / "Text" / "Hello.txt", std::ios::binary) << "hello";
         WriteWav(assets / "Audio" / "Tone.wav");
+        fs::create_directories(assets / "Sprites");
+        std::ofstream(assets / "Sprites" / "Dot.png", std::ios::binary) << "dot";
         for (const fs::path& folder : {root.Path(), root.Path() / "outside"}) {
             std::ofstream(folder / "secret.txt", std::ios::binary) << "secret";
             WriteWav(folder / "secret.wav");
+            std::ofstream(folder / "secret.png", std::ios::binary) << "secret";
         }
         fs::create_symlink(root.Path() / "secret.txt", assets / "Text" / "Leak.txt");
         fs::create_directory_symlink(root.Path() / "outside", assets / "Out");
         fs::create_directory_symlink("Text", assets / "Inner");
         engine::Resources::SetAssetsFolder(assets.string());
+        engine::Resources::SetImageDecoder(&DecodeAnything);
+        g_decodes = 0;
     }
-    void TearDown() override { engine::ResetProcessState(); }
+    void TearDown() override {
+        engine::Resources::SetImageDecoder(nullptr);
+        engine::ResetProcessState();
+    }
 
     testing_support::TempFolder root;
 };
@@ -65,7 +84,23 @@ TEST_F(ResourcesTest, FilesInsideTheAssetsFolderLoadAndLinksWithinItAreFollowed)
     ASSERT_NE(throughLink, nullptr);
     EXPECT_EQ(*throughLink, "hello");
     EXPECT_NE(engine::Resources::LoadAudioClip("Audio/Tone"), nullptr);
+    // A sprite is decoded once, however often it is asked for, and covers its whole texture.
+    const std::optional<engine::Sprite> dot = engine::Resources::LoadSprite("Sprites/Dot");
+    ASSERT_TRUE(dot && dot->texture);
+    EXPECT_EQ(dot->texture->name, "Sprites/Dot");
+    EXPECT_EQ(dot->width, 1);
+    EXPECT_EQ(dot->height, 1);
+    EXPECT_EQ(engine::Resources::LoadSprite("Sprites/Dot")->texture, dot->texture);
+    EXPECT_EQ(g_decodes, 1);
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);
+}
+
+TEST_F(ResourcesTest, WithNoImageDecoderASpriteLoadsNothingAndSaysWhyOnce) {
+    engine::Resources::SetImageDecoder(nullptr);
+    EXPECT_FALSE(engine::Resources::LoadSprite("Sprites/Dot"));
+    EXPECT_FALSE(engine::Resources::LoadSprite("Sprites/Dot"));
+    ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u);
+    EXPECT_EQ(engine::Log::Entries().front().message, "Resources: could not load \"Sprites/Dot\": no image decoder");
 }
 
 TEST_F(ResourcesTest, PathsOutOfTheAssetsFolderLoadNothingAndAreLoggedOnce) {
@@ -90,8 +125,10 @@ TEST_F(ResourcesTest, PathsOutOfTheAssetsFolderLoadNothingAndAreLoggedOnce) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(engine::Resources::LoadText(c.path), nullptr) << c.what;
             EXPECT_EQ(engine::Resources::LoadAudioClip(c.path), nullptr) << c.what;
+            EXPECT_FALSE(engine::Resources::LoadSprite(c.path)) << c.what;
         }
-        // One line per path: the text and the clip share it.
+        EXPECT_EQ(g_decodes, 0) << c.what;
+        // One line per path: the text, the clip and the sprite share it.
         ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u) << c.what;
         EXPECT_EQ(engine::Log::Entries().front().message,
                   "Resources: could not load \"" + c.path + "\": " + c.why)
