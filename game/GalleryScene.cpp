@@ -1,5 +1,6 @@
 #include "game/GalleryScene.h"
 
+#include "game/PlayScene.h"
 #include "game/gallery/WidgetGallery.h"
 
 #include <functional>
@@ -84,13 +85,7 @@ void BuildMessageBox(engine::SceneObject& canvas) {
 }  // namespace
 
 void BuildGalleryScene(engine::Scene& scene) {
-    auto& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = engine::Camera::kMainTag;
-    cameraObject.transform().localPosition = {0, 0, -10};
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 5;
-    camera.backgroundColor = {0.01f, 0.01f, 0.04f, 1};
-    cameraObject.AddComponent<engine::Backdrop>();
+    BuildNightSkyCamera(scene);
 
     engine::SceneObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();

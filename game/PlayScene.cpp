@@ -14,7 +14,7 @@
 
 namespace game {
 
-void BuildLauncher(engine::Scene& scene) {
+void BuildNightSkyCamera(engine::Scene& scene) {
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.tag = engine::Camera::kMainTag;
     cameraObject.transform().localPosition = {0, 0, -10};
@@ -22,7 +22,10 @@ void BuildLauncher(engine::Scene& scene) {
     camera.orthographicSize = 5;
     camera.backgroundColor = {0.01f, 0.01f, 0.04f, 1};
     cameraObject.AddComponent<engine::Backdrop>();
+}
 
+void BuildLauncher(engine::Scene& scene) {
+    BuildNightSkyCamera(scene);
     auto& play = scene.CreateObject("GamePlay");
     play.AddComponent<GamePlaySceneController>();
     play.AddComponent<GameController>();

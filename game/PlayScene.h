@@ -12,6 +12,8 @@ inline constexpr const char* kPlaySceneName = "GamePlay";
 // Registers the scene and the templates it uses; call once before loading it.
 void RegisterPlayScene();
 void BuildPlayScene(engine::Scene& scene);
+// The main camera, ten units tall, looking at the night sky.
+void BuildNightSkyCamera(engine::Scene& scene);
 // Only the sky and the launcher: fireworks under the fingers, with no screens over them.
 void BuildLauncher(engine::Scene& scene);
 
