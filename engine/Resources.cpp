@@ -14,12 +14,17 @@
 
 namespace engine {
 namespace {
+const std::string& DefaultAssetsFolder() {
+    static const std::string folder = Resources::FindAssetsFolder({}, Resources::RunningProgram()).folder;
+    return folder;
+}
+
 struct ResourceState {
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::set<std::string, std::less<>> reportedMissing;
-    std::string assets = FIREWORKS_ASSETS_DIR;
+    std::string assets = DefaultAssetsFolder();
 };
 ResourceState& State() {
     static ResourceState state;
@@ -31,6 +36,8 @@ ResourceState& State() {
 // refused, or nothing when the file may be read.
 std::string_view WhyRefused(const std::string& path, const std::filesystem::path& root,
                             const std::filesystem::path& file) {
+    // An empty folder would read beside the working directory.
+    if (root.empty()) return "no assets folder";
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return "not a resource path";
     std::istringstream parts(path);
     std::string part;
@@ -111,6 +118,41 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
 void Resources::SetAssetsFolder(std::string folder) { State().assets = std::move(folder); }
 const std::string& Resources::AssetsFolder() { return State().assets; }
 
+Resources::AssetsSearch Resources::FindAssetsFolder(const std::string& given, const std::string& program) {
+    namespace fs = std::filesystem;
+    AssetsSearch search;
+    std::error_code error;
+    auto consider = [&](const fs::path& folder) {
+        search.looked.push_back(folder.string());
+        if (!fs::is_directory(folder, error)) return false;
+        search.folder = folder.string();
+        return true;
+    };
+    if (!given.empty()) {
+        consider(given);
+        return search;
+    }
+    if (program.empty()) return search;
+    const fs::path bin = fs::absolute(program, error).lexically_normal().parent_path();
+    if (error) return search;
+    if (consider(bin.parent_path() / "share" / "fireworks")) return search;
+    for (fs::path folder = bin;; folder = folder.parent_path()) {
+        if (fs::is_regular_file(folder / "CMakeCache.txt", error)) {
+            consider(folder / "assets");
+            return search;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    search.looked.push_back("a build tree's assets/ above " + bin.string());
+    return search;
+}
+
+std::string Resources::RunningProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}
+
 void Resources::UnloadAll() {
     auto& s = State();
     s.texts.clear();
@@ -120,7 +162,7 @@ void Resources::UnloadAll() {
 
 void detail::ResetResources() {
     Resources::UnloadAll();
-    State().assets = ResourceState{}.assets;
+    State().assets = DefaultAssetsFolder();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // link that leads out of the folder is refused.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ObjectTemplate.h"
 
@@ -23,9 +24,22 @@ public:
     // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged.
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
 
-    // The build's assets folder unless set (tests point it at a folder of their own).
+    // The folder found beside the running program unless set (tests point it at a folder of
+    // their own); empty when none was found, and then every file is refused.
     static void SetAssetsFolder(std::string folder);
     static const std::string& AssetsFolder();
+
+    struct AssetsSearch {
+        std::string folder;               // empty when none was found
+        std::vector<std::string> looked;  // where it looked, in order, for a message
+    };
+    // A given folder (the user's choice) alone counts when not empty. Otherwise the folder
+    // beside the program: installed, <prefix>/bin/x -> <prefix>/share/fireworks; or in the
+    // build tree the program was built in (the nearest folder above it holding CMakeCache.txt),
+    // its assets/. Only a folder counts as found.
+    static AssetsSearch FindAssetsFolder(const std::string& given, const std::string& program);
+    // The running program's file; empty where the system does not say.
+    static std::string RunningProgram();
     // Forgets loaded files (templates stay registered); for tests.
     static void UnloadAll();
 };
