@@ -46,21 +46,22 @@ install(FILES ${generated}/copyright ${generated}/changelog.Debian.gz DESTINATIO
 set(CPACK_PACKAGE_NAME fireworks)
 set(CPACK_PACKAGE_VENDOR "The Fireworks authors")
 set(CPACK_PACKAGE_CONTACT "The Fireworks authors <fireworks@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fireworks touch toy for small children")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch toy for small children that launches glowing fireworks")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not games: Debian keeps that section's programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FIREWORKS_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Every finger on the screen launches round, glowing fireworks where it
- touches: one at once, then more while the finger stays, faster the faster
- it moves. Each burst takes one of seven bright colours and shifts towards a
- second one while its sparks fly. On a desktop the mouse stands in for a
- finger and the arrow keys tilt the sky.")
+# The summary comes first as the synopsis; this follows it, in lines as the package shows them.
+set(CPACK_PACKAGE_DESCRIPTION "Every finger on the screen launches round, glowing fireworks where it
+touches: one at once, then more while the finger stays, faster the faster
+it moves. Each burst takes one of seven bright colours and shifts towards a
+second one while its sparks fly. On a desktop the mouse stands in for a
+finger and the arrow keys tilt the sky.")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -109,6 +109,12 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
     }
     for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(Usr() / file)) << file;
     EXPECT_NE(Bytes(Usr() / "share/applications" / (id + ".desktop")).find("\nIcon=" + id + "\n"), std::string::npos);
+    // The metainfo's screenshot is one the repository keeps (its web copy goes up beside the home page).
+    const std::string metainfo = Bytes(Usr() / "share/metainfo" / (id + ".metainfo.xml"));
+    const auto end = metainfo.find("</image>"), start = metainfo.rfind("/screenshots/", end);
+    ASSERT_TRUE(end != std::string::npos && start != std::string::npos) << metainfo;
+    const std::string shot = metainfo.substr(start + 1, end - start - 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(FIREWORKS_SOURCE_DIR) / "docs" / shot)) << shot;
 }
 
 TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
