@@ -77,7 +77,8 @@ std::array<double, 4> Sample(double x, double y, const std::vector<Ray>& rays) {
     Rgb c{kSkyTop.r + (kSkyBottom.r - kSkyTop.r) * y, kSkyTop.g + (kSkyBottom.g - kSkyTop.g) * y,
           kSkyTop.b + (kSkyBottom.b - kSkyTop.b) * y};
     for (const Ray& ray : rays)
-        if (SegmentDistance(x, y, ray) <= kRayWidth / 2 || std::hypot(x - ray.dx, y - ray.dy) <= kDotRadius) c = ray.color;
+        if (SegmentDistance(x, y, ray) <= kRayWidth / 2 || std::hypot(x - ray.dx, y - ray.dy) <= kDotRadius)
+            c = ray.color;
     if (std::hypot(x - kCx, y - kCy) <= kCoreRadius) c = kCore;
     return {c.r, c.g, c.b, 1};
 }
@@ -92,10 +93,11 @@ std::vector<std::uint8_t> Draw(int size) {
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
                     const auto s = Sample((px + (sx + 0.5) / n) / size, (py + (sy + 0.5) / n) / size, rays);
-                    for (int k = 0; k < 3; ++k) sum[static_cast<std::size_t>(k)] += s[static_cast<std::size_t>(k)] * s[3];
+                    for (std::size_t k = 0; k < 3; ++k) sum[k] += s[k] * s[3];
                     sum[3] += s[3];
                 }
-            const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + static_cast<std::size_t>(px)) * 4;
+            const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(size) +
+                                    static_cast<std::size_t>(px)) * 4;
             const double alpha = sum[3] / (n * n);
             for (std::size_t k = 0; k < 3; ++k)
                 rgba[at + k] = static_cast<std::uint8_t>(sum[3] > 0 ? std::lround(255 * sum[k] / sum[3]) : 0);
@@ -160,15 +162,15 @@ std::string Svg() {
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"512\" height=\"512\" viewBox=\"0 0 512 512\">\n"
         << "  <defs><linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"512\">"
-        << "<stop offset=\"0\" stop-color=\"" << Hex(kSkyTop) << "\"/><stop offset=\"1\" stop-color=\"" << Hex(kSkyBottom)
-        << "\"/></linearGradient></defs>\n"
+        << "<stop offset=\"0\" stop-color=\"" << Hex(kSkyTop) << "\"/>"
+        << "<stop offset=\"1\" stop-color=\"" << Hex(kSkyBottom) << "\"/></linearGradient></defs>\n"
         << "  <rect width=\"512\" height=\"512\" rx=\"" << at(kCorner) << "\" fill=\"url(#sky)\"/>\n";
     for (const Ray& ray : Rays()) {
         svg << "  <line x1=\"" << at(ray.x0) << "\" y1=\"" << at(ray.y0) << "\" x2=\"" << at(ray.x1) << "\" y2=\""
             << at(ray.y1) << "\" stroke=\"" << Hex(ray.color) << "\" stroke-width=\"" << at(kRayWidth)
             << "\" stroke-linecap=\"round\"/>\n";
-        svg << "  <circle cx=\"" << at(ray.dx) << "\" cy=\"" << at(ray.dy) << "\" r=\"" << at(kDotRadius) << "\" fill=\""
-            << Hex(ray.color) << "\"/>\n";
+        svg << "  <circle cx=\"" << at(ray.dx) << "\" cy=\"" << at(ray.dy) << "\" r=\"" << at(kDotRadius)
+            << "\" fill=\"" << Hex(ray.color) << "\"/>\n";
     }
     svg << "  <circle cx=\"" << at(kCx) << "\" cy=\"" << at(kCy) << "\" r=\"" << at(kCoreRadius) << "\" fill=\""
         << Hex(kCore) << "\"/>\n</svg>\n";
@@ -190,7 +192,8 @@ int main(int argc, char** argv) {
         std::ofstream svg(folder / (name + ".svg"), std::ios::binary);
         svg << Svg();
         if (!svg.flush()) {
-            std::fprintf(stderr, "fireworks-icongen: cannot write %s.svg in %s\n", name.c_str(), folder.string().c_str());
+            std::fprintf(stderr, "fireworks-icongen: cannot write %s.svg in %s\n", name.c_str(),
+                         folder.string().c_str());
             return 1;
         }
     }

@@ -64,8 +64,8 @@ protected:
 
     // The installed program, run from the stage with FIREWORKS_ASSETS as given (unset when empty).
     ToyRun RunInstalled(const std::string& arguments, const std::string& assetsVariable = "") const {
-        const std::string variable =
-            assetsVariable.empty() ? "env -u FIREWORKS_ASSETS " : "env FIREWORKS_ASSETS=" + Quoted(assetsVariable) + " ";
+        const std::string variable = assetsVariable.empty() ? "env -u FIREWORKS_ASSETS "
+                                                            : "env FIREWORKS_ASSETS=" + Quoted(assetsVariable) + " ";
         return RunCommand("cd " + Quoted(stage->Path()) + " && " + variable + Quoted(Usr() / "bin" / "fireworks") +
                           " --data-dir " + Quoted(data.Path()) + " " + arguments);
     }
@@ -95,8 +95,10 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
     }
     EXPECT_GE(files, 6);  // three sounds, two fonts and the fonts' licence at least
     const std::string id = FIREWORKS_APP_ID;
-    std::vector<fs::path> expected = {"share/applications/" + id + ".desktop", "share/metainfo/" + id + ".metainfo.xml",
-                                      "share/icons/hicolor/scalable/apps/" + id + ".svg", "share/doc/fireworks/copyright"};
+    std::vector<fs::path> expected = {"share/applications/" + id + ".desktop",
+                                      "share/metainfo/" + id + ".metainfo.xml",
+                                      "share/icons/hicolor/scalable/apps/" + id + ".svg",
+                                      "share/doc/fireworks/copyright"};
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256", "512"}) {
         const fs::path icon = Usr() / "share/icons/hicolor" / (std::string(size) + "x" + size) / "apps" / (id + ".png");
         expected.push_back(fs::relative(icon, Usr()));
@@ -165,7 +167,8 @@ TEST_F(InstallTest, TheInstalledToyReadsTheInstalledFolderAndStopsWithoutOne) {
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"none", "", "", 1, "fireworks: no assets folder (the sounds, fonts and texts); looked in: " + Assets().string()},
+        {"none", "", "", 1,
+         "fireworks: no assets folder (the sounds, fonts and texts); looked in: " + Assets().string()},
         {"the variable", "", aside.string(), 0, ""},
         {"the option", "--assets " + Quoted(aside), "", 0, ""},
         {"the option over the variable", "--assets " + Quoted(aside), "/nowhere", 0, ""},

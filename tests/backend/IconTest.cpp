@@ -15,7 +15,8 @@ struct Pixel {
 TEST(Icon, EverySizeDecodesAsARoundedBurstOnTheNightSky) {
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         SCOPED_TRACE(size);
-        const std::string file = std::string(FIREWORKS_ICON_DIR) + "/" + FIREWORKS_APP_ID + "-" + std::to_string(size) + ".png";
+        const std::string file =
+            std::string(FIREWORKS_ICON_DIR) + "/" + FIREWORKS_APP_ID + "-" + std::to_string(size) + ".png";
         SDL_Surface* image = IMG_Load(file.c_str());
         ASSERT_NE(image, nullptr) << IMG_GetError();
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);

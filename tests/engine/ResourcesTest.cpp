@@ -123,13 +123,14 @@ TEST_F(ResourcesTest, WithoutAnAssetsFolderNothingIsReadFromTheWorkingFolder) {
 TEST(ResourcesFindTest, TheAssetsFolderIsTheGivenOneOrTheOneBesideTheProgram) {
     testing_support::TempFolder tree;
     const fs::path t = tree.Path();
-    for (const char* folder : {"usr/bin", "usr/share/fireworks", "build/assets", "build/app", "build/tests/toolkit/alloc",
-                               "build/stage/usr/bin", "build/stage/usr/share/fireworks", "build/bare/app", "odd/bin",
-                               "odd/share", "lone/bin"})
+    for (const char* folder : {"usr/bin", "usr/share/fireworks", "build/assets", "build/app",
+                               "build/tests/toolkit/alloc", "build/stage/usr/bin", "build/stage/usr/share/fireworks",
+                               "build/bare/app", "odd/bin", "odd/share", "lone/bin"})
         fs::create_directories(t / folder);
     for (const char* file : {"usr/bin/fireworks", "build/CMakeCache.txt", "build/app/fireworks",
-                             "build/tests/toolkit/alloc/tests", "build/stage/usr/bin/fireworks", "build/bare/CMakeCache.txt",
-                             "build/bare/app/fireworks", "odd/bin/fireworks", "odd/share/fireworks", "lone/bin/fireworks"})
+                             "build/tests/toolkit/alloc/tests", "build/stage/usr/bin/fireworks",
+                             "build/bare/CMakeCache.txt", "build/bare/app/fireworks", "odd/bin/fireworks",
+                             "odd/share/fireworks", "lone/bin/fireworks"})
         std::ofstream(t / file) << "x";
     struct Case {
         const char* what;
