@@ -25,7 +25,16 @@ namespace {
 using testing_support::RunCommand;
 using testing_support::ToyRun;
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// The parts one after another: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal added to a
+// temporary string.
+template <typename... Parts>
+std::string Join(const Parts&... parts) {
+    std::string joined;
+    (joined.append(parts), ...);
+    return joined;
+}
+
+std::string Quoted(const fs::path& path) { return Join("'", path.string(), "'"); }
 
 std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -48,8 +57,8 @@ class InstallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         stage = new testing_support::TempFolder;
-        const ToyRun install = RunCommand("DESTDIR=" + Quoted(stage->Path()) + " " + Quoted(FIREWORKS_CMAKE) +
-                                          " --install " + Quoted(FIREWORKS_BUILD_DIR) + " --prefix /usr");
+        const ToyRun install = RunCommand(Join("DESTDIR=", Quoted(stage->Path()), " ", Quoted(FIREWORKS_CMAKE),
+                                               " --install ", Quoted(FIREWORKS_BUILD_DIR), " --prefix /usr"));
         installStatus = install.status;
         installOutput = install.output;
     }
@@ -64,10 +73,11 @@ protected:
 
     // The installed program, run from the stage with FIREWORKS_ASSETS as given (unset when empty).
     ToyRun RunInstalled(const std::string& arguments, const std::string& assetsVariable = "") const {
-        const std::string variable = assetsVariable.empty() ? "env -u FIREWORKS_ASSETS "
-                                                            : "env FIREWORKS_ASSETS=" + Quoted(assetsVariable) + " ";
-        return RunCommand("cd " + Quoted(stage->Path()) + " && " + variable + Quoted(Usr() / "bin" / "fireworks") +
-                          " --data-dir " + Quoted(data.Path()) + " " + arguments);
+        const std::string variable = assetsVariable.empty()
+                                         ? Join("env -u FIREWORKS_ASSETS ")
+                                         : Join("env FIREWORKS_ASSETS=", Quoted(assetsVariable), " ");
+        return RunCommand(Join("cd ", Quoted(stage->Path()), " && ", variable, Quoted(Usr() / "bin" / "fireworks"),
+                               " --data-dir ", Quoted(data.Path()), " ", arguments));
     }
 
     static testing_support::TempFolder* stage;
@@ -95,12 +105,12 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
     }
     EXPECT_GE(files, 6);  // three sounds, two fonts and the fonts' licence at least
     const std::string id = FIREWORKS_APP_ID;
-    std::vector<fs::path> expected = {"share/applications/" + id + ".desktop",
-                                      "share/metainfo/" + id + ".metainfo.xml",
-                                      "share/icons/hicolor/scalable/apps/" + id + ".svg",
+    std::vector<fs::path> expected = {Join("share/applications/", id, ".desktop"),
+                                      Join("share/metainfo/", id, ".metainfo.xml"),
+                                      Join("share/icons/hicolor/scalable/apps/", id, ".svg"),
                                       "share/doc/fireworks/copyright"};
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256", "512"}) {
-        const fs::path icon = Usr() / "share/icons/hicolor" / (std::string(size) + "x" + size) / "apps" / (id + ".png");
+        const fs::path icon = Usr() / "share/icons/hicolor" / Join(size, "x", size) / "apps" / Join(id, ".png");
         expected.push_back(fs::relative(icon, Usr()));
         // A PNG of the size its folder names.
         const std::string png = Bytes(icon);
@@ -110,9 +120,10 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
         EXPECT_EQ(std::to_string(width), size) << icon;
     }
     for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(Usr() / file)) << file;
-    EXPECT_NE(Bytes(Usr() / "share/applications" / (id + ".desktop")).find("\nIcon=" + id + "\n"), std::string::npos);
+    EXPECT_NE(Bytes(Usr() / "share/applications" / Join(id, ".desktop")).find(Join("\nIcon=", id, "\n")),
+              std::string::npos);
     // The metainfo's screenshot is one the repository keeps (its web copy goes up beside the home page).
-    const std::string metainfo = Bytes(Usr() / "share/metainfo" / (id + ".metainfo.xml"));
+    const std::string metainfo = Bytes(Usr() / "share/metainfo" / Join(id, ".metainfo.xml"));
     const auto end = metainfo.find("</image>"), start = metainfo.rfind("/screenshots/", end);
     ASSERT_TRUE(end != std::string::npos && start != std::string::npos) << metainfo;
     const std::string shot = metainfo.substr(start + 1, end - start - 1);
@@ -121,9 +132,9 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
 
 TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
     const fs::path shot = out.Path() / "shot.png", sound = out.Path() / "sound.wav";
-    const ToyRun r = RunInstalled("--headless --frames 60 --seed 7 --input " +
-                                  Quoted(fs::path(FIREWORKS_SOURCE_DIR) / "tests/data/drag-across.txt") +
-                                  " --stats --screenshot " + Quoted(shot) + " --audio-out " + Quoted(sound));
+    const ToyRun r = RunInstalled(Join("--headless --frames 60 --seed 7 --input ",
+                                       Quoted(fs::path(FIREWORKS_SOURCE_DIR) / "tests/data/drag-across.txt"),
+                                       " --stats --screenshot ", Quoted(shot), " --audio-out ", Quoted(sound)));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("could not"), std::string::npos) << r.output;
     std::string last = r.output;
@@ -168,15 +179,15 @@ TEST_F(InstallTest, TheInstalledToyReadsTheInstalledFolderAndStopsWithoutOne) {
     };
     const std::vector<Case> cases = {
         {"none", "", "", 1,
-         "fireworks: no assets folder (the sounds, fonts and texts); looked in: " + Assets().string()},
+         Join("fireworks: no assets folder (the sounds, fonts and texts); looked in: ", Assets().string())},
         {"the variable", "", aside.string(), 0, ""},
-        {"the option", "--assets " + Quoted(aside), "", 0, ""},
-        {"the option over the variable", "--assets " + Quoted(aside), "/nowhere", 0, ""},
+        {"the option", Join("--assets ", Quoted(aside)), "", 0, ""},
+        {"the option over the variable", Join("--assets ", Quoted(aside)), "/nowhere", 0, ""},
         {"a variable naming nothing", "", "/nowhere", 1, "looked in: /nowhere."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        r = RunInstalled("--headless --frames 2 --stats " + c.arguments, c.variable);
+        r = RunInstalled(Join("--headless --frames 2 --stats ", c.arguments), c.variable);
         EXPECT_EQ(r.status, c.status) << r.output;
         if (!c.said.empty()) {
             EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;

@@ -140,6 +140,10 @@ TEST(ResourcesFindTest, TheAssetsFolderIsTheGivenOneOrTheOneBesideTheProgram) {
         std::vector<std::string> looked;
     };
     const auto in = [&](const char* path) { return (t / path).string(); };
+    const auto buildTreeAbove = [&](const char* path) {
+        std::string text = "a build tree's assets/ above ";
+        return text.append(in(path));
+    };
     const std::vector<Case> cases = {
         {"installed", "", in("usr/bin/fireworks"), "usr/share/fireworks", {in("usr/share/fireworks")}},
         {"the build tree", "", in("build/app/fireworks"), "build/assets",
@@ -151,9 +155,9 @@ TEST(ResourcesFindTest, TheAssetsFolderIsTheGivenOneOrTheOneBesideTheProgram) {
         {"the nearest build tree has none", "", in("build/bare/app/fireworks"), "",
          {in("build/bare/share/fireworks"), in("build/bare/assets")}},
         {"a file is no folder", "", in("odd/bin/fireworks"), "",
-         {in("odd/share/fireworks"), "a build tree's assets/ above " + in("odd/bin")}},
+         {in("odd/share/fireworks"), buildTreeAbove("odd/bin")}},
         {"nothing there", "", in("lone/bin/fireworks"), "",
-         {in("lone/share/fireworks"), "a build tree's assets/ above " + in("lone/bin")}},
+         {in("lone/share/fireworks"), buildTreeAbove("lone/bin")}},
         {"given", in("build/assets"), in("usr/bin/fireworks"), "build/assets", {in("build/assets")}},
         {"given but missing: no other", in("missing"), in("usr/bin/fireworks"), "", {in("missing")}},
         {"given but a file", in("usr/bin/fireworks"), in("build/app/fireworks"), "", {in("usr/bin/fireworks")}},
