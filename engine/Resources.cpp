@@ -15,13 +15,18 @@
 
 namespace engine {
 namespace {
+const std::string& DefaultAssetsFolder() {
+    static const std::string folder = Resources::FindAssetsFolder({}, Resources::RunningProgram()).folder;
+    return folder;
+}
+
 struct ResourceState {
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
     std::set<std::string, std::less<>> reportedMissing;
-    std::string assets = FIREWORKS_ASSETS_DIR;
+    std::string assets = DefaultAssetsFolder();
     Resources::ImageDecoder decoder = nullptr;
 };
 
@@ -37,6 +42,8 @@ ResourceState& State() {
 // refused, or nothing when the file may be read.
 std::string_view WhyRefused(const std::string& path, const std::filesystem::path& root,
                             const std::filesystem::path& file) {
+    // An empty folder would read beside the working directory.
+    if (root.empty()) return "no assets folder";
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return "not a resource path";
     std::istringstream parts(path);
     std::string part;
@@ -158,6 +165,41 @@ void Resources::SetImageDecoder(ImageDecoder decoder) { State().decoder = decode
 void Resources::SetAssetsFolder(std::string folder) { State().assets = std::move(folder); }
 const std::string& Resources::AssetsFolder() { return State().assets; }
 
+Resources::AssetsSearch Resources::FindAssetsFolder(const std::string& given, const std::string& program) {
+    namespace fs = std::filesystem;
+    AssetsSearch search;
+    std::error_code error;
+    auto consider = [&](const fs::path& folder) {
+        search.looked.push_back(folder.string());
+        if (!fs::is_directory(folder, error)) return false;
+        search.folder = folder.string();
+        return true;
+    };
+    if (!given.empty()) {
+        consider(given);
+        return search;
+    }
+    if (program.empty()) return search;
+    const fs::path bin = fs::absolute(program, error).lexically_normal().parent_path();
+    if (error) return search;
+    if (consider(bin.parent_path() / "share" / "fireworks")) return search;
+    for (fs::path folder = bin;; folder = folder.parent_path()) {
+        if (fs::is_regular_file(folder / "CMakeCache.txt", error)) {
+            consider(folder / "assets");
+            return search;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    search.looked.push_back("a build tree's assets/ above " + bin.string());
+    return search;
+}
+
+std::string Resources::RunningProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}
+
 void Resources::UnloadAll() {
     auto& s = State();
     s.texts.clear();
@@ -168,7 +210,7 @@ void Resources::UnloadAll() {
 
 void detail::ResetResources() {
     Resources::UnloadAll();
-    State().assets = ResourceState{}.assets;
+    State().assets = DefaultAssetsFolder();
 }
 
 }  // namespace engine

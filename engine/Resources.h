@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ObjectTemplate.h"
 #include "engine/Sprite.h"
@@ -35,9 +36,22 @@ public:
     using ImageDecoder = bool (*)(std::string_view bytes, Texture& texture, std::string& error);
     static void SetImageDecoder(ImageDecoder decoder);
 
-    // The build's assets folder unless set (tests point it at a folder of their own).
+    // The folder found beside the running program unless set (tests point it at a folder of
+    // their own); empty when none was found, and then every file is refused.
     static void SetAssetsFolder(std::string folder);
     static const std::string& AssetsFolder();
+
+    struct AssetsSearch {
+        std::string folder;               // empty when none was found
+        std::vector<std::string> looked;  // where it looked, in order, for a message
+    };
+    // A given folder (the user's choice) alone counts when not empty. Otherwise the folder
+    // beside the program: installed, <prefix>/bin/x -> <prefix>/share/fireworks; or in the
+    // build tree the program was built in (the nearest folder above it holding CMakeCache.txt),
+    // its assets/. Only a folder counts as found.
+    static AssetsSearch FindAssetsFolder(const std::string& given, const std::string& program);
+    // The running program's file; empty where the system does not say.
+    static std::string RunningProgram();
     // Forgets loaded files (templates stay registered); for tests.
     static void UnloadAll();
 };

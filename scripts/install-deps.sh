@@ -9,6 +9,8 @@ packages=(
   libopenal-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core
+  zlib1g-dev
+  desktop-file-utils appstream
 )
 for option in "$@"; do
   case "$option" in
@@ -17,6 +19,8 @@ for option in "$@"; do
     # Only the fuzz targets need these (scripts/fuzz.sh): clang with libFuzzer and its sanitizer
     # runtimes, and llvm-symbolizer for readable reports.
     --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+    # Only the Debian package needs these (scripts/package.sh): its tools and its checker.
+    --package) packages+=(dpkg-dev lintian) ;;
   esac
 done
 

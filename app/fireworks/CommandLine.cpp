@@ -45,6 +45,8 @@ const char* CommandLine::Usage() {
            "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
            "  --stats               print run figures as JSON on the last line\n"
            "  --data-dir DIR        where settings are kept\n"
+           "  --assets DIR          the sounds, fonts and texts (default: $FIREWORKS_ASSETS, else\n"
+           "                        ../share/fireworks beside the program, or the build tree's)\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
            "  --software            windowed: draw with the software renderer\n"
            "  --scene NAME          play (the toy, default) or gallery (the widgets and effects)\n"
@@ -127,6 +129,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
         } else if (a == "--data-dir") {
             if (!path(c.dataDir)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!path(c.assetsDir)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "app/fireworks/FireworksApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -136,9 +137,29 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
     return status;
 }
 
+// Without its assets the toy would run silent and without text: it stops at once instead.
+bool UseAssetsFolder(const CommandLine& c) {
+    std::string given = c.assetsDir;
+    if (given.empty())
+        if (const char* variable = std::getenv("FIREWORKS_ASSETS")) given = variable;
+    const auto search = engine::Resources::FindAssetsFolder(given, engine::Resources::RunningProgram());
+    if (search.folder.empty()) {
+        std::string looked;
+        for (const std::string& place : search.looked) looked += (looked.empty() ? "" : ", ") + place;
+        std::fprintf(stderr,
+                     "fireworks: no assets folder (the sounds, fonts and texts); looked in: %s. "
+                     "Name one with --assets DIR or FIREWORKS_ASSETS=DIR.\n",
+                     looked.empty() ? "nowhere (the program's own path is unknown)" : looked.c_str());
+        return false;
+    }
+    engine::Resources::SetAssetsFolder(search.folder);
+    return true;
+}
+
 }  // namespace
 
 int RunFireworks(const CommandLine& c) {
+    if (!UseAssetsFolder(c)) return 1;
     engine::Application::SetVersion(FIREWORKS_VERSION);
     engine::Application::SetPlatform(c.dev ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer);
     // Desktop builds stand the mouse and arrow keys in for touch and tilt unless told otherwise.

@@ -97,6 +97,7 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
         "--headless --frames 1 --screenshot ''",
         "--headless --frames 1 --audio-out ''",
         "--headless --frames 1 --data-dir ''",
+        "--headless --frames 1 --assets ''",
         "--headless --frames 1 --dt 0.2501", "--headless --frames 1 --dt 1", "--headless --frames 1 --dt 0",
         "--headless --frames 1 --dt -0.1", "--headless --frames 1 --dt inf", "--headless --frames 1 --dt nan",
         "--headless --frames 1 --scene", "--headless --frames 1 --scene menu",

@@ -136,6 +136,85 @@ TEST_F(ResourcesTest, PathsOutOfTheAssetsFolderLoadNothingAndAreLoggedOnce) {
     }
 }
 
+TEST_F(ResourcesTest, WithoutAnAssetsFolderNothingIsReadFromTheWorkingFolder) {
+    // The working folder holds the very file asked for.
+    const fs::path before = fs::current_path();
+    fs::current_path(root.Path() / "assets");
+    engine::Resources::SetAssetsFolder("");
+    const std::string* text = engine::Resources::LoadText("Text/Hello");
+    const auto clip = engine::Resources::LoadAudioClip("Audio/Tone");
+    fs::current_path(before);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(clip, nullptr);
+    ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 2u);
+    EXPECT_EQ(engine::Log::Entries().front().message, "Resources: could not load \"Text/Hello\": no assets folder");
+}
+
+// Installed trees and build trees side by side under one folder:
+//   usr/bin/fireworks, usr/share/fireworks/                     installed
+//   build/CMakeCache.txt, build/assets/, build/app/fireworks,
+//     build/tests/toolkit/alloc/tests                           a build tree
+//   build/stage/usr/bin/fireworks, build/stage/usr/share/fireworks/   installed inside it
+//   build/bare/CMakeCache.txt, build/bare/app/fireworks         a build tree with no assets
+//   odd/bin/fireworks, odd/share/fireworks (a file)             no folder
+//   lone/bin/fireworks                                          nothing at all
+TEST(ResourcesFindTest, TheAssetsFolderIsTheGivenOneOrTheOneBesideTheProgram) {
+    testing_support::TempFolder tree;
+    const fs::path t = tree.Path();
+    for (const char* folder : {"usr/bin", "usr/share/fireworks", "build/assets", "build/app",
+                               "build/tests/toolkit/alloc", "build/stage/usr/bin", "build/stage/usr/share/fireworks",
+                               "build/bare/app", "odd/bin", "odd/share", "lone/bin"})
+        fs::create_directories(t / folder);
+    for (const char* file : {"usr/bin/fireworks", "build/CMakeCache.txt", "build/app/fireworks",
+                             "build/tests/toolkit/alloc/tests", "build/stage/usr/bin/fireworks",
+                             "build/bare/CMakeCache.txt", "build/bare/app/fireworks", "odd/bin/fireworks",
+                             "odd/share/fireworks", "lone/bin/fireworks"})
+        std::ofstream(t / file) << "x";
+    struct Case {
+        const char* what;
+        std::string given;
+        std::string program;
+        std::string found;  // relative to the tree; empty: none
+        std::vector<std::string> looked;
+    };
+    const auto in = [&](const char* path) { return (t / path).string(); };
+    const auto buildTreeAbove = [&](const char* path) {
+        std::string text = "a build tree's assets/ above ";
+        return text.append(in(path));
+    };
+    const std::vector<Case> cases = {
+        {"installed", "", in("usr/bin/fireworks"), "usr/share/fireworks", {in("usr/share/fireworks")}},
+        {"the build tree", "", in("build/app/fireworks"), "build/assets",
+         {in("build/share/fireworks"), in("build/assets")}},
+        {"deep in the build tree", "", in("build/tests/toolkit/alloc/tests"), "build/assets",
+         {in("build/tests/toolkit/share/fireworks"), in("build/assets")}},
+        {"installed inside a build tree", "", in("build/stage/usr/bin/fireworks"), "build/stage/usr/share/fireworks",
+         {in("build/stage/usr/share/fireworks")}},
+        {"the nearest build tree has none", "", in("build/bare/app/fireworks"), "",
+         {in("build/bare/share/fireworks"), in("build/bare/assets")}},
+        {"a file is no folder", "", in("odd/bin/fireworks"), "",
+         {in("odd/share/fireworks"), buildTreeAbove("odd/bin")}},
+        {"nothing there", "", in("lone/bin/fireworks"), "",
+         {in("lone/share/fireworks"), buildTreeAbove("lone/bin")}},
+        {"given", in("build/assets"), in("usr/bin/fireworks"), "build/assets", {in("build/assets")}},
+        {"given but missing: no other", in("missing"), in("usr/bin/fireworks"), "", {in("missing")}},
+        {"given but a file", in("usr/bin/fireworks"), in("build/app/fireworks"), "", {in("usr/bin/fireworks")}},
+        {"program unknown", "", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto search = engine::Resources::FindAssetsFolder(c.given, c.program);
+        EXPECT_EQ(search.folder, c.found.empty() ? "" : in(c.found.c_str())) << c.what;
+        EXPECT_EQ(search.looked, c.looked) << c.what;
+    }
+}
+
+TEST(ResourcesFindTest, ATestRunFromTheBuildTreeReadsTheBuildsAssets) {
+    engine::ResetProcessState();
+    EXPECT_EQ(engine::Resources::RunningProgram(), fs::canonical("/proc/self/exe").string());
+    ASSERT_FALSE(engine::Resources::AssetsFolder().empty());
+    EXPECT_TRUE(fs::equivalent(engine::Resources::AssetsFolder(), FIREWORKS_ASSETS_DIR));
+}
+
 }  // namespace
 
 namespace {
