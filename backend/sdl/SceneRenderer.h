@@ -50,8 +50,9 @@ struct SceneRendererOptions {
 class SceneRenderer {
 public:
     // A live-spark budget that keeps a ten-finger storm inside a 60 Hz frame on the CPU path
-    // (measured with fireworks-bench storm on a desktop without GPU).
-    static constexpr int kSoftwareSparkBudget = 12000;
+    // (measured with fireworks-bench storm on a desktop without GPU; sparks with their streaks
+    // cost about half as much again as plain glows).
+    static constexpr int kSoftwareSparkBudget = 8000;
 
     // target: the surface behind a renderer made with SDL_CreateSoftwareRenderer. For a
     // window's software renderer leave it null: the window's surface is used.
