@@ -306,9 +306,11 @@ float ParticleSystem::TwinkleAt(float lifeFraction, float ageSeconds, float seed
     if (!(twinkleFraction > 0) || !(lifeFraction >= 1 - twinkleFraction) || !(twinkleRate > 0)) return 1;
     // A new level at each tick of the spark's own clock, its ticks offset by its seed so that
     // neighbours do not change together.
-    const float ticks = std::max(0.0f, ageSeconds) * twinkleRate + seed;
+    // Seeds written back from outside may be anything; the tick count stays within 32 bits.
+    const float own = seed >= 0 && seed < 1 ? seed : 0;
+    const float ticks = std::min(std::max(0.0f, ageSeconds) * twinkleRate + own, 1e9f);
     std::uint32_t h = static_cast<std::uint32_t>(ticks) * 0x9E3779B1u;
-    h ^= static_cast<std::uint32_t>(seed * 16777216.0f) * 0x85EBCA77u;
+    h ^= static_cast<std::uint32_t>(own * 16777216.0f) * 0x85EBCA77u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 13;

@@ -104,7 +104,8 @@ int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, in
             sink(Spark{x, y, size, Scaled(r, g, b, alpha), Whitened(r, g, b, kCoreWhiten, alpha)});
             ++drawn;
             if (!(trailPixels > size * kTrailSpacing)) continue;
-            const int glows = std::min(kMaxTrailGlows, static_cast<int>(std::ceil(trailPixels / (size * kTrailSpacing))));
+            const int glows = static_cast<int>(
+                std::min(static_cast<float>(kMaxTrailGlows), std::ceil(trailPixels / (size * kTrailSpacing))));
             for (int j = 1; j <= glows; ++j) {
                 const float f = static_cast<float>(j) / static_cast<float>(glows);
                 // Brightest next to the spark, dying away towards the far end.

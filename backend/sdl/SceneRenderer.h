@@ -50,8 +50,8 @@ struct SceneRendererOptions {
 class SceneRenderer {
 public:
     // A live-spark budget that keeps a ten-finger storm inside a 60 Hz frame on the CPU path
-    // (measured with fireworks-bench storm on a desktop without GPU; sparks with their streaks
-    // cost about half as much again as plain glows).
+    // (measured with fireworks-bench storm on a desktop without GPU; a spark with its streak
+    // costs about two and a half plain glows).
     static constexpr int kSoftwareSparkBudget = 8000;
 
     // target: the surface behind a renderer made with SDL_CreateSoftwareRenderer. For a

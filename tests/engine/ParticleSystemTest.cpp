@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -277,6 +278,12 @@ TEST_F(ParticleTest, SparksTwinkleOnlyInTheLastPartOfTheirLifeEachAtItsOwnMoment
         differFromNeighbour += ps.TwinkleAt(0.9f, age, seed) != ps.TwinkleAt(0.9f, age, seed + 0.5f / 17) ? 1 : 0;
     }
     EXPECT_LT(dimmest, 0.4f);  // it really dips
+    // Seeds written back from outside and very old sparks stay within bounds too.
+    for (const float seed : {std::numeric_limits<float>::quiet_NaN(), -3.0f, 7.0f, 1e30f}) {
+        const float level = ps.TwinkleAt(0.9f, 1e12f, seed);
+        EXPECT_GE(level, 0.2f - 1e-6f);
+        EXPECT_LE(level, 1.0f);
+    }
     EXPECT_GT(differFromNeighbour, 150);
     ps.twinkleFraction = 0;
     EXPECT_EQ(ps.TwinkleAt(0.99f, 1.0f, 0.3f), 1.0f);
