@@ -11,7 +11,10 @@
 //   into (GlowCompositor), many times faster than SDL's generic triangles.
 // Both give the same picture. Positions follow the camera: world units to target pixels,
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
-// life; its light is its colour times its alpha times its alpha over life.
+// life; its light is its colour times its alpha times its alpha over life and its twinkle.
+// Behind a spark with a streak, a row of smaller, fainter glows of its colour runs back to the
+// streak's far end; a burst's flash is a glow burning towards white at its centre, with a
+// faint, much wider one lighting the sky around it.
 //
 // Before the sparks, every engine::SpriteRenderer with a sprite on an active object: an upright
 // rectangle of its world size at its position, in its colour, alpha-blended over the sky.
