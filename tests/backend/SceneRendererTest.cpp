@@ -235,8 +235,14 @@ TEST_P(SceneRendererTest, SparksCutByTheRightEdgeLightNothingOnTheLeftOfTheRowsB
 }
 
 TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
-    for (int i = 0; i < 20; ++i) AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * static_cast<float>(i));
-    world.world.Step(0.0f);
+    for (int i = 0; i < 20; ++i) {
+        auto& ps = AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * static_cast<float>(i));
+        // Moving, with streaks and a flash that is still burning.
+        ps.main.startSpeed = 1;
+        ps.trailTime = 0.2f;
+        ps.flashDuration = 10;
+    }
+    world.Step(5, 0.02f);
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
     canvas.Draw(world.world);
