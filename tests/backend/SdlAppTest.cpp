@@ -90,7 +90,11 @@ TEST_F(SdlAppTest, RunsFramesAtTheDrawableSizeEvenInATinyWindow) {
         w.AddCamera();
         const std::uint64_t before = engine::Time::frameCount();
         EXPECT_EQ(sdlbackend::RunWindowed(
-                      w.world, {.width = size.width, .height = size.height, .forceSoftware = true, .maxFrames = 4}),
+                      w.world, {.width = size.width,
+                                .height = size.height,
+                                .forceSoftware = true,
+                                .maxFrames = 4,
+                                .restWhenStill = false}),
                   0);
         EXPECT_EQ(engine::Time::frameCount() - before, 4u);
         EXPECT_EQ(engine::Screen::width(), size.width);
@@ -109,7 +113,8 @@ TEST_F(SdlAppTest, AWindowResizedToOnePixelAndBackKeepsRunningAtItsNewSize) {
     VideoDriver driver("offscreen");
     world.AddCamera();
     int tinyWidth = 0, laterWidth = 0, laterHeight = 0;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 8};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 8, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         SDL_Window* window = TheWindow();
         ASSERT_NE(window, nullptr);
@@ -134,7 +139,8 @@ TEST_F(SdlAppTest, ATapIsOneTouchAndNotAlsoAClick) {
     world.AddCamera();
     int touchesSeen = -1;
     bool mouseSeen = true;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 3};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 3, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         if (frame == 1) {
             SDL_Event finger{};
@@ -169,7 +175,8 @@ TEST_F(SdlAppTest, WithoutASoundCardTheRunIsSilentWithOneWarningAndSoundsStillEn
     auto& source = world.scene.CreateObject("Sound").AddComponent<engine::AudioSource>();
     source.clip = std::make_shared<engine::AudioClip>("short", std::vector<float>(480, 0.5f), 48000);  // 10 ms
     bool playedAtFirst = false;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 30};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 30, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         if (frame == 1) source.Play();
         if (frame == 2) playedAtFirst = source.isPlaying();
@@ -188,7 +195,7 @@ TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {
     world.scene.CreateObject("Listener").AddComponent<QuitCounter>();
     QuitCounter::quits = 0;
     std::uint64_t frames = 0;
-    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         frames = frame + 1;
         if (frame == 2) {
