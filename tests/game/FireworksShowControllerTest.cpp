@@ -225,4 +225,33 @@ TEST(FireworksShowWithoutCameraTest, LaunchesAtTheOriginAndSaysWhy) {
     EXPECT_GE(launched, 1u);
 }
 
+// A world left alone rests; the show must wake it for its launches: the first StartDelay after
+// the last touch, the next after the pause drawn with the one before.
+TEST_F(FireworksShowTest, AtRestItWakesTheWorldInTimeForEachLaunch) {
+    show->IsEnabled = true;
+    Finger(TouchPhase::Began);
+    Run(0.5);
+    Finger(TouchPhase::Ended);
+    Run(2 * kFrame);  // ended, then gone
+    ASSERT_TRUE(world.world.IsAtRest());
+    const double due = world.world.SecondsUntilDue();
+    EXPECT_NEAR(due, show->lastTouch() + show->StartDelay - Now(), 1e-6);
+    std::vector<Launch> launches;
+    // Rest until due, one frame, and again, as the window loop does; nothing else runs frames.
+    for (int rests = 0; rests < 6 && launches.size() < 2; ++rests) {
+        if (world.world.IsAtRest()) world.world.PassRest(world.world.SecondsUntilDue());
+        const auto now = Run(kFrame);
+        launches.insert(launches.end(), now.begin(), now.end());
+        // Its firework gone at once, so the world can rest again before the next launch.
+        for (const auto& root : world.scene.roots())
+            if (root->GetComponent<game::FireworkController>()) engine::Destroy(*root);
+        Run(kFrame);
+    }
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_GT(launches[0].time, show->lastTouch() + show->StartDelay);
+    EXPECT_LE(launches[0].time, show->lastTouch() + show->StartDelay + kFrame);
+    EXPECT_GT(launches[1].time, launches[0].time + launches[0].pauseAfter);
+    EXPECT_LE(launches[1].time, launches[0].time + launches[0].pauseAfter + 2 * kFrame);
+}
+
 }  // namespace
