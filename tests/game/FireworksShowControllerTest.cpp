@@ -234,24 +234,20 @@ TEST_F(FireworksShowTest, AtRestItWakesTheWorldInTimeForEachLaunch) {
     Finger(TouchPhase::Ended);
     Run(2 * kFrame);  // ended, then gone
     ASSERT_TRUE(world.world.IsAtRest());
-    const double due = world.world.SecondsUntilDue();
-    EXPECT_NEAR(due, show->lastTouch() + show->StartDelay - Now(), 1e-6);
-    std::vector<Launch> launches;
-    // Rest until due, one frame, and again, as the window loop does; nothing else runs frames.
-    for (int rests = 0; rests < 6 && launches.size() < 2; ++rests) {
-        if (world.world.IsAtRest()) world.world.PassRest(world.world.SecondsUntilDue());
-        const auto now = Run(kFrame);
-        launches.insert(launches.end(), now.begin(), now.end());
-        // Its firework gone at once, so the world can rest again before the next launch.
-        for (const auto& root : world.scene.roots())
-            if (root->GetComponent<game::FireworkController>()) engine::Destroy(*root);
-        Run(kFrame);
-    }
-    ASSERT_EQ(launches.size(), 2u);
-    EXPECT_GT(launches[0].time, show->lastTouch() + show->StartDelay);
-    EXPECT_LE(launches[0].time, show->lastTouch() + show->StartDelay + kFrame);
-    EXPECT_GT(launches[1].time, launches[0].time + launches[0].pauseAfter);
-    EXPECT_LE(launches[1].time, launches[0].time + launches[0].pauseAfter + 2 * kFrame);
+    EXPECT_NEAR(world.world.SecondsUntilDue(), show->lastTouch() + show->StartDelay - Now(), 1e-6);
+    // Rest until due, then one frame, as the window loop does.
+    world.world.PassRest(world.world.SecondsUntilDue());
+    const auto first = Run(kFrame);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GT(first[0].time, show->lastTouch() + show->StartDelay);
+    // Its firework and what it left (the vibration's wait) gone, so that only the show is due.
+    for (const auto& root : world.scene.roots())
+        if (root.get() != &show->sceneObject() && root.get() != &camera->sceneObject()) engine::Destroy(*root);
+    Run(kFrame);
+    ASSERT_TRUE(world.world.IsAtRest());
+    EXPECT_NEAR(world.world.SecondsUntilDue(), first[0].time + first[0].pauseAfter - Now(), 1e-6);
+    world.world.PassRest(world.world.SecondsUntilDue());
+    EXPECT_EQ(Run(kFrame).size(), 1u);
 }
 
 }  // namespace
