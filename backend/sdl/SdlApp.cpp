@@ -231,9 +231,9 @@ public:
             if (engine::Application::IsQuitRequested()) break;
             const bool lastFrame = options_.maxFrames != 0 && frame + 1 >= options_.maxFrames;
             if (options_.restWhenStill && !lastFrame && world_.IsAtRest()) {
-                RestUntilDue();
-                // The first frame after a rest has a frame's time, not the rest's.
-                last = Clock::now() - framePeriod_;
+                // The rest went on the world's clocks: the next frame's time is what is left of
+                // the time since the last frame began, not the whole rest.
+                last += RestUntilDue();
                 afterRest_ = true;
                 continue;
             }
@@ -292,9 +292,11 @@ private:
     }
 
     // Nothing moves: wait for an event or for what is due, letting the time pass on the world's
-    // clocks. A tilt alone does not end the rest; the latest is applied when it ends.
-    void RestUntilDue() {
+    // clocks. A tilt alone does not end the rest; the latest is applied when it ends. Returns
+    // the time rested.
+    Clock::duration RestUntilDue() {
         ++rests_;
+        Clock::duration rested{};
         std::optional<SDL_Event> tilt;
         for (;;) {
             const double due = world_.SecondsUntilDue();
@@ -303,7 +305,9 @@ private:
             const Clock::time_point from = Clock::now();
             SDL_Event e;
             const bool woken = SDL_WaitEventTimeout(&e, static_cast<int>(waitMs)) == 1;
-            const double slept = Milliseconds(Clock::now() - from) / 1000.0;
+            const Clock::duration span = Clock::now() - from;
+            rested += span;
+            const double slept = Milliseconds(span) / 1000.0;
             world_.PassRest(slept);
             audio_.RenderSilently(slept);
             restedSeconds_ += slept;
@@ -318,6 +322,7 @@ private:
             break;
         }
         if (tilt) Handle(*tilt);
+        return rested;
     }
 
     // The app is hidden on a phone: no stepping, no drawing, no spinning, until it returns.

@@ -14,8 +14,8 @@
 //
 // Rest: after a frame that leaves the world at rest (World::IsAtRest) the loop draws nothing new
 // and waits for an SDL event or for the next thing that is due (World::SecondsUntilDue), letting
-// the rested time pass on the world's clocks without a frame; the first frame after it has a
-// normal frame time. An accelerometer reading does not end a rest (nothing moves with it then);
+// the rested time pass on the world's clocks without a frame; the first frame after it takes only
+// the time since the last frame that the rest did not cover, not the rest. An accelerometer reading does not end a rest (nothing moves with it then);
 // the latest one is applied when the rest ends. Sound plays on in the card's callback.
 //
 // Closing: the window's close (its button, Alt+F4, the system's quit) ends the run, unless the

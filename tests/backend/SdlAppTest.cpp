@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -270,13 +271,18 @@ struct Waiter : engine::Behaviour {
     int waits = 2;
     std::vector<std::uint64_t> frames;
     std::vector<float> frameTimes;
+    double gameSeconds = 0, clockSeconds = 0;  // from Start to the last resume
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
+        const double gameStart = engine::Time::time();
+        const auto clockStart = std::chrono::steady_clock::now();
         for (int i = 0; i < waits; ++i) {
             co_await engine::Wait::Seconds(seconds);
             frames.push_back(engine::Time::frameCount());
             frameTimes.push_back(engine::Time::deltaTime());
         }
+        gameSeconds = engine::Time::time() - gameStart;
+        clockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
         engine::Application::Quit();  // nothing is due any more: the loop would rest for good
     }
 };
@@ -293,6 +299,8 @@ TEST_F(SdlAppTest, AtRestTheLoopRunsNoFramesUntilWhatIsDueAndTheFrameAfterHasAFr
     EXPECT_LE(waiter.frames[1], 6u) << "frames ran while nothing moved";
     EXPECT_GE(engine::Time::time(), 0.5);
     for (const float dt : waiter.frameTimes) EXPECT_LT(dt, 0.05f) << "the frame after a rest took the rest's time";
+    // Nor does the game clock run ahead of the real one: a rest is passed on once.
+    EXPECT_LE(waiter.gameSeconds, waiter.clockSeconds + 0.002);
 }
 
 // Touches the screen, through SDL's queue, as its frame ends, so the loop is at rest when it comes.
