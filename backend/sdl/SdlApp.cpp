@@ -233,9 +233,11 @@ public:
             if (options_.restWhenStill && !lastFrame && world_.IsAtRest()) {
                 // The rest went on the world's clocks: the next frame's time is what is left of
                 // the time since the last frame began, not the whole rest.
-                last += RestUntilDue();
-                afterRest_ = true;
-                continue;
+                const Clock::duration rested = RestUntilDue();
+                last += rested;
+                afterRest_ = rested > Clock::duration::zero();
+                // Something already due is paced as any frame.
+                if (afterRest_) continue;
             }
             Pace(end - start);
         }
@@ -328,8 +330,10 @@ private:
     // The app is hidden on a phone: no stepping, no drawing, no spinning, until it returns.
     void WaitInBackground() {
         SDL_Event e;
-        while (backgrounded_ && !engine::Application::IsQuitRequested())
+        while (backgrounded_ && !engine::Application::IsQuitRequested()) {
+            if (g_signalled) engine::Application::Quit();
             if (SDL_WaitEventTimeout(&e, 200)) Handle(e);
+        }
     }
 
     void RefreshSizes() {
