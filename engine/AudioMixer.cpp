@@ -243,6 +243,14 @@ void AudioMixer::SendCommands() {
     }
 }
 
+bool AudioMixer::HasUnsentCommands() const {
+    for (int i = 0; i < kMaxTracks; ++i) {
+        const Track& t = tracks_[Idx(i)];
+        if (t.state == Track::State::StartPending || t.state == Track::State::StopPending) return true;
+    }
+    return false;
+}
+
 void AudioMixer::SetOutputRate(int rate) { outputRate_ = rate > 0 ? rate : kOutputRate; }
 
 // ---- the rendering side ----

@@ -84,6 +84,8 @@ public:
     void ReceiveEvents();
     // End of a frame: what the sources asked for since the last frame goes to the rendering side.
     void SendCommands();
+    // A start or stop that did not fit the command queue and waits for the next frame.
+    bool HasUnsentCommands() const;
 
     // The output rate (48 kHz unless a sound card insists on another); change it only while
     // nothing renders.

@@ -133,7 +133,9 @@ void Apply(const InputEvent& e) {
             break;
         case InputEvent::Kind::Key: {
             const auto k = static_cast<std::size_t>(e.key);
-            if (e.key != KeyCode::None && k < s.keys.size()) Press(s.keys[k], e.down);
+            if (e.key == KeyCode::None || k >= s.keys.size()) break;
+            Press(s.keys[k], e.down);
+            if (e.down && s.keyPressCount < Input::kMaxKeyPresses) s.keyPresses[s.keyPressCount++] = e.key;
             break;
         }
         case InputEvent::Kind::Tilt:
@@ -247,6 +249,11 @@ bool Input::GetKeyUp(KeyCode key) {
     const auto k = static_cast<std::size_t>(key);
     return k < State().keys.size() && State().keys[k].up;
 }
+int Input::keyPressCount() { return State().keyPressCount; }
+KeyCode Input::GetKeyPress(int index) {
+    const auto& s = State();
+    return index >= 0 && index < s.keyPressCount ? s.keyPresses[index] : KeyCode::None;
+}
 bool Input::anyKey() {
     for (const auto& k : State().keys)
         if (k.held) return true;
@@ -315,6 +322,7 @@ void Input::BeginFrame(float frameSeconds) {
     s.touchCount = kept;
     for (auto& b : s.mouse) NewFrameButton(b);
     for (auto& b : s.keys) NewFrameButton(b);
+    s.keyPressCount = 0;
     s.mouseScrollDelta = {};
     for (const auto& e : s.queue) Apply(e);
     s.queue.clear();
@@ -331,6 +339,7 @@ void Input::Reset() {
     s.touchCount = 0;
     s.mouse = {};
     s.keys = {};
+    s.keyPressCount = 0;
     s.mousePosition = {};
     s.mouseUsed = false;
     s.mouseScrollDelta = {};

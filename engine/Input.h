@@ -36,6 +36,7 @@ enum class KeyCode : int {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Other,  // a key without a code of its own (Shift, a comma, a media key...): its presses still count
     Count
 };
 
@@ -65,6 +66,7 @@ class Input {
 public:
     static constexpr int kMaxTouches = 32;
     static constexpr int kMouseButtons = 3;
+    static constexpr int kMaxKeyPresses = 32;
 
     static int touchCount();
     // Touches in the order they began; index in [0, touchCount()).
@@ -88,6 +90,11 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
     static bool anyKey();
+    // The keys pressed in this frame, one entry per press in the order they came (a key pressed
+    // twice within one frame counts twice; auto-repeat is no press), Other for keys without a
+    // code of their own; index in [0, keyPressCount()). At most kMaxKeyPresses a frame.
+    static int keyPressCount();
+    static KeyCode GetKeyPress(int index);
 
     // In g along the device's axes; a reading with a non-finite axis is dropped whole, so the
     // last good one stays.

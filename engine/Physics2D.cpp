@@ -40,6 +40,13 @@ void Physics2DStateDeleter::operator()(Physics2DState* state) const { delete sta
 
 // The components' private side, kept here so that no engine header needs Box2D.
 struct Physics2DAccess {
+    // A body made since the last step has not been put in a space yet: it may fall.
+    static bool HasUnsyncedBody(const Physics2DState& state) {
+        for (const Rigidbody2D* body : state.bodies)
+            if (body && body->simulated && !body->body_) return true;
+        return false;
+    }
+
     static Physics2DState& State(WorldState& ws) {
         if (!ws.physics2D) {
             ws.physics2D.reset(new Physics2DState);
@@ -257,6 +264,15 @@ struct Physics2DAccess {
 };
 
 namespace detail {
+bool Physics2DIsMoving(const WorldState& ws) {
+    if (!ws.physics2D) return false;
+    if (Physics2DAccess::HasUnsyncedBody(*ws.physics2D)) return true;
+    for (const auto& space : ws.physics2D->spaces)
+        for (const b2Body* b = space->world.GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled()) return true;
+    return false;
+}
+
 void OnPhysics2DAttached(WorldState& ws, Component& component) { Physics2DAccess::Attached(ws, component); }
 void OnPhysics2DDetached(WorldState& ws, Component& component) { Physics2DAccess::Detached(ws, component); }
 }  // namespace detail

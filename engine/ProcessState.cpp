@@ -13,6 +13,7 @@ void ResetProcessState() {
     detail::ResetResources();
     detail::ResetApplication();
     detail::ResetTextMetrics();
+    detail::ResetScreenLock();
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 //   - the registered scene builders (World::RegisterScene);
 //   - the application info (Application): version, platform, data folder, URL handler, quit;
 //   - the Java bridge (JavaBridge): one per process, like the virtual machine behind it;
+//   - the installed desktop screen lock (ScreenLock), the window's;
 //   - the object registry behind Ref<T> (Object.h): its generations keep counting across
 //     worlds, so a Ref kept from an earlier world never matches an object of a later one; every
 //     object frees its slot, so nothing of a world is left in it after the world ends.
@@ -20,7 +21,7 @@ namespace engine {
 // setting stays), the random generator is seeded with 0, the screen is 1280 x 720 at 96 dpi,
 // the device has a mouse and no touch screen, loaded files are forgotten and the assets folder
 // is the source tree's, the application info is the default, labels are measured by the
-// estimate and no quit is requested. Registrations stay (templates, scene builders: they are
+// estimate, no screen lock is installed and no quit is requested. Registrations stay (templates, scene builders: they are
 // code, registered at start-up), and so do the Java bridge and the object registry.
 // Worlds are not touched; a world's own state needs no reset.
 void ResetProcessState();
@@ -32,6 +33,7 @@ void ResetInputDevice();
 void ResetResources();
 void ResetApplication();
 void ResetTextMetrics();
+void ResetScreenLock();
 }  // namespace detail
 
 }  // namespace engine

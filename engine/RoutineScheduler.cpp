@@ -1,6 +1,7 @@
 #include "engine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Behaviour.h"
 #include "engine/Log.h"
@@ -123,6 +124,29 @@ bool RoutineScheduler::IsDue(const Routine::promise_type& p, bool fixedPass) con
         case WaitKind::Child: return false;
     }
     return false;
+}
+
+RoutineScheduler::Due RoutineScheduler::NextDue() const {
+    Due due{false, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (const Entry& entry : entries_) {
+        if (entry.done || !entry.handle) continue;
+        // A host that is gone is finished in the next frame.
+        if (!entry.host) {
+            due.nextFrame = true;
+            continue;
+        }
+        const Routine::promise_type& p = entry.handle.promise();
+        switch (p.wait) {
+            case WaitKind::Seconds: due.gameTime = std::min(due.gameTime, p.resumeAt); break;
+            case WaitKind::RealSeconds: due.realTime = std::min(due.realTime, p.resumeAt); break;
+            case WaitKind::Child: break;  // its child has an entry of its own
+            case WaitKind::None:
+            case WaitKind::NextFrame:
+            case WaitKind::FixedStep:
+            case WaitKind::Until: due.nextFrame = true; break;
+        }
+    }
+    return due;
 }
 
 void RoutineScheduler::ResumeFrame() {

@@ -29,6 +29,16 @@ public:
     void ResumeFixed();
     void Clear();
 
+    // When a routine is next due, for the rest (Rest.h): nextFrame when one waits for a frame,
+    // a fixed step or a condition (or has not waited yet); else the earliest game and real
+    // times that routines wait for (infinity when none does).
+    struct Due {
+        bool nextFrame = false;
+        double gameTime;
+        double realTime;
+    };
+    Due NextDue() const;
+
     // The scheduler whose routine is running right now (for awaiters).
     static RoutineScheduler* Active();
 

@@ -1,6 +1,8 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -242,9 +244,12 @@ void World::RunFixedSteps() {
         fixedAccumulator_ -= step;
         ++steps;
         Time::BeginFixedStep();
+        state_->rest.keepAwakeFixed = false;
+        state_->rest.inFixedStep = true;
         ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
         Physics2D::Simulate(*this, static_cast<float>(step));
         routines_.ResumeFixed();
+        state_->rest.inFixedStep = false;
     }
     if (steps == 8) fixedAccumulator_ = 0;
 }
@@ -253,6 +258,8 @@ void World::Step(float dt) {
     World* const previous = g_current;
     MakeCurrent(this);
     Time::BeginFrame(dt);
+    state_->rest.keepAwake = false;
+    state_->rest.wakeAt = std::numeric_limits<double>::infinity();
     state_->audio.ReceiveEvents();
     Input::BeginFrame(Time::deltaTime());
     RunStarts();
@@ -274,6 +281,45 @@ void World::Step(float dt) {
     state_->audio.SendCommands();
     CompactBehaviours();
     MakeCurrent(previous);
+}
+
+bool World::IsAtRest() const {
+    const WorldState& s = *state_;
+    if (s.rest.keepAwake || s.rest.keepAwakeFixed) return false;
+    const InputState& input = s.input;
+    if (!input.queue.empty() || input.touchCount > 0) return false;
+    auto held = [](const InputState::ButtonState& b) { return b.held || b.pendingRelease; };
+    if (std::any_of(input.mouse.begin(), input.mouse.end(), held)) return false;
+    if (std::any_of(input.keys.begin(), input.keys.end(), held)) return false;
+    if (s.particles.live > 0) return false;
+    for (const ParticleSystem* ps : particleSystems_)
+        if (ps && !ps->IsDestroyRequested() && ps->sceneObject().activeInHierarchy()) return false;
+    for (const Behaviour* b : behaviours_)
+        if (b && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) return false;  // starts next frame
+    for (const PendingDestroy& d : pendingDestroy_)
+        if (d.atTime < 0) return false;
+    if (detail::Physics2DIsMoving(s)) return false;
+    if (s.audio.HasUnsentCommands()) return false;
+    return !routines_.NextDue().nextFrame;
+}
+
+double World::SecondsUntilDue() const {
+    if (!IsAtRest()) return 0;
+    const RoutineScheduler::Due due = routines_.NextDue();
+    double gameTime = std::min(due.gameTime, state_->rest.wakeAt);
+    for (const PendingDestroy& d : pendingDestroy_) gameTime = std::min(gameTime, d.atTime);
+    const TimeState& t = state_->time;
+    double seconds = std::numeric_limits<double>::infinity();
+    if (gameTime < std::numeric_limits<double>::infinity() && t.scale > 0) seconds = (gameTime - t.time) / t.scale;
+    if (due.realTime < std::numeric_limits<double>::infinity()) seconds = std::min(seconds, due.realTime - t.unscaledTime);
+    return std::max(0.0, seconds);
+}
+
+void World::PassRest(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    TimeState& t = state_->time;
+    t.unscaledTime += seconds;
+    t.time += seconds * t.scale;
 }
 
 void World::RunGuiPass() {

@@ -83,6 +83,17 @@ public:
 
     // One frame of dt unscaled seconds.
     void Step(float dt);
+
+    // The rest (Rest.h), as the last frame left the world: nothing moves, nothing waits for a
+    // frame, no input is held or queued. Input queued since then wakes it.
+    bool IsAtRest() const;
+    // At rest: unscaled seconds until the next thing that is due (a routine's wait, a delayed
+    // destruction, a behaviour's WakeAt), 0 when it is due already, infinity when nothing is.
+    // Not at rest: 0. Game-time waits never come due while the time scale is 0.
+    double SecondsUntilDue() const;
+    // Lets unscaled seconds of a rest pass without a frame: the clocks move on (so what waits on
+    // them comes due), nothing else runs, and the next frame's time is its own, not the rest's.
+    void PassRest(double seconds);
     // Application pause/quit notifications to every behaviour.
     void NotifyPause(bool paused);
     void NotifyQuit();

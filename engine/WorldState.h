@@ -6,6 +6,7 @@
 // the toolkit use the static calls, never this.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct InputState {
     bool mouseUsed = false;  // it has moved or clicked
     Vector2 mouseScrollDelta;  // this frame's wheel turn
     std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
+    // This frame's key presses in the order they came, keys without a code of their own as Other.
+    std::array<KeyCode, Input::kMaxKeyPresses> keyPresses{};
+    int keyPressCount = 0;
     Vector3 acceleration;
     DeviceOrientation orientation = DeviceOrientation::Unknown;
     std::vector<InputEvent> queue;  // events that arrived since the last frame
@@ -84,6 +88,15 @@ struct GuiState {
     std::vector<GuiDraw> draws;  // the last repaint's
 };
 
+// What the behaviours asked of the rest (Rest.h): the frame's asks are cleared as each frame
+// starts, a fixed step's as each fixed step starts (a frame may have no fixed step).
+struct RestState {
+    bool keepAwake = false;
+    bool keepAwakeFixed = false;
+    bool inFixedStep = false;
+    double wakeAt = std::numeric_limits<double>::infinity();  // game time
+};
+
 struct WorldState {
     TimeState time;
     InputState input;
@@ -99,6 +112,7 @@ struct WorldState {
     GuiState gui;
     // Screenshots asked for in this frame, taken by the backend once the frame is drawn.
     std::vector<std::string> screenshotRequests;
+    RestState rest;
 };
 
 namespace detail {
@@ -107,6 +121,8 @@ extern WorldState* g_worldState;
 // The 2D physics hears of its components through these (World::OnComponentAttached and ...Detached).
 void OnPhysics2DAttached(WorldState& state, Component& component);
 void OnPhysics2DDetached(WorldState& state, Component& component);
+// Whether a 2D body may still move: one not yet simulated, or one Box2D keeps awake.
+bool Physics2DIsMoving(const WorldState& state);
 }  // namespace detail
 
 // The current world's state; throws the error that names the fix when no world exists.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/ScreenLock.h"
 
 namespace game {
 namespace {
@@ -32,10 +33,15 @@ void AndroidScreenLock::Initialize() {
 
 bool AndroidScreenLock::IsInitialized() { return static_cast<bool>(ScreenLockInstance); }
 
-bool AndroidScreenLock::HasScreenLock() { return static_cast<bool>(ScreenLockInstance); }
+bool AndroidScreenLock::HasScreenLock() {
+    return static_cast<bool>(ScreenLockInstance) || engine::ScreenLock::Installed();
+}
 
 void AndroidScreenLock::Lock() {
-    if (!ScreenLockInstance) return;
+    if (!ScreenLockInstance) {
+        if (engine::ScreenLock* desktop = engine::ScreenLock::Installed()) desktop->Lock();
+        return;
+    }
     try {
         ScreenLockInstance.Call("lock");
     } catch (const std::exception& error) {
@@ -44,7 +50,10 @@ void AndroidScreenLock::Lock() {
 }
 
 void AndroidScreenLock::Unlock() {
-    if (!ScreenLockInstance) return;
+    if (!ScreenLockInstance) {
+        if (engine::ScreenLock* desktop = engine::ScreenLock::Installed()) desktop->Unlock();
+        return;
+    }
     try {
         ScreenLockInstance.Call("unlock");
     } catch (const std::exception& error) {
@@ -53,7 +62,10 @@ void AndroidScreenLock::Unlock() {
 }
 
 bool AndroidScreenLock::IsLocked() {
-    if (!ScreenLockInstance) return false;
+    if (!ScreenLockInstance) {
+        const engine::ScreenLock* desktop = engine::ScreenLock::Installed();
+        return desktop && desktop->IsLocked();
+    }
     try {
         return ScreenLockInstance.Call<bool>("isLocked");
     } catch (const std::exception& error) {

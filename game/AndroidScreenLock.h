@@ -3,7 +3,9 @@
 // (com.quillora.corvelandroidscreenlock.ScreenLock), reached over the engine's Java bridge.
 // Every call into the plugin is guarded: a failure is logged as a warning and the app goes on
 // unpinned. Without the plugin (no Java VM, no plugin class) the calls do nothing and log
-// nothing. Whether the app is pinned is the plugin's state; nothing is cached here.
+// nothing, unless the backend installed a desktop lock (engine/ScreenLock.h): then Lock, Unlock
+// and IsLocked go to it, and HasScreenLock is true. Whether the app is pinned is the plugin's
+// (or the desktop lock's) state; nothing is cached here.
 // Main thread only.
 #include <string_view>
 
@@ -21,7 +23,7 @@ public:
     static bool HasScreenLock();
     static void Lock();
     static void Unlock();
-    // False without the plugin or when asking it fails.
+    // False without the plugin (and no desktop lock), or when asking the plugin fails.
     static bool IsLocked();
 
     // Tests: back to not connected.

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Rest.h"
 #include "engine/Time.h"
 #include "game/RoundFirework.h"
 #include "toolkit/Extensions/CameraExtension.h"
@@ -26,8 +27,15 @@ void FireworksShowController::Update() {
     if (!IsEnabled) return;
     const float now = static_cast<float>(engine::Time::time());
     if (!toolkit::TouchManager::GetTouches().empty()) LastTouch = now;
-    if (!(now > LastTouch + StartDelay)) return;
-    if (!Timer.Check(NextFirework)) return;
+    // At rest the loop sleeps until the next launch is due.
+    if (!(now > LastTouch + StartDelay)) {
+        engine::Rest::WakeAt(static_cast<double>(LastTouch) + StartDelay);
+        return;
+    }
+    if (!Timer.Check(NextFirework)) {
+        engine::Rest::WakeAt(static_cast<double>(Timer.Last) + NextFirework);
+        return;
+    }
     Timer.Reset();
     NextFirework = toolkit::Vector2Extensions::RandomRange(RandomDelay);
     CreateFirework();

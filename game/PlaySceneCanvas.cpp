@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/FireworksShowController.h"
+#include "game/KeyboardFireworksController.h"
 #include "game/GUI/Look.h"
 #include "game/GUI/OrientationLayoutController.h"
 #include "game/GUI/SceneWidgets.h"
@@ -155,6 +156,7 @@ void AddFingerPicture(engine::SceneObject& parent, Vector2 position) {
 void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kPlayPanel);
     panel.AddComponent<FireworksShowController>();
+    panel.AddComponent<KeyboardFireworksController>();
     auto& directions = panel.CreateChild(NameOf(ScenePaths::kDirections));
     W::Place(directions, {0, 0}, {760, 300});
     directions.AddComponent<engine::CanvasGroup>();

@@ -1,5 +1,6 @@
 #include "toolkit/SpriteAnimator.h"
 
+#include "engine/Rest.h"
 #include "engine/SceneObject.h"
 namespace toolkit {
 
@@ -13,7 +14,9 @@ void SpriteAnimator::Start() {
 }
 
 void SpriteAnimator::FixedUpdate() {
-    if (!IsAnimating || !NextFrameTimer.Check(1 / FPS)) return;
+    if (!IsAnimating) return;
+    engine::Rest::KeepAwake();
+    if (!NextFrameTimer.Check(1 / FPS)) return;
     NextFrameTimer.Reset();
     if (++CurrentFrame >= static_cast<int>(Sprites.size())) CurrentFrame = 0;
     ShowCurrentFrame();

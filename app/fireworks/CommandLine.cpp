@@ -36,7 +36,7 @@ const char* CommandLine::Usage() {
     return "usage: fireworks [options]\n"
            "  (no options)          open the toy in a window\n"
            "  --headless            run without a window (needs --frames)\n"
-           "  --frames N            number of frames to run\n"
+           "  --frames N            number of frames to run (in a window: every one drawn, no rest)\n"
            "  --dt SECONDS          frame time of a headless run (default 0.016667, at most 0.25)\n"
            "  --size WxH            screen size in pixels (default 1280x720)\n"
            "  --seed S              seed the random generator (repeatable runs)\n"

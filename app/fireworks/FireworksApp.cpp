@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
 #include "backend/headless/WavWriter.h"
+#include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/ImageDecoder.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
@@ -21,6 +23,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/ScreenLock.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -188,6 +191,16 @@ int RunFireworks(const CommandLine& c) {
     // Labels are laid out (a popup's height) with the font they are drawn in.
     sdlbackend::UseFontForTextLayout();
     int status = 0;
+    // A window can be locked: the settings screen offers the lock once it sees one installed.
+    sdlbackend::DesktopLock desktopLock;
+    struct Installed {
+        explicit Installed(engine::ScreenLock* lock) { engine::ScreenLock::Install(lock); }
+        ~Installed() { engine::ScreenLock::Install(nullptr); }
+    };
+    std::optional<Installed> installed;
+#if !defined(__ANDROID__)
+    if (!c.headless) installed.emplace(&desktopLock);
+#endif
     {
         engine::World world;
         const char* name = c.scene == "gallery" ? game::kGallerySceneName
@@ -205,6 +218,9 @@ int RunFireworks(const CommandLine& c) {
             options.height = c.height;
             options.forceSoftware = c.software;
             options.maxFrames = c.frames;
+            options.lock = &desktopLock;
+            // Counted frames are each run and drawn; an open-ended run rests when nothing moves.
+            options.restWhenStill = c.frames == 0;
             status = sdlbackend::RunWindowed(world, options);
         }
     }

@@ -37,8 +37,9 @@ std::optional<InputEvent> FromButton(const SDL_MouseButtonEvent& b, const EventC
 
 std::optional<InputEvent> FromKey(const SDL_KeyboardEvent& k) {
     if (k.repeat) return std::nullopt;
-    const engine::KeyCode code = engine::Input::KeyCodeFromName(SDL_GetKeyName(k.keysym.sym));
-    if (code == engine::KeyCode::None) return std::nullopt;
+    // A key the engine has no code for is still a key a child pressed.
+    engine::KeyCode code = engine::Input::KeyCodeFromName(SDL_GetKeyName(k.keysym.sym));
+    if (code == engine::KeyCode::None) code = engine::KeyCode::Other;
     return InputEvent::KeyChange(code, k.state == SDL_PRESSED);
 }
 

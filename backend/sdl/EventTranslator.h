@@ -7,7 +7,8 @@
 // - Mouse: window coordinates (y down) become drawable pixels (y up), scaled for high-DPI
 //   windows whose drawable is larger than the window. Mouse events that SDL makes from
 //   touches are dropped (the finger already counts), as are finger events made from the mouse.
-// - Keys: by SDL's key name; repeats and keys the engine does not know are dropped.
+// - Keys: by SDL's key name; a key the engine has no code for is KeyCode::Other; repeats are
+//   dropped.
 // - Focus lost, or the app about to go to the background: every finger and button is ended.
 // - The accelerometer: m/s^2 (SDL: +g away from the earth at rest) to the engine's g
 //   (a device lying face up reads (0, 0, -1)).

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <optional>
 #include <string>
 
 #include "backend/sdl/AudioDevice.h"
+#include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/EventTranslator.h"
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/Screenshot.h"
@@ -26,6 +30,14 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Fail(const std::string& what) { engine::Log::Error(what + ": " + SDL_GetError()); }
+
+// SIGINT and SIGTERM end the run even while the child lock ignores the window's close; SDL would
+// turn them into the same quit event, so it is told to leave them to us.
+volatile std::sig_atomic_t g_signalled = 0;
+extern "C" void OnSignal(int) { g_signalled = 1; }
+
+// The longest single wait of a rest: a signal is seen within it.
+constexpr int kMaxRestWaitMs = 500;
 
 // The OpenGL driver's name when the renderer draws with OpenGL and the driver rasterises on
 // the CPU (Mesa's llvmpipe on a machine without a GPU); empty otherwise. Our own CPU path is
@@ -47,6 +59,11 @@ std::string CpuRasteriserName(const SDL_RendererInfo& info) {
 class SdlSession {
 public:
     ~SdlSession() {
+        if (lock_) lock_->Attach(nullptr);
+        if (signalsSet_) {
+            std::signal(SIGINT, oldInt_);
+            std::signal(SIGTERM, oldTerm_);
+        }
         if (accelerometer_) SDL_SensorClose(accelerometer_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -57,11 +74,16 @@ public:
         // The mouse must not also arrive as a finger (SDL does that on phones by default).
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SkipUnreachableWayland();
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             Fail("cannot open a display");
             return false;
         }
         initialised_ = true;
+        g_signalled = 0;
+        oldInt_ = std::signal(SIGINT, OnSignal);
+        oldTerm_ = std::signal(SIGTERM, OnSignal);
+        signalsSet_ = true;
         if (!HasRealDisplay()) return false;
         if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
         engine::Input::SetTouchSupported(SDL_GetNumTouchDevices() > 0);
@@ -91,6 +113,10 @@ public:
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         rendererName_ = info.name ? info.name : "unknown";
+        if (o.lock) {
+            lock_ = o.lock;
+            lock_->Attach(window_);
+        }
         return true;
     }
 
@@ -143,6 +169,10 @@ private:
     }
 
     bool initialised_ = false;
+    bool signalsSet_ = false;
+    void (*oldInt_)(int) = SIG_DFL;
+    void (*oldTerm_)(int) = SIG_DFL;
+    DesktopLock* lock_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Sensor* accelerometer_ = nullptr;
@@ -187,19 +217,34 @@ public:
             world_.Step(dt);
             audio_.RenderSilently(dt);
             const bool drawn = DrawFrame();
+            ++framesRun_;
             SaveRequestedScreenshots(world_);
             const Clock::time_point end = Clock::now();
             if (drawn) {
-                const double periodMs = Milliseconds(start - previousStart_);
-                engine::ParticleSystem::SetSparkBudget(
-                    governor_.OnFrame(Milliseconds(workEnd_ - start), frame > 0 ? periodMs : 0,
-                                      engine::ParticleSystem::LiveSparkCount()));
+                // A rest is no slow frame.
+                const double periodMs = frame > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
+                engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
+                    Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::LiveSparkCount()));
             }
             previousStart_ = start;
+            afterRest_ = false;
             if (engine::Application::IsQuitRequested()) break;
+            const bool lastFrame = options_.maxFrames != 0 && frame + 1 >= options_.maxFrames;
+            if (options_.restWhenStill && !lastFrame && world_.IsAtRest()) {
+                // The rest went on the world's clocks: the next frame's time is what is left of
+                // the time since the last frame began, not the whole rest.
+                const Clock::duration rested = RestUntilDue();
+                last += rested;
+                afterRest_ = rested > Clock::duration::zero();
+                // Something already due is paced as any frame.
+                if (afterRest_) continue;
+            }
             Pace(end - start);
         }
         world_.NotifyQuit();
+        if (rests_ > 0)
+            engine::Log::Info("rest: " + std::to_string(framesRun_) + " frames, " + std::to_string(rests_) +
+                              " rests, " + std::to_string(static_cast<long long>(restedSeconds_)) + " s at rest");
     }
 
 private:
@@ -207,6 +252,14 @@ private:
         if (auto input = TranslateEvent(e, context_)) engine::Input::Enqueue(*input);
         switch (e.type) {
             case SDL_QUIT:
+                if (options_.lock && options_.lock->ignoresClose()) {
+                    if (!closeIgnoredLogged_)
+                        engine::Log::Info("the child lock is on: closing is ignored (the four corners clockwise end it)");
+                    closeIgnoredLogged_ = true;
+                    break;
+                }
+                engine::Application::Quit();
+                break;
             case SDL_APP_TERMINATING: engine::Application::Quit(); break;
             case SDL_APP_DIDENTERBACKGROUND:
                 if (!backgrounded_) {
@@ -235,15 +288,52 @@ private:
     }
 
     void PumpEvents() {
+        if (g_signalled) engine::Application::Quit();
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    // Nothing moves: wait for an event or for what is due, letting the time pass on the world's
+    // clocks. A tilt alone does not end the rest; the latest is applied when it ends. Returns
+    // the time rested.
+    Clock::duration RestUntilDue() {
+        ++rests_;
+        Clock::duration rested{};
+        std::optional<SDL_Event> tilt;
+        for (;;) {
+            const double due = world_.SecondsUntilDue();
+            if (due <= 0 || g_signalled || engine::Application::IsQuitRequested()) break;
+            const double waitMs = std::min(std::ceil(due * 1000), static_cast<double>(kMaxRestWaitMs));
+            const Clock::time_point from = Clock::now();
+            SDL_Event e;
+            const bool woken = SDL_WaitEventTimeout(&e, static_cast<int>(waitMs)) == 1;
+            const Clock::duration span = Clock::now() - from;
+            rested += span;
+            const double slept = Milliseconds(span) / 1000.0;
+            world_.PassRest(slept);
+            audio_.RenderSilently(slept);
+            restedSeconds_ += slept;
+            if (!woken) continue;
+            if (e.type == SDL_SENSORUPDATE) {
+                tilt = e;
+                continue;
+            }
+            if (tilt) Handle(*tilt);
+            tilt.reset();
+            Handle(e);
+            break;
+        }
+        if (tilt) Handle(*tilt);
+        return rested;
     }
 
     // The app is hidden on a phone: no stepping, no drawing, no spinning, until it returns.
     void WaitInBackground() {
         SDL_Event e;
-        while (backgrounded_ && !engine::Application::IsQuitRequested())
+        while (backgrounded_ && !engine::Application::IsQuitRequested()) {
+            if (g_signalled) engine::Application::Quit();
             if (SDL_WaitEventTimeout(&e, 200)) Handle(e);
+        }
     }
 
     void RefreshSizes() {
@@ -286,6 +376,11 @@ private:
     SparkBudgetGovernor governor_;
     EventContext context_;
     bool backgrounded_ = false;
+    bool afterRest_ = false;
+    bool closeIgnoredLogged_ = false;
+    std::uint64_t framesRun_ = 0;
+    std::uint64_t rests_ = 0;
+    double restedSeconds_ = 0;
     Clock::duration framePeriod_ = std::chrono::microseconds(16667);
     Clock::time_point previousStart_;
     Clock::time_point workEnd_;

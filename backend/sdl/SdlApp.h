@@ -12,6 +12,15 @@
 // CPU spark compositor. The spark budget starts from the renderer and follows measured
 // frame times (SparkBudgetGovernor).
 //
+// Rest: after a frame that leaves the world at rest (World::IsAtRest) the loop draws nothing new
+// and waits for an SDL event or for the next thing that is due (World::SecondsUntilDue), letting
+// the rested time pass on the world's clocks without a frame; the first frame after it takes only
+// the time since the last frame that the rest did not cover, not the rest. An accelerometer reading does not end a rest (nothing moves with it then);
+// the latest one is applied when the rest ends. Sound plays on in the card's callback.
+//
+// Closing: the window's close (its button, Alt+F4, the system's quit) ends the run, unless the
+// child lock (DesktopLock) is on; SIGINT and SIGTERM end it always.
+//
 // Sound: the world's mixer plays on the default sound card, mixed in SDL's audio callback
 // (AudioDevice); with no card the run is silent with one warning and the voices advance by the
 // frame time, so sounds still end.
@@ -28,6 +37,8 @@ class World;
 
 namespace sdlbackend {
 
+class DesktopLock;
+
 struct WindowOptions {
     std::string title = "Fireworks";
     int width = 1280;   // window units; the drawable may be larger on high-DPI screens
@@ -37,6 +48,10 @@ struct WindowOptions {
     std::uint64_t maxFrames = 0;  // stop after this many frames; 0: until the window closes
     // Called at the start of every frame, before SDL events are read (tests queue events here).
     std::function<void(std::uint64_t frame)> onFrame;
+    // The child lock to put on the window: while it is locked the window's close is ignored.
+    DesktopLock* lock = nullptr;
+    // Rest when the world is at rest: no frame, no drawing, a wait for input or for what is due.
+    bool restWhenStill = true;
 };
 
 // Runs until the window closes, the engine asks to quit, or maxFrames. Returns 0 on a normal

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "game/AndroidScreenLock.h"
 #include "game/FireworksShowController.h"
+#include "game/KeyboardFireworksController.h"
 #include "game/GameStates/MenuState.h"
 #include "game/GameStates/SceneLookup.h"
 #include "game/GameStates/ScenePaths.h"
@@ -20,6 +21,8 @@ PlayState::PlayState() {
     DirectionsGroup = FindRequired<engine::CanvasGroup>("PlayState", ScenePaths::kDirections);
     FireworksShowController = FindRequired<game::FireworksShowController>("PlayState", ScenePaths::kPlayPanel);
     if (FireworksShowController) FireworksShowController->IsEnabled = false;
+    KeyboardFireworks = FindRequired<game::KeyboardFireworksController>("PlayState", ScenePaths::kPlayPanel);
+    if (KeyboardFireworks) KeyboardFireworks->IsEnabled = false;
     if (GUIGroup) CanvasGroupExtension::SetVisible(*GUIGroup, false, true);
     // Taken once: the corners stay where the camera showed them at start.
     if (const engine::Camera* camera = engine::Camera::main())
@@ -48,6 +51,7 @@ void PlayState::StartFn() {
             CanvasGroupExtension::FadeOut(*DirectionsGroup, nullptr, kDirectionsWaitSeconds, kDirectionsFadeSeconds);
     }
     if (FireworksShowController) FireworksShowController->IsEnabled = SettingsManager::FireworksShowMode();
+    if (KeyboardFireworks) KeyboardFireworks->IsEnabled = true;
     ResetCornerButtons();
     if (SettingsManager::ScreenPinningMode() && AndroidScreenLock::HasScreenLock()) AndroidScreenLock::Lock();
 }
@@ -59,6 +63,7 @@ void PlayState::EndFn() {
     if (DirectionsGroup) CanvasGroupExtension::StopFadeOut(*DirectionsGroup, DirectionsFadeRoutine);
     DirectionsFadeRoutine = {};
     if (FireworksShowController) FireworksShowController->IsEnabled = false;
+    if (KeyboardFireworks) KeyboardFireworks->IsEnabled = false;
     if (SettingsManager::ScreenPinningMode()) AndroidScreenLock::Unlock();
 }
 

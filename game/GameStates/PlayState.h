@@ -1,7 +1,8 @@
 #pragma once
 // The play screen: shows the play panel with its directions (fully visible for 6 s, then
-// fading over 6 s), runs the idle fireworks show when the setting is on, pins the app when
-// pinning is chosen and the device can, and watches for the grown-ups' way out: the four
+// fading over 6 s), runs the idle fireworks show when the setting is on, lets every key launch
+// a firework, pins the app when pinning is chosen and the device can (on a desktop: the child
+// lock, full screen with the keyboard grabbed and the close button ignored), and watches for the grown-ups' way out: the four
 // corners tapped one after another clockwise, starting at any corner. The fireworks themselves
 // come from the launcher, which reads the fingers on its own; the watch consumes no touch.
 #include <array>
@@ -15,6 +16,7 @@
 namespace game {
 
 class FireworksShowController;
+class KeyboardFireworksController;
 
 // One corner area in world units, with its place in the clockwise order.
 class CornerButton {
@@ -59,6 +61,7 @@ private:
     engine::Ref<engine::CanvasGroup> DirectionsGroup;
     engine::RoutineHandle DirectionsFadeRoutine;
     engine::Ref<game::FireworksShowController> FireworksShowController;
+    engine::Ref<game::KeyboardFireworksController> KeyboardFireworks;
     engine::Rect WorldRect;
     std::array<CornerButton, kCornerCount> Corners;
     int CornerButtonLastTriggeredIndex = -1;

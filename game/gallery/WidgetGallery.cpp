@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/RectTransform.h"
+#include "engine/Rest.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
@@ -121,6 +122,7 @@ public:
 
     void Start() override { Begin(); }
     void Update() override {
+        engine::Rest::KeepAwake();  // it polls the chain every frame to begin it again
         if (auto* chain = GetComponent<toolkit::EventChain>(); chain && chain->IsFinished) Begin();
     }
 

@@ -134,7 +134,7 @@ TEST(EventTranslator, TheWheelGoesInStepsAwayFromTheUserWhateverTheSystemsDirect
     }
 }
 
-TEST(EventTranslator, KeysGoByNameWithoutRepeats) {
+TEST(EventTranslator, KeysGoByNameWithoutRepeatsAndUnknownKeysAsOther) {
     const auto up = TranslateEvent(Key(SDL_KEYDOWN, SDLK_UP), kHighDpi);
     ASSERT_TRUE(up);
     EXPECT_EQ(up->key, engine::KeyCode::UpArrow);
@@ -144,7 +144,14 @@ TEST(EventTranslator, KeysGoByNameWithoutRepeats) {
     EXPECT_EQ(p->key, engine::KeyCode::P);
     EXPECT_FALSE(p->down);
     EXPECT_FALSE(TranslateEvent(Key(SDL_KEYDOWN, SDLK_UP, 1), kHighDpi));
-    EXPECT_FALSE(TranslateEvent(Key(SDL_KEYDOWN, SDLK_VOLUMEUP), kHighDpi));
+    // A child's fist finds keys the engine has no code for: each is still a key.
+    for (SDL_Keycode sym : {SDLK_VOLUMEUP, SDLK_LSHIFT, SDLK_COMMA, SDLK_UNKNOWN}) {
+        const auto other = TranslateEvent(Key(SDL_KEYDOWN, sym), kHighDpi);
+        ASSERT_TRUE(other) << sym;
+        EXPECT_EQ(other->key, engine::KeyCode::Other);
+        EXPECT_TRUE(other->down);
+        EXPECT_FALSE(TranslateEvent(Key(SDL_KEYDOWN, sym, 1), kHighDpi)) << sym;
+    }
 }
 
 TEST(EventTranslator, LosingFocusOrGoingToTheBackgroundEndsEverything) {

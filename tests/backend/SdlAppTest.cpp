@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "backend/sdl/DesktopLock.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -90,7 +95,11 @@ TEST_F(SdlAppTest, RunsFramesAtTheDrawableSizeEvenInATinyWindow) {
         w.AddCamera();
         const std::uint64_t before = engine::Time::frameCount();
         EXPECT_EQ(sdlbackend::RunWindowed(
-                      w.world, {.width = size.width, .height = size.height, .forceSoftware = true, .maxFrames = 4}),
+                      w.world, {.width = size.width,
+                                .height = size.height,
+                                .forceSoftware = true,
+                                .maxFrames = 4,
+                                .restWhenStill = false}),
                   0);
         EXPECT_EQ(engine::Time::frameCount() - before, 4u);
         EXPECT_EQ(engine::Screen::width(), size.width);
@@ -109,7 +118,8 @@ TEST_F(SdlAppTest, AWindowResizedToOnePixelAndBackKeepsRunningAtItsNewSize) {
     VideoDriver driver("offscreen");
     world.AddCamera();
     int tinyWidth = 0, laterWidth = 0, laterHeight = 0;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 8};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 8, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         SDL_Window* window = TheWindow();
         ASSERT_NE(window, nullptr);
@@ -134,7 +144,8 @@ TEST_F(SdlAppTest, ATapIsOneTouchAndNotAlsoAClick) {
     world.AddCamera();
     int touchesSeen = -1;
     bool mouseSeen = true;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 3};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 3, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         if (frame == 1) {
             SDL_Event finger{};
@@ -169,7 +180,8 @@ TEST_F(SdlAppTest, WithoutASoundCardTheRunIsSilentWithOneWarningAndSoundsStillEn
     auto& source = world.scene.CreateObject("Sound").AddComponent<engine::AudioSource>();
     source.clip = std::make_shared<engine::AudioClip>("short", std::vector<float>(480, 0.5f), 48000);  // 10 ms
     bool playedAtFirst = false;
-    sdlbackend::WindowOptions options{.width = 320, .height = 200, .forceSoftware = true, .maxFrames = 30};
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 30, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         if (frame == 1) source.Play();
         if (frame == 2) playedAtFirst = source.isPlaying();
@@ -188,7 +200,7 @@ TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {
     world.scene.CreateObject("Listener").AddComponent<QuitCounter>();
     QuitCounter::quits = 0;
     std::uint64_t frames = 0;
-    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100, .restWhenStill = false};
     options.onFrame = [&](std::uint64_t frame) {
         frames = frame + 1;
         if (frame == 2) {
@@ -201,6 +213,126 @@ TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {
     EXPECT_EQ(frames, 3u);
     EXPECT_TRUE(engine::Application::IsQuitRequested());
     EXPECT_EQ(QuitCounter::quits, 1);
+}
+
+TEST_F(SdlAppTest, WhileTheChildLockIsOnClosingIsIgnoredAndOnceOffItEndsTheRun) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    sdlbackend::DesktopLock lock;
+    lock.Lock();  // before the window exists: applied when it opens
+    std::uint64_t frames = 0;
+    bool fullscreenWhileLocked = false, fullscreenAfter = true;
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100, .lock = &lock, .restWhenStill = false};
+    options.onFrame = [&](std::uint64_t frame) {
+        frames = frame + 1;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        if (frame == 2 || frame == 3) Push(quit);  // the close button, Alt+F4
+        if (frame == 5) {
+            fullscreenWhileLocked = SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            lock.Unlock();  // the four corners
+            fullscreenAfter = SDL_GetWindowFlags(TheWindow()) & SDL_WINDOW_FULLSCREEN;
+        }
+        if (frame == 7) Push(quit);
+    };
+    engine::Log::Clear();
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_EQ(frames, 8u);
+    EXPECT_TRUE(fullscreenWhileLocked);
+    EXPECT_FALSE(fullscreenAfter);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_TRUE(engine::Log::Contains("closing is ignored", engine::LogLevel::Info));
+}
+
+// Raises a signal as its first frame ends, so that it comes while the loop rests.
+struct Raiser : engine::Behaviour {
+    void LateUpdate() override {
+        if (engine::Time::frameCount() == 1) std::raise(SIGTERM);
+    }
+};
+
+TEST_F(SdlAppTest, ASignalEndsTheRunEvenWhileLockedAndAtRest) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    world.scene.CreateObject("Raiser").AddComponent<Raiser>();
+    sdlbackend::DesktopLock lock;
+    lock.Lock();
+    std::uint64_t frames = 0;
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100, .lock = &lock};
+    options.onFrame = [&](std::uint64_t frame) { frames = frame + 1; };
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_EQ(frames, 2u);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+// Waits a few times for the given seconds, noting each frame it resumes in and its frame time.
+struct Waiter : engine::Behaviour {
+    double seconds = 0.25;
+    int waits = 2;
+    std::vector<std::uint64_t> frames;
+    std::vector<float> frameTimes;
+    double gameSeconds = 0, clockSeconds = 0;  // from Start to the last resume
+    void Start() override { StartRoutine(Run()); }
+    engine::Routine Run() {
+        const double gameStart = engine::Time::time();
+        const auto clockStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < waits; ++i) {
+            co_await engine::Wait::Seconds(seconds);
+            frames.push_back(engine::Time::frameCount());
+            frameTimes.push_back(engine::Time::deltaTime());
+        }
+        gameSeconds = engine::Time::time() - gameStart;
+        clockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+        engine::Application::Quit();  // nothing is due any more: the loop would rest for good
+    }
+};
+
+TEST_F(SdlAppTest, AtRestTheLoopRunsNoFramesUntilWhatIsDueAndTheFrameAfterHasAFramesTime) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    auto& waiter = world.scene.CreateObject("Waiter").AddComponent<Waiter>();
+    // Frames: the start, the first resume, the second (and any a window event asks for); with
+    // a 60 Hz loop and no rest, the half second would take some thirty.
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    ASSERT_EQ(waiter.frames.size(), 2u);
+    EXPECT_LE(waiter.frames[1], 6u) << "frames ran while nothing moved";
+    EXPECT_GE(engine::Time::time(), 0.5);
+    // A rest is 0.25 s; a frame of a loaded machine stays well under the 0.15 s that tells them apart.
+    for (const float dt : waiter.frameTimes) EXPECT_LT(dt, 0.15f) << "the frame after a rest took the rest's time";
+    // Nor does the game clock run ahead of the real one: a rest is passed on once.
+    EXPECT_LE(waiter.gameSeconds, waiter.clockSeconds + 0.002);
+}
+
+// Touches the screen, through SDL's queue, as its frame ends, so the loop is at rest when it comes.
+struct LateToucher : engine::Behaviour {
+    std::uint64_t atFrame = 1;
+    std::uint64_t touchedFrame = 0, seenFrame = 0;
+    void LateUpdate() override {
+        if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) {
+            seenFrame = engine::Time::frameCount();
+            engine::Application::Quit();
+        }
+        if (engine::Time::frameCount() != atFrame) return;
+        SDL_Event finger{};
+        finger.type = SDL_FINGERDOWN;
+        finger.tfinger.touchId = 1;
+        finger.tfinger.fingerId = 4;
+        finger.tfinger.x = 0.5f;
+        finger.tfinger.y = 0.5f;
+        SDL_PushEvent(&finger);
+        touchedFrame = atFrame;
+    }
+};
+
+TEST_F(SdlAppTest, AtRestATouchIsSeenInTheVeryNextFrame) {
+    VideoDriver driver("offscreen");
+    world.AddCamera();
+    auto& toucher = world.scene.CreateObject("Toucher").AddComponent<LateToucher>();
+    sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    ASSERT_EQ(toucher.touchedFrame, 1u);
+    EXPECT_EQ(toucher.seenFrame, 2u);
 }
 
 }  // namespace

@@ -83,6 +83,34 @@ TEST_F(InputTest, LosingFocusEndsEveryFingerAndReleasesEveryButton) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputTest, EveryKeyPressCountsOnceInItsFrameAndAHeldKeyNoMore) {
+    using engine::KeyCode;
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::A, true));
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::Other, true));
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::Other, true));  // a second key without a code
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::A, false));
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::A, true));
+    Frame();
+    ASSERT_EQ(Input::keyPressCount(), 4);
+    EXPECT_EQ(Input::GetKeyPress(0), KeyCode::A);
+    EXPECT_EQ(Input::GetKeyPress(1), KeyCode::Other);
+    EXPECT_EQ(Input::GetKeyPress(2), KeyCode::Other);
+    EXPECT_EQ(Input::GetKeyPress(3), KeyCode::A);
+    EXPECT_EQ(Input::GetKeyPress(4), KeyCode::None);
+    EXPECT_EQ(Input::GetKeyPress(-1), KeyCode::None);
+    // Held on: no more presses; the lift is none either.
+    Frame();
+    EXPECT_EQ(Input::keyPressCount(), 0);
+    EXPECT_TRUE(Input::GetKey(KeyCode::A));
+    Input::Enqueue(InputEvent::KeyChange(KeyCode::A, false));
+    Frame();
+    EXPECT_EQ(Input::keyPressCount(), 0);
+    // A fist on the keyboard: the frame keeps the first kMaxKeyPresses.
+    for (int i = 0; i < Input::kMaxKeyPresses + 5; ++i) Input::Enqueue(InputEvent::KeyChange(KeyCode::Other, true));
+    Frame();
+    EXPECT_EQ(Input::keyPressCount(), Input::kMaxKeyPresses);
+}
+
 TEST_F(InputTest, PositionsAreClampedToTheScreenAndOddTiltIsDroppedWhole) {
     Input::Enqueue(InputEvent::TouchAt(1, TouchPhase::Began, -50, 9000));
     Input::Enqueue(InputEvent::TouchAt(2, TouchPhase::Began, std::nanf(""), 10));

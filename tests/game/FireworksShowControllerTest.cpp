@@ -225,4 +225,29 @@ TEST(FireworksShowWithoutCameraTest, LaunchesAtTheOriginAndSaysWhy) {
     EXPECT_GE(launched, 1u);
 }
 
+// A world left alone rests; the show must wake it for its launches: the first StartDelay after
+// the last touch, the next after the pause drawn with the one before.
+TEST_F(FireworksShowTest, AtRestItWakesTheWorldInTimeForEachLaunch) {
+    show->IsEnabled = true;
+    Finger(TouchPhase::Began);
+    Run(0.5);
+    Finger(TouchPhase::Ended);
+    Run(2 * kFrame);  // ended, then gone
+    ASSERT_TRUE(world.world.IsAtRest());
+    EXPECT_NEAR(world.world.SecondsUntilDue(), show->lastTouch() + show->StartDelay - Now(), 1e-6);
+    // Rest until due, then one frame, as the window loop does.
+    world.world.PassRest(world.world.SecondsUntilDue());
+    const auto first = Run(kFrame);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GT(first[0].time, show->lastTouch() + show->StartDelay);
+    // Its firework and what it left (the vibration's wait) gone, so that only the show is due.
+    for (const auto& root : world.scene.roots())
+        if (root.get() != &show->sceneObject() && root.get() != &camera->sceneObject()) engine::Destroy(*root);
+    Run(kFrame);
+    ASSERT_TRUE(world.world.IsAtRest());
+    EXPECT_NEAR(world.world.SecondsUntilDue(), first[0].time + first[0].pauseAfter - Now(), 1e-6);
+    world.world.PassRest(world.world.SecondsUntilDue());
+    EXPECT_EQ(Run(kFrame).size(), 1u);
+}
+
 }  // namespace

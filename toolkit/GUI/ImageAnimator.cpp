@@ -1,5 +1,6 @@
 #include "toolkit/GUI/ImageAnimator.h"
 
+#include "engine/Rest.h"
 #include "engine/SceneObject.h"
 
 namespace toolkit {
@@ -14,7 +15,9 @@ void ImageAnimator::Start() {
 }
 
 void ImageAnimator::FixedUpdate() {
-    if (!IsAnimating || !NextFrameTimer.Check(1 / FPS)) return;
+    if (!IsAnimating) return;
+    engine::Rest::KeepAwake();
+    if (!NextFrameTimer.Check(1 / FPS)) return;
     NextFrameTimer.Reset();
     if (++CurrentFrame >= static_cast<int>(Sprites.size())) CurrentFrame = 0;
     ShowCurrentFrame();

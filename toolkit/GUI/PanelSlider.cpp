@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Rest.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -30,6 +31,7 @@ void PanelSlider::Update() {
 
 void PanelSlider::FixedUpdate() {
     if ((CurrentProgress <= 0 && Direction == -1) || (CurrentProgress >= TransitionDuration && Direction == 1)) return;
+    engine::Rest::KeepAwake();
     CurrentProgress += Direction * engine::Time::fixedDeltaTime();
     // The curve runs on past 0..1 (and turns back), so the progress that overshoots by a step is
     // clamped before easing: the panel then comes to rest exactly at its end.

@@ -4,6 +4,7 @@
 
 #include "engine/BoxCollider2D.h"
 #include "engine/RectTransform.h"
+#include "engine/Rest.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -52,6 +53,7 @@ float PopupController::DurationRemaining() const {
 }
 
 void PopupController::FixedUpdate() {
+    engine::Rest::KeepAwake();  // it climbs and fades for all its life
     const float rest = ParentBottom + 0.5f * Height;
     engine::Vector3 position = transform().localPosition;
     if (position.y < rest) {

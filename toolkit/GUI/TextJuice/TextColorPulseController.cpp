@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 
 #include "engine/Log.h"
+#include "engine/Rest.h"
 #include "engine/Time.h"
 #include "toolkit/Timing/LerpHelper.h"
 
@@ -26,6 +27,7 @@ void TextColorPulseController::Start() {
 void TextColorPulseController::Update() {
     engine::Text* label = Text.Get();
     if (!hasText_ || !label) return;
+    engine::Rest::KeepAwake();
     const double t = engine::Time::time() / PulseDuration;
     const double r = t - 2 * std::floor(t / 2);
     const auto p = static_cast<float>(1 - std::abs(r - 1));

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The desktop child lock in a real window: the toy under Xvfb with the openbox window manager,
+# driven by xdotool. With the screen-pinning setting on, play goes full screen with the keyboard
+# grabbed; Alt+F4, Escape, Ctrl+Q, Ctrl+W and the window manager's own close do not end it; the
+# four corners tapped clockwise bring back the menu, unlocked; then Alt+F4 closes the window.
+# Prints one line per step and exits non-zero if any step did not go as it should.
+#   needs: Xvfb xdotool openbox wmctrl xprop (apt-get install xvfb xdotool openbox wmctrl x11-utils)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bin=${FIREWORKS_BIN:-build/app/fireworks}
+for tool in Xvfb xdotool openbox wmctrl xprop xdpyinfo; do
+    command -v "$tool" >/dev/null || { echo "lock-demo: needs $tool"; exit 2; }
+done
+[ -x "$bin" ] || { echo "lock-demo: build the toy first ($bin)"; exit 2; }
+
+work=$(mktemp -d)
+display=":${LOCK_DEMO_DISPLAY:-97}"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# Settings as a parent leaves them: What's New seen, screen pinning confirmed, no show.
+"$bin" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1
+python3 - "$work/data/preferences.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+prefs["entries"] += [{"key": "ScreenPinningMode", "int": 1}, {"key": "FireworksShowMode", "int": 0}]
+json.dump(prefs, open(path, "w"))
+PY
+
+"$bin" --data-dir "$work/data" --software >"$work/log" 2>&1 &
+app=$!
+pids+=($app)
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fireworks$' | head -1)
+[ -n "$window" ] || { echo "lock-demo: the window did not open"; cat "$work/log"; exit 1; }
+sleep 1
+
+failures=0
+step() {  # step NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok    $name"; else echo "FAIL  $name"; failures=$((failures + 1)); fi
+}
+alive() { kill -0 "$app" 2>/dev/null; }
+fullscreen() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+not() { ! "$@"; }
+logged() { grep -q "$1" "$work/log"; }
+
+# The menu: tap Play (its button's centre in the 1280x720 layout).
+xdotool mousemove --window "$window" 268 410 click 1
+sleep 1.5
+step "play is locked: full screen" fullscreen
+step "play is locked: the lock says so" logged "DesktopLock: locked"
+
+for keys in alt+F4 Escape ctrl+q ctrl+w super alt+Tab; do
+    xdotool key --clearmodifiers "$keys"
+    sleep 0.7
+    step "$keys does not end it" alive
+done
+# With the keyboard grabbed the window manager never saw Alt+F4: no close came yet.
+step "the keys went to the toy, not to the window manager" not logged "closing is ignored"
+wmctrl -c Fireworks
+sleep 0.7
+step "the window manager's close does not end it" alive
+step "the close was heard and ignored" logged "closing is ignored"
+step "still full screen" fullscreen
+
+# The grown-ups' way out: the four corners clockwise, from the top left.
+for corner in "40 40" "1240 40" "1240 680" "40 680"; do
+    # shellcheck disable=SC2086
+    xdotool mousemove $corner click 1
+    sleep 0.4
+done
+sleep 1
+step "the corners unlock it" logged "DesktopLock: unlocked"
+step "no longer full screen" not fullscreen
+step "the toy still runs" alive
+
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 40); do alive || break; sleep 0.1; done
+step "unlocked, Alt+F4 closes it" not alive
+wait "$app" 2>/dev/null
+status=$?
+step "and it ends normally" test "$status" -eq 0
+
+echo "--- the toy's log"
+grep -vE "^warning: AndroidScreenLock" "$work/log"
+exit $((failures > 0))
