@@ -31,7 +31,6 @@
 #endif
 
 namespace app {
-namespace {
 
 void PrintStats(std::uint64_t frames) {
     nlohmann::json stats = {
@@ -45,6 +44,8 @@ void PrintStats(std::uint64_t frames) {
     };
     std::cout << stats.dump() << std::endl;
 }
+
+namespace {
 
 int RunHeadless(const CommandLine& c, engine::World& world) {
     std::optional<headless::InputScript> script;

@@ -18,6 +18,14 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <memory>
+
+#include "backend/sdl/web/Page.h"
+#endif
+
 namespace sdlbackend {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -169,36 +177,45 @@ public:
     }
 
     void Run() {
-        Clock::time_point last = Clock::now();
-        for (std::uint64_t frame = 0; options_.maxFrames == 0 || frame < options_.maxFrames; ++frame) {
-            const Clock::time_point start = Clock::now();
-            if (options_.onFrame) options_.onFrame(frame);
-            PumpEvents();
-            if (backgrounded_) {
-                WaitInBackground();
-                last = Clock::now();
-            }
-            if (engine::Application::IsQuitRequested()) break;
-            RefreshSizes();
-            const float dt = std::clamp(static_cast<float>(Milliseconds(start - last) / 1000.0), 0.0f,
-                                        engine::Time::kMaxFrameSeconds);
-            last = start;
-            world_.Step(dt);
-            audio_.RenderSilently(dt);
-            const bool drawn = DrawFrame();
-            const Clock::time_point end = Clock::now();
-            if (drawn) {
-                const double periodMs = Milliseconds(start - previousStart_);
-                engine::ParticleSystem::SetSparkBudget(
-                    governor_.OnFrame(Milliseconds(workEnd_ - start), frame > 0 ? periodMs : 0,
-                                      engine::ParticleSystem::LiveSparkCount()));
-            }
-            previousStart_ = start;
-            if (engine::Application::IsQuitRequested()) break;
-            Pace(end - start);
-        }
-        world_.NotifyQuit();
+        Clock::duration spent{};
+        while (RunFrame(spent)) Pace(spent);
+        Finish();
     }
+
+    // One frame: events, a step, a drawing. False when the run is over (maxFrames reached, or
+    // quit asked); `spent` is how long the frame took, for pacing.
+    bool RunFrame(Clock::duration& spent) {
+        if (options_.maxFrames != 0 && frame_ >= options_.maxFrames) return false;
+        const Clock::time_point start = Clock::now();
+        if (frame_ == 0) last_ = start;
+        if (options_.onFrame) options_.onFrame(frame_);
+        PumpEvents();
+        if (backgrounded_) {
+            WaitInBackground();
+            last_ = Clock::now();
+        }
+        if (engine::Application::IsQuitRequested()) return false;
+        RefreshSizes();
+        const float dt = std::clamp(static_cast<float>(Milliseconds(start - last_) / 1000.0), 0.0f,
+                                    engine::Time::kMaxFrameSeconds);
+        last_ = start;
+        world_.Step(dt);
+        audio_.RenderSilently(dt);
+        const bool drawn = DrawFrame();
+        const Clock::time_point end = Clock::now();
+        if (drawn) {
+            const double periodMs = Milliseconds(start - previousStart_);
+            engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(Milliseconds(workEnd_ - start),
+                                                                     frame_ > 0 ? periodMs : 0,
+                                                                     engine::ParticleSystem::LiveSparkCount()));
+        }
+        previousStart_ = start;
+        ++frame_;
+        spent = end - start;
+        return !engine::Application::IsQuitRequested();
+    }
+
+    void Finish() { world_.NotifyQuit(); }
 
 private:
     void Handle(const SDL_Event& e) {
@@ -284,13 +301,59 @@ private:
     SparkBudgetGovernor governor_;
     EventContext context_;
     bool backgrounded_ = false;
+    std::uint64_t frame_ = 0;
+    Clock::time_point last_;
     Clock::duration framePeriod_ = std::chrono::microseconds(16667);
     Clock::time_point previousStart_;
     Clock::time_point workEnd_;
 };
+
+#if defined(__EMSCRIPTEN__)
+// In a web page the browser owns the loop and calls one frame at a time; what the run needs
+// lives as long as the page.
+struct PageRun {
+    PageRun(engine::World& w, const WindowOptions& o) : options(o), audio(w.Audio()) {}
+    WindowOptions options;
+    SdlSession sdl;
+    AudioDevice audio;
+    bool soundTried = false;
+    std::unique_ptr<FrameLoop> loop;
+};
+
+void PageFrame(void* arg) {
+    auto& run = *static_cast<PageRun*>(arg);
+    if (!run.soundTried && web::WasPressed()) {
+        run.soundTried = true;
+        run.audio.Open();
+    }
+    Clock::duration spent{};
+    const bool more = run.loop->RunFrame(spent);
+    web::SyncStorageIfChanged();
+    if (!more) {
+        emscripten_cancel_main_loop();
+        run.loop->Finish();
+        web::FlushStorage();
+    }
+}
+
+int RunInPage(engine::World& world, const WindowOptions& options) {
+    auto* run = new PageRun(world, options);
+    if (!run->sdl.Open(run->options)) {
+        delete run;
+        return 1;
+    }
+    web::Start();
+    run->loop = std::make_unique<FrameLoop>(world, run->options, run->sdl, run->audio);
+    emscripten_set_main_loop_arg(PageFrame, run, 0, 0);
+    web::HandOverToBrowser();
+}
+#endif
 }  // namespace
 
 int RunWindowed(engine::World& world, const WindowOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    return RunInPage(world, options);
+#endif
     SdlSession sdl;
     if (!sdl.Open(options)) return 1;
     // Closed before SDL quits, and before the world (and its mixer) can go.

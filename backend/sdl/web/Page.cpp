@@ -1,0 +1,107 @@
+#include "backend/sdl/web/Page.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+
+#include "engine/Input.h"
+#include "engine/PreferenceStore.h"
+
+namespace sdlbackend::web {
+namespace {
+
+bool g_pressed = false;
+
+// What identifies one version of the preference file: a flush writes a new file and renames
+// it over the old one, so its node changes with every save.
+struct FileStamp {
+    bool exists = false;
+    ino_t node = 0;
+    std::int64_t modified = 0;
+    off_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp g_synced;
+
+FileStamp StampOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {};
+    return {true, info.st_ino,
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, info.st_size};
+}
+
+void CopyToBrowserStorage() {
+    g_synced = StampOf(engine::PreferenceStore::FilePath());
+    EM_ASM({ Module.fireworksSyncStorage(); });
+}
+
+// SDL's event watch runs inside the browser's event handler, which is where a press counts as
+// the user's gesture.
+int WatchPresses(void*, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_FINGERDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_KEYDOWN: g_pressed = true; break;
+        default: break;
+    }
+    return 0;
+}
+
+// The browser's acceleration including gravity is m/s^2 with +g away from the earth at rest
+// (a device lying face up reads +9.81 on z), as SDL's accelerometer; the engine wants g, with
+// a device lying face up reading (0, 0, -1).
+EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void*) {
+    if (!(motion->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+        return EM_FALSE;
+    const double k = -1.0 / SDL_STANDARD_GRAVITY;
+    engine::Input::Enqueue(engine::InputEvent::TiltTo(static_cast<float>(motion->accelerationIncludingGravityX * k),
+                                                      static_cast<float>(motion->accelerationIncludingGravityY * k),
+                                                      static_cast<float>(motion->accelerationIncludingGravityZ * k)));
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void Start() {
+    engine::Input::SetTouchSupported(EM_ASM_INT({ return Module.fireworksHasTouchScreen() ? 1 : 0; }) != 0);
+    engine::Input::SetMousePresent(EM_ASM_INT({ return Module.fireworksHasMouse() ? 1 : 0; }) != 0);
+    SDL_AddEventWatch(WatchPresses, nullptr);
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, OnDeviceMotion);
+    g_synced = StampOf(engine::PreferenceStore::FilePath());
+}
+
+bool WasPressed() { return g_pressed; }
+
+void SyncStorageIfChanged() {
+    if (StampOf(engine::PreferenceStore::FilePath()) != g_synced) CopyToBrowserStorage();
+}
+
+void FlushStorage() {
+    engine::PreferenceStore::Save();
+    CopyToBrowserStorage();
+}
+
+void HandOverToBrowser() {
+    // Returning, or throwing (wasm exception handling runs the destructors on the way out for a
+    // JavaScript exception too), would end the objects the frames use; a trap runs none of them
+    // and leaves the stack as it is. page.js knows this trap for what it is.
+    EM_ASM({ Module.fireworksHandedOver = true; });
+    __builtin_trap();
+}
+
+}  // namespace sdlbackend::web
+
+// Called by page.js when the page is hidden or left: the browser may not come back to it.
+extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_page_hidden() { sdlbackend::web::FlushStorage(); }
+
+// For the page's console and the browser test: the preference store's integers.
+extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_get_int(const char* key, int defaultValue) {
+    return engine::PreferenceStore::GetInt(key, defaultValue);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_set_int(const char* key, int value) {
+    engine::PreferenceStore::SetInt(key, value);
+    sdlbackend::web::FlushStorage();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The toy in a web page (emscripten): what the browser does differently from a desktop.
+//
+// - The frame loop is the browser's (requestAnimationFrame); the run's objects stay alive after
+//   the start-up call chain has handed it over (HandOverToBrowser).
+// - Touches and the mouse come through SDL's own handlers for the page's events; the page tells
+//   whether it has a touch screen and a mouse, which SDL cannot know before the first touch.
+// - Tilt: the browser's devicemotion readings, where it sends them, as the accelerometer.
+// - Sound: browsers start it only after the first touch, click or key (WasPressed).
+// - Settings: SDL's per-user folder is the browser's IndexedDB (mounted and loaded before main
+//   by page.js); a change of the preference file is copied there after the frame that made it,
+//   and whatever is pending is flushed when the page is hidden or left.
+#include <string>
+
+namespace sdlbackend::web {
+
+// After SDL has opened: the device's pointers, the tilt readings and the page's lifecycle.
+void Start();
+// True once the page had a touch, click or key press (sound may start from then on).
+bool WasPressed();
+// After each frame: copies the preference file to the browser's storage when it changed.
+void SyncStorageIfChanged();
+// Flushes the preference store and copies it to the browser's storage at once.
+void FlushStorage();
+// Leaves the start-up call chain for the browser's event loop without unwinding it, so that
+// everything on it (the app's world and the run's state) lives on for the frames.
+[[noreturn]] void HandOverToBrowser();
+
+}  // namespace sdlbackend::web

@@ -1,0 +1,73 @@
+// Runs inside the toy's module, before main (emcc --pre-js).
+
+// Settings: SDL keeps per-user files under /libsdl; there it is the browser's IndexedDB, loaded
+// before main so the preference store finds last time's file.
+Module.preRun = [].concat(Module.preRun || [], function () {
+  FS.mkdir('/libsdl');
+  FS.mount(IDBFS, {}, '/libsdl');
+  addRunDependency('fireworks-storage');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('settings: the browser storage could not be read (' + error + '); starting on defaults');
+    removeRunDependency('fireworks-storage');
+  });
+});
+
+// Copies the in-memory folder to IndexedDB; a copy asked for while one runs follows it.
+Module.fireworksStorage = { running: false, again: false, synced: 0, failed: 0 };
+Module.fireworksSyncStorage = function () {
+  var state = Module.fireworksStorage;
+  if (state.running) { state.again = true; return; }
+  state.running = true;
+  FS.syncfs(false, function (error) {
+    state.running = false;
+    if (error) { state.failed++; console.warn('settings: the browser storage could not be written (' + error + ')'); }
+    else state.synced++;
+    if (state.again) { state.again = false; Module.fireworksSyncStorage(); }
+  });
+};
+
+// A phone or tablet: a touch screen and no fine pointer. There the toy takes touches and tilt;
+// elsewhere the mouse stands in for a finger (touches still count) and the arrow keys for tilt.
+Module.fireworksHasTouchScreen = function () {
+  return (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window;
+};
+Module.fireworksHasMouse = function () {
+  return !!(window.matchMedia && window.matchMedia('(any-pointer: fine)').matches);
+};
+if (!Module.arguments) {
+  Module.arguments = Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse() ? ['--no-editor'] : [];
+}
+
+// Browsers let sound start only from a touch, click or key: SDL's audio context is resumed from
+// the first one (and again should the browser suspend it).
+['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+  window.addEventListener(type, function () {
+    var sdl = Module['SDL2'];
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  }, true);
+});
+
+// Settings are flushed when the page is hidden or left, as a desktop run flushes them on quit.
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden' && Module.calledRun) Module._fireworks_page_hidden();
+});
+window.addEventListener('pagehide', function () { if (Module.calledRun) Module._fireworks_page_hidden(); });
+
+// The start-up chain leaves for the browser's loop by a trap (sdlbackend::web::HandOverToBrowser):
+// that one is no failure. Anything else is.
+Module.quit = function (status, toThrow) {
+  if (Module.fireworksHandedOver && toThrow instanceof WebAssembly.RuntimeError) {
+    Module.fireworksHandedOver = false;
+    return;
+  }
+  throw toThrow;
+};
+
+// The engine's warnings and errors come on standard error: errors go to the console as errors.
+Module.printErr = function (text) {
+  if (text.indexOf('error: ') === 0) console.error(text);
+  else console.warn(text);
+};
+
+// `Module.fireworksStats()` prints the run's figures as one JSON line on the console.
+Module.fireworksStats = function () { Module._fireworks_print_stats(); };

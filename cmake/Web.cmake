@@ -1,0 +1,32 @@
+# The browser build (emscripten; scripts/web.sh configures it): the page's module and the
+# build-time tools, which run under Node.js.
+set(FIREWORKS_WEB_FOLDER ${PROJECT_SOURCE_DIR}/backend/sdl/web)
+
+# The page's side of the platform, and the stats the page's console asks for.
+target_sources(sdl_backend PRIVATE ${FIREWORKS_WEB_FOLDER}/Page.cpp)
+target_sources(fireworks PRIVATE ${PROJECT_SOURCE_DIR}/app/fireworks/WebStats.cpp)
+
+# Exceptions are part of the engine (a damaged settings file, a malformed script): the
+# browser's own exception handling, which costs nothing until one is thrown.
+# The library has only <experimental/coroutine> (engine/compat/Coroutine.h), which this clang
+# uses with a warning that it will stop doing so in a later version.
+foreach(target engine toolkit game headless_backend sdl_backend fireworks_app fireworks fireworks-soundgen)
+  target_compile_options(${target} PRIVATE -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+  target_link_options(${target} PRIVATE -fwasm-exceptions)
+endforeach()
+
+# The sound generator writes into the build tree, so it runs under Node.js on the real files.
+target_link_options(fireworks-soundgen PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1)
+
+# The page: fireworks.js and fireworks.wasm, the assets packed beside them (fireworks.data) at
+# the path the engine reads them from, and backend/sdl/web/index.html as the page.
+target_link_options(fireworks PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_get_int,_fireworks_set_int,_fireworks_print_stats
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  "SHELL:--pre-js ${FIREWORKS_WEB_FOLDER}/page.js"
+  "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@${FIREWORKS_ASSETS_DIR}")
+set_property(TARGET fireworks APPEND PROPERTY LINK_DEPENDS ${FIREWORKS_WEB_FOLDER}/page.js)
+add_dependencies(fireworks fireworks-assets)
+configure_file(${FIREWORKS_WEB_FOLDER}/index.html ${PROJECT_BINARY_DIR}/app/index.html COPYONLY)
