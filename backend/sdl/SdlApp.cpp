@@ -316,16 +316,11 @@ struct PageRun {
     WindowOptions options;
     SdlSession sdl;
     AudioDevice audio;
-    bool soundTried = false;
     std::unique_ptr<FrameLoop> loop;
 };
 
 void PageFrame(void* arg) {
     auto& run = *static_cast<PageRun*>(arg);
-    if (!run.soundTried && web::WasPressed()) {
-        run.soundTried = true;
-        run.audio.Open();
-    }
     Clock::duration spent{};
     const bool more = run.loop->RunFrame(spent);
     web::SyncStorageIfChanged();
@@ -343,6 +338,7 @@ int RunInPage(engine::World& world, const WindowOptions& options) {
         return 1;
     }
     web::Start();
+    web::OnFirstGesture([run] { run->audio.Open(); });
     run->loop = std::make_unique<FrameLoop>(world, run->options, run->sdl, run->audio);
     emscripten_set_main_loop_arg(PageFrame, run, 0, 0);
     web::HandOverToBrowser();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/Input.h"
 #include "engine/PreferenceStore.h"
@@ -13,7 +14,7 @@
 namespace sdlbackend::web {
 namespace {
 
-bool g_pressed = false;
+std::function<void()> g_startSound;
 
 // What identifies one version of the preference file: a flush writes a new file and renames
 // it over the old one, so its node changes with every save.
@@ -38,18 +39,6 @@ void CopyToBrowserStorage() {
     EM_ASM({ Module.fireworksSyncStorage(); });
 }
 
-// SDL's event watch runs inside the browser's event handler, which is where a press counts as
-// the user's gesture.
-int WatchPresses(void*, SDL_Event* event) {
-    switch (event->type) {
-        case SDL_FINGERDOWN:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_KEYDOWN: g_pressed = true; break;
-        default: break;
-    }
-    return 0;
-}
-
 // The browser's acceleration including gravity is m/s^2 with +g away from the earth at rest
 // (a device lying face up reads +9.81 on z), as SDL's accelerometer; the engine wants g, with
 // a device lying face up reading (0, 0, -1).
@@ -68,12 +57,11 @@ EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void*) {
 void Start() {
     engine::Input::SetTouchSupported(EM_ASM_INT({ return Module.fireworksHasTouchScreen() ? 1 : 0; }) != 0);
     engine::Input::SetMousePresent(EM_ASM_INT({ return Module.fireworksHasMouse() ? 1 : 0; }) != 0);
-    SDL_AddEventWatch(WatchPresses, nullptr);
     emscripten_set_devicemotion_callback(nullptr, EM_FALSE, OnDeviceMotion);
     g_synced = StampOf(engine::PreferenceStore::FilePath());
 }
 
-bool WasPressed() { return g_pressed; }
+void OnFirstGesture(std::function<void()> startSound) { g_startSound = std::move(startSound); }
 
 void SyncStorageIfChanged() {
     if (StampOf(engine::PreferenceStore::FilePath()) != g_synced) CopyToBrowserStorage();
@@ -93,6 +81,15 @@ void HandOverToBrowser() {
 }
 
 }  // namespace sdlbackend::web
+
+// Called by page.js from the page's first gesture; true once the sound was started.
+extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_start_sound() {
+    if (!sdlbackend::web::g_startSound) return 0;
+    auto start = std::move(sdlbackend::web::g_startSound);
+    sdlbackend::web::g_startSound = nullptr;
+    start();
+    return 1;
+}
 
 // Called by page.js when the page is hidden or left: the browser may not come back to it.
 extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_page_hidden() { sdlbackend::web::FlushStorage(); }

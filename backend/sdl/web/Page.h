@@ -6,18 +6,19 @@
 // - Touches and the mouse come through SDL's own handlers for the page's events; the page tells
 //   whether it has a touch screen and a mouse, which SDL cannot know before the first touch.
 // - Tilt: the browser's devicemotion readings, where it sends them, as the accelerometer.
-// - Sound: browsers start it only after the first touch, click or key (WasPressed).
+// - Sound: browsers let it start only from the user's gesture; it opens inside the first one
+//   (a finger lifting, a click, a key: page.js), as the gesture's own handler.
 // - Settings: SDL's per-user folder is the browser's IndexedDB (mounted and loaded before main
 //   by page.js); a change of the preference file is copied there after the frame that made it,
 //   and whatever is pending is flushed when the page is hidden or left.
-#include <string>
+#include <functional>
 
 namespace sdlbackend::web {
 
 // After SDL has opened: the device's pointers, the tilt readings and the page's lifecycle.
 void Start();
-// True once the page had a touch, click or key press (sound may start from then on).
-bool WasPressed();
+// What to call inside the page's first gesture: opening the sound.
+void OnFirstGesture(std::function<void()> startSound);
 // After each frame: copies the preference file to the browser's storage when it changed.
 void SyncStorageIfChanged();
 // Flushes the preference store and copies it to the browser's storage at once.

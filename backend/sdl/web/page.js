@@ -38,14 +38,16 @@ if (!Module.arguments) {
   Module.arguments = Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse() ? ['--no-editor'] : [];
 }
 
-// Browsers let sound start only from a touch, click or key: SDL's audio context is resumed from
-// the first one (and again should the browser suspend it).
-['touchend', 'mousedown', 'keydown'].forEach(function (type) {
-  window.addEventListener(type, function () {
-    var sdl = Module['SDL2'];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-  }, true);
-});
+// Browsers let sound start only from the user's gesture: touchend, mousedown and keydown are
+// the events that count as one, and the sound opens inside the first of them.
+(function () {
+  var types = ['touchend', 'mousedown', 'keydown'];
+  function start() {
+    if (!Module.calledRun || !Module._fireworks_start_sound()) return;
+    types.forEach(function (type) { window.removeEventListener(type, start, true); });
+  }
+  types.forEach(function (type) { window.addEventListener(type, start, true); });
+})();
 
 // Settings are flushed when the page is hidden or left, as a desktop run flushes them on quit.
 document.addEventListener('visibilitychange', function () {
@@ -63,10 +65,12 @@ Module.quit = function (status, toThrow) {
   throw toThrow;
 };
 
-// The engine's warnings and errors come on standard error: errors go to the console as errors.
+// The engine's log comes on standard error: its errors go to the console as errors, its
+// warnings as warnings, the rest as plain lines.
 Module.printErr = function (text) {
   if (text.indexOf('error: ') === 0) console.error(text);
-  else console.warn(text);
+  else if (text.indexOf('warning: ') === 0) console.warn(text);
+  else console.log(text);
 };
 
 // `Module.fireworksStats()` prints the run's figures as one JSON line on the console.
