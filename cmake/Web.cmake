@@ -4,7 +4,7 @@ set(FIREWORKS_WEB_FOLDER ${PROJECT_SOURCE_DIR}/backend/sdl/web)
 
 # The page's side of the platform, and the stats the page's console asks for.
 target_sources(sdl_backend PRIVATE ${FIREWORKS_WEB_FOLDER}/Page.cpp)
-target_sources(fireworks PRIVATE ${PROJECT_SOURCE_DIR}/app/fireworks/WebStats.cpp)
+target_sources(fireworks PRIVATE ${PROJECT_SOURCE_DIR}/app/fireworks/web/Stats.cpp)
 
 # Exceptions are part of the engine (a damaged settings file, a malformed script): the
 # browser's own exception handling, which costs nothing until one is thrown.
