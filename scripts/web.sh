@@ -25,8 +25,7 @@ export EMCC_SKIP_SANITY_CHECK=1
 jobs=${WEB_JOBS:-$(nproc)}
 
 install_tools() {
-  local packages=(emscripten nodejs chromium cmake ninja-build pkg-config dpkg-dev nlohmann-json3-dev
-                  fonts-dejavu-core)
+  local packages=(emscripten nodejs chromium cmake ninja-build pkg-config nlohmann-json3-dev python3)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -40,7 +39,10 @@ install_tools() {
 }
 
 # apt-get source needs deb-src entries: one beside each configured archive, same suites.
+deb_src_ready=0
 ensure_deb_src() {
+  [ $deb_src_ready -eq 1 ] && return 0
+  deb_src_ready=1
   if apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then return 0; fi
   local as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -79,6 +81,7 @@ ensure_deb_src() {
 fetch_source() {
   local package=$1 name=$2
   [ -d "$deps/src/$name" ] && return 0
+  ensure_deb_src
   mkdir -p "$deps/download/$package"
   (
     cd "$deps/download/$package"
@@ -101,11 +104,12 @@ fetch_source() {
   )
 }
 
-# Configures, builds and installs one CMake project into the prefix, once.
+# Configures, builds and installs one CMake project into the prefix, once for the same options
+# (the stamp holds them).
 build_dep() {
   local name=$1
   shift
-  [ -e "$deps/stamp/$name" ] && return 0
+  [ "$(cat "$deps/stamp/$name" 2>/dev/null)" = "$*" ] && return 0
   echo "web.sh: building $name for the browser"
   rm -rf "$deps/build/$name"
   emcmake cmake -S "$deps/src/$name" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -116,15 +120,11 @@ build_dep() {
     { tail -30 "$deps/log/$name.build.log"; exit 1; }
   cmake --install "$deps/build/$name" >"$deps/log/$name.install.log" 2>&1 ||
     { tail -30 "$deps/log/$name.install.log"; exit 1; }
-  mkdir -p "$deps/stamp" && touch "$deps/stamp/$name"
+  mkdir -p "$deps/stamp" && echo "$*" >"$deps/stamp/$name"
 }
 
 build_deps() {
   mkdir -p "$deps/src" "$deps/log" "$prefix/lib/pkgconfig"
-  local need=0
-  for n in zlib libpng freetype SDL2 SDL2_ttf SDL2_image; do [ -e "$deps/stamp/$n" ] || need=1; done
-  [ $need -eq 0 ] && return 0
-  ensure_deb_src
   fetch_source zlib zlib
   fetch_source libpng1.6 libpng
   fetch_source freetype freetype

@@ -86,15 +86,16 @@ try {
   const right = [Math.round(kWidth * 0.7), Math.round(kHeight * 0.65)];
   const quiet = brightPixelsAround(await shot('before'), [left, right]);
 
-  // Two fingers land together, stay a few frames, lift.
+  // Two fingers land together and stay (a held finger launches again and again, so the picture
+  // has bursts however long the frames take), then lift.
   await page.touch('touchStart', [left, right]);
-  await page.framesLater(4);
+  await page.framesLater(6);
+  const image = await shot('play');
   await page.touch('touchEnd', []);
-  await page.framesLater(8);
+  await page.framesLater(2);
   const after = await page.stats();
   const launched = after.fireworks_launched - before.fireworks_launched;
   check(launched >= 2, `two fingers launched fireworks (${launched} launched, ${after.particles_alive} sparks alive)`);
-  const image = await shot('play');
   check(image.width === kWidth && image.height === kHeight, `the screenshot is the phone's size (${image.width}x${image.height})`);
   const bursts = brightPixelsAround(image, [left, right]);
   check(bursts.every((b) => b.count >= 150 && b.off <= 50) && quiet.every((q) => q.count < 50),
