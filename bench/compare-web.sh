@@ -12,5 +12,7 @@ done
 echo "wasm: $(stat -c %s "$wasm") bytes, $(gzip -9c "$wasm" | wc -c) gzipped;" \
   "fireworks.js $(stat -c %s build-web/app/fireworks.js) bytes, $(gzip -9c build-web/app/fireworks.js | wc -c) gzipped"
 node bench/web-storm.mjs build-web/app "$frames"
+# Where the browser's WebGL is a CPU rasteriser the page draws on the CPU itself; WebGL beside it.
+node bench/web-storm.mjs build-web/app "$frames" '?webgl'
 echo -n "desktop "
 build/bench/fireworks-bench storm | grep '^storm:'

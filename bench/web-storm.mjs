@@ -4,7 +4,8 @@
 // (which also holds the browser's compositing and, with software WebGL, the rasterising), and the
 // sparks alive.
 //
-//   node bench/web-storm.mjs [PAGE_FOLDER] [FRAMES]
+//   node bench/web-storm.mjs [PAGE_FOLDER] [FRAMES] [QUERY]
+// QUERY goes after the page's address: ?webgl keeps WebGL where it rasterises on the CPU.
 import path from 'node:path';
 
 import { OpenPage, WhyNot } from '../tests/web/Page.mjs';
@@ -12,6 +13,7 @@ import { OpenPage, WhyNot } from '../tests/web/Page.mjs';
 const here = path.dirname(new URL(import.meta.url).pathname);
 const folder = path.resolve(process.argv[2] || path.join(here, '../build-web/app'));
 const frames = Number(process.argv[3] || 600);
+const query = process.argv[4] || '';
 const kWidth = 1280, kHeight = 720, kFingers = 10;
 const why = WhyNot(folder);
 if (why) {
@@ -19,8 +21,8 @@ if (why) {
   process.exit(1);
 }
 
-const page = await OpenPage(folder, { width: kWidth, height: kHeight, mobile: false });
-await page.load();
+const page = await OpenPage(folder, { width: kWidth, height: kHeight, mobile: false, query });
+const renderer = await page.load();
 // The fingers are touch events the page dispatches to the canvas before each of the toy's
 // frames, so that they move exactly 60 px a frame as in the desktop storm; the main loop's own
 // hooks time every frame.
@@ -65,7 +67,7 @@ const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(p * sorted.length) - 1))] || 0;
 };
-console.log(`web storm (headless Chromium, software WebGL): ${work.length} frames | toy's work median ` +
+console.log(`web storm (headless Chromium${query ? ' ' + query : ''}; ${renderer}): ${work.length} frames | toy's work median ` +
   `${percentile(work, 0.5).toFixed(2)} ms p99 ${percentile(work, 0.99).toFixed(2)} ms | frame period median ` +
   `${percentile(period, 0.5).toFixed(2)} ms p99 ${percentile(period, 0.99).toFixed(2)} ms ` +
   `(${(1000 / Math.max(1e-9, percentile(period, 0.5))).toFixed(1)} fps) | peak sparks ${peakSparks}`);

@@ -25,7 +25,8 @@ target_link_options(fireworks PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_start_sound,_fireworks_get_int,_fireworks_set_int,_fireworks_print_stats
   -sEXPORTED_RUNTIME_METHODS=ccall
-  # The page's JavaScript that SDL's sound calls: a list in a file, since its names start with $.
+  # The JavaScript helpers that SDL's sound and Page.cpp call: a list in a file, since their
+  # names start with $.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${FIREWORKS_WEB_FOLDER}/library-functions.json
   "SHELL:--pre-js ${FIREWORKS_WEB_FOLDER}/page.js"
   "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@${FIREWORKS_ASSETS_DIR}")

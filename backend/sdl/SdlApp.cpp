@@ -333,6 +333,13 @@ void PageFrame(void* arg) {
 
 int RunInPage(engine::World& world, const WindowOptions& options) {
     auto* run = new PageRun(world, options);
+    if (!run->options.forceSoftware) {
+        const std::string cpu = web::CpuWebGl();
+        if (!cpu.empty()) {
+            engine::Log::Info("the browser's WebGL draws on the CPU (" + cpu + "); using the software renderer");
+            run->options.forceSoftware = true;
+        }
+    }
     if (!run->sdl.Open(run->options)) {
         delete run;
         return 1;

@@ -32,7 +32,8 @@ const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'appli
 
 // The page's files on 127.0.0.1 (IndexedDB needs an http origin), in a fresh browser profile.
 // `onEvent` sees every DevTools event of the page.
-export async function OpenPage(folder, { width, height, mobile = true, touch = true, onEvent = () => {} }) {
+// `query` goes after the page's address (`?software`).
+export async function OpenPage(folder, { width, height, mobile = true, touch = true, query = '', onEvent = () => {} }) {
   folder = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -115,13 +116,15 @@ export async function OpenPage(folder, { width, height, mobile = true, touch = t
     framesLater(frames) {
       return page.evaluate(`new Promise((resolve) => { let n = ${frames}; const f = () => (--n <= 0 ? resolve(true) : requestAnimationFrame(f)); requestAnimationFrame(f); })`);
     },
-    // Opens (or reloads) the page and waits for the toy's first frames.
-    async load(reload = false) {
+    // Opens (or reloads) the page, waits for the toy's first frames and gives its renderer line
+    // ("renderer: ..."). `at` replaces the query given to OpenPage.
+    async load({ reload = false, at = query } = {}) {
       const started = nextEvent((m) => m.method === 'Runtime.consoleAPICalled' && consoleText(m).startsWith('renderer: '));
       if (reload) await send('Page.reload', { ignoreCache: true });
-      else await send('Page.navigate', { url: `${origin}/` });
-      await started;
+      else await send('Page.navigate', { url: `${origin}/${at}` });
+      const line = consoleText(await started);
       await page.framesLater(3);
+      return line;
     },
     // The toy's figures (Module.fireworksStats(): one JSON line on the console).
     async stats() {

@@ -80,27 +80,32 @@ const guard = setTimeout(() => {
 
 const page = await OpenPage(pageFolder, { width: kWidth, height: kHeight, onEvent });
 try {
-  await page.load();
-  const before = await page.stats();
-  const left = [Math.round(kWidth * 0.3), Math.round(kHeight * 0.35)];
-  const right = [Math.round(kWidth * 0.7), Math.round(kHeight * 0.65)];
-  const quiet = brightPixelsAround(await shot('before'), [left, right]);
+  // Both ways of drawing: the page's choice (on a CPU-rasterised WebGL, as here without a GPU,
+  // the toy's own CPU drawing), then WebGL itself.
+  for (const at of ['', '?webgl']) {
+    const renderer = await page.load({ at });
+    console.log(`page ${at || '/'}: ${renderer}`);
+    const before = await page.stats();
+    const left = [Math.round(kWidth * 0.3), Math.round(kHeight * 0.35)];
+    const right = [Math.round(kWidth * 0.7), Math.round(kHeight * 0.65)];
+    const quiet = brightPixelsAround(await shot(`before${at.replace('?', '-')}`), [left, right]);
 
-  // Two fingers land together and stay (a held finger launches again and again, so the picture
-  // has bursts however long the frames take), then lift.
-  await page.touch('touchStart', [left, right]);
-  await page.framesLater(6);
-  const image = await shot('play');
-  await page.touch('touchEnd', []);
-  await page.framesLater(2);
-  const after = await page.stats();
-  const launched = after.fireworks_launched - before.fireworks_launched;
-  check(launched >= 2, `two fingers launched fireworks (${launched} launched, ${after.particles_alive} sparks alive)`);
-  check(image.width === kWidth && image.height === kHeight, `the screenshot is the phone's size (${image.width}x${image.height})`);
-  const bursts = brightPixelsAround(image, [left, right]);
-  check(bursts.every((b) => b.count >= 150 && b.off <= 50) && quiet.every((q) => q.count < 50),
-    `the screenshot has a burst around each finger (${bursts.map((b) => `${b.count} bright pixels centred ${b.off} px off`).join(', ')}; ` +
-    `${quiet.map((q) => q.count).join(' and ')} before the tap)`);
+    // Two fingers land together and stay (a held finger launches again and again, so the
+    // picture has bursts however long the frames take), then lift.
+    await page.touch('touchStart', [left, right]);
+    await page.framesLater(6);
+    const image = await shot(`play${at.replace('?', '-')}`);
+    await page.touch('touchEnd', []);
+    await page.framesLater(2);
+    const after = await page.stats();
+    const launched = after.fireworks_launched - before.fireworks_launched;
+    check(launched >= 2, `${at || '/'}: two fingers launched fireworks (${launched} launched, ${after.particles_alive} sparks alive)`);
+    check(image.width === kWidth && image.height === kHeight, `${at || '/'}: the screenshot is the phone's size (${image.width}x${image.height})`);
+    const bursts = brightPixelsAround(image, [left, right]);
+    check(bursts.every((b) => b.count >= 150 && b.off <= 50) && quiet.every((q) => q.count < 50),
+      `${at || '/'}: the screenshot has a burst around each finger (${bursts.map((b) => `${b.count} bright pixels centred ${b.off} px off`).join(', ')}; ` +
+      `${quiet.map((q) => q.count).join(' and ')} before the tap)`);
+  }
   const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   check(sound === 'running', `sound started with the first touch (audio context: ${sound})`);
 
@@ -111,7 +116,7 @@ try {
   await page.evaluate(`Module.ccall('fireworks_set_int', null, ['string', 'number'], ['${key}', 0])`);
   await page.evaluate(`new Promise((resolve) => { const s = Module.fireworksStorage;
     const f = () => (s.synced > 0 && !s.running ? resolve(true) : setTimeout(f, 10)); f(); })`);
-  await page.load(true);
+  await page.load({ reload: true });
   check(await page.evaluate(read) === 0, `${key} set to 0 is still 0 after a reload`);
 } catch (error) {
   check(false, `the page got through the test (${error.message})\n${page.log()}`);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/Input.h"
@@ -53,6 +54,15 @@ EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void*) {
 }
 
 }  // namespace
+
+std::string CpuWebGl() {
+    // A wasm32 pointer comes back as an int.
+    auto* name = reinterpret_cast<char*>(
+        static_cast<std::uintptr_t>(EM_ASM_INT({ return stringToNewUTF8(Module.fireworksCpuWebGl()); })));
+    std::string text = name ? name : "";
+    std::free(name);
+    return text;
+}
 
 void Start() {
     engine::Input::SetTouchSupported(EM_ASM_INT({ return Module.fireworksHasTouchScreen() ? 1 : 0; }) != 0);

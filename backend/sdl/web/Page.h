@@ -12,9 +12,13 @@
 //   by page.js); a change of the preference file is copied there after the frame that made it,
 //   and whatever is pending is flushed when the page is hidden or left.
 #include <functional>
+#include <string>
 
 namespace sdlbackend::web {
 
+// The renderer of the browser's WebGL when it rasterises on the CPU, else empty: the toy's own
+// CPU drawing into a 2D canvas is then much faster.
+std::string CpuWebGl();
 // After SDL has opened: the device's pointers, the tilt readings and the page's lifecycle.
 void Start();
 // What to call inside the page's first gesture: opening the sound.

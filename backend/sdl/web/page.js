@@ -34,8 +34,28 @@ Module.fireworksHasTouchScreen = function () {
 Module.fireworksHasMouse = function () {
   return !!(window.matchMedia && window.matchMedia('(any-pointer: fine)').matches);
 };
+// The renderer of the browser's WebGL where it rasterises on the CPU (SwiftShader, llvmpipe),
+// else ''. Asked of a canvas of its own: the toy's canvas, once it has a WebGL context, can
+// never have the 2D one that SDL's software renderer draws into. ?webgl keeps WebGL anyway.
+Module.fireworksCpuWebGl = function () {
+  if (new URLSearchParams(location.search).has('webgl')) return '';
+  var gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) return '';
+  var info = gl.getExtension('WEBGL_debug_renderer_info');
+  var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+  var lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? name : '';
+};
+
+// The page's address may ask for the toy's options: ?software, ?editor, ?no-editor.
 if (!Module.arguments) {
-  Module.arguments = Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse() ? ['--no-editor'] : [];
+  var asked = new URLSearchParams(location.search);
+  Module.arguments = [];
+  if (asked.has('software')) Module.arguments.push('--software');
+  if (asked.has('editor')) Module.arguments.push('--editor');
+  else if (asked.has('no-editor') || (Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse()))
+    Module.arguments.push('--no-editor');
 }
 
 // Browsers let sound start only from the user's gesture: touchend, mousedown and keydown are
