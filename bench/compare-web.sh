@@ -15,4 +15,4 @@ node bench/web-storm.mjs build-web/app "$frames"
 # Where the browser's WebGL is a CPU rasteriser the page draws on the CPU itself; WebGL beside it.
 node bench/web-storm.mjs build-web/app "$frames" '?webgl'
 # The desktop storm's own line (its sound card notes on standard error left out).
-build/bench/fireworks-bench storm 2>/dev/null | sed -n 's/^storm:/desktop storm (native, software drawing as in the page):/p'
+build/bench/fireworks-bench storm 2>/dev/null | sed -n 's/^storm:/desktop storm (native):/p'

@@ -39,10 +39,11 @@ function onEvent(m) {
   else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error')
     errors.push(`browser error: ${m.params.entry.text} ${m.params.entry.url || ''}`);
 }
-// The bright pixels (the night sky is dark) split between the nearer of the places, with the
-// count and centre of each share. A burst is a ring of sparks around where it was launched, so
-// the centre of its share stays near that place however far the ring has spread.
-function brightPixelsAround(image, places) {
+// The bright pixels (the night sky is dark) within `radius` of the places, split between the
+// nearer of them, with the count and centre of each share. A burst is a ring of sparks around
+// where it was launched, so the centre of its share stays near that place however far the ring
+// has spread; the idle show's fireworks elsewhere stay out of it.
+function brightPixelsAround(image, places, radius = 200) {
   const shares = places.map(() => ({ count: 0, x: 0, y: 0 }));
   for (let y = 0; y < image.height; y++)
     for (let x = 0; x < image.width; x++) {
@@ -53,6 +54,7 @@ function brightPixelsAround(image, places) {
         const [nx, ny] = places[nearest];
         if ((px - x) ** 2 + (py - y) ** 2 < (nx - x) ** 2 + (ny - y) ** 2) nearest = k;
       });
+      if ((places[nearest][0] - x) ** 2 + (places[nearest][1] - y) ** 2 > radius * radius) continue;
       shares[nearest].count++;
       shares[nearest].x += x;
       shares[nearest].y += y;
@@ -118,6 +120,27 @@ try {
     const f = () => (s.synced > 0 && !s.running ? resolve(true) : setTimeout(f, 10)); f(); })`);
   await page.load({ reload: true });
   check(await page.evaluate(read) === 0, `${key} set to 0 is still 0 after a reload`);
+
+  // The phone turns (in the page just reloaded, with no sparks left from the taps above): the
+  // toy's window follows the page, and a finger lands where it touches.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: kHeight, height: kWidth, deviceScaleFactor: 1, mobile: true });
+  await page.framesLater(2);
+  const turned = [Math.round(kHeight * 0.8), Math.round(kWidth * 0.5)];
+  const beforeTurn = await page.stats();
+  await page.touch('touchStart', [turned]);
+  await page.framesLater(6);
+  const landscape = await shot('turned');
+  await page.touch('touchEnd', []);
+  await page.framesLater(2);
+  const afterTurn = await page.stats();
+  const [burst] = brightPixelsAround(landscape, [turned]);
+  check(landscape.width === kHeight && landscape.height === kWidth && afterTurn.fireworks_launched > beforeTurn.fireworks_launched &&
+    burst.count >= 150 && burst.off <= 50,
+    `turned to ${landscape.width}x${landscape.height}, a finger's burst is centred where it touched ` +
+    `(${burst.count} bright pixels, ${burst.off} px off)`);
+  const drawn = await page.evaluate('[Module.canvas.width, Module.canvas.height]');
+  check(drawn[0] === kHeight && drawn[1] === kWidth, `the toy draws at the turned page's size (${drawn.join('x')} pixels)`);
+
 } catch (error) {
   check(false, `the page got through the test (${error.message})\n${page.log()}`);
 }
