@@ -111,13 +111,18 @@ try {
   const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   check(sound === 'running', `sound started with the first touch (audio context: ${sound})`);
 
-  // A setting, changed and flushed to the browser's storage, is there after a reload.
+  // A setting, changed and saved as the game saves its settings, is copied to the browser's
+  // storage after the next frame and is there after a reload.
   const key = 'FireworksShowMode';
   const read = `Module.ccall('fireworks_get_int', 'number', ['string', 'number'], ['${key}', 7])`;
   check(await page.evaluate(read) === 7, `a fresh profile has no ${key}`);
   await page.evaluate(`Module.ccall('fireworks_set_int', null, ['string', 'number'], ['${key}', 0])`);
-  await page.evaluate(`new Promise((resolve) => { const s = Module.fireworksStorage;
-    const f = () => (s.synced > 0 && !s.running ? resolve(true) : setTimeout(f, 10)); f(); })`);
+  let copied = false;
+  for (let frame = 0; frame < 120 && !copied; frame++) {
+    await page.framesLater(1);
+    copied = await page.evaluate('Module.fireworksStorage.synced > 0 && !Module.fireworksStorage.running');
+  }
+  check(copied, 'the saved setting was copied to the browser\'s storage within 120 frames');
   await page.load({ reload: true });
   check(await page.evaluate(read) === 0, `${key} set to 0 is still 0 after a reload`);
 

@@ -108,7 +108,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_page_hidden() { sdlbackend::web::
 extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_get_int(const char* key, int defaultValue) {
     return engine::PreferenceStore::GetInt(key, defaultValue);
 }
+// Sets and saves as the game's settings do; the frame after copies the file to the browser.
 extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_set_int(const char* key, int value) {
     engine::PreferenceStore::SetInt(key, value);
-    sdlbackend::web::FlushStorage();
+    engine::PreferenceStore::Save();
 }
