@@ -43,12 +43,12 @@ function onEvent(m) {
 // nearer of them, with the count and centre of each share. A burst is a ring of sparks around
 // where it was launched, so the centre of its share stays near that place however far the ring
 // has spread; the idle show's fireworks elsewhere stay out of it.
-function brightPixelsAround(image, places, radius = 200) {
+function brightPixelsAround(image, places, radius = 200, bright = 160) {
   const shares = places.map(() => ({ count: 0, x: 0, y: 0 }));
   for (let y = 0; y < image.height; y++)
     for (let x = 0; x < image.width; x++) {
       const i = (y * image.width + x) * 3;
-      if (Math.max(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]) < 160) continue;
+      if (Math.max(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]) < bright) continue;
       let nearest = 0;
       places.forEach(([px, py], k) => {
         const [nx, ny] = places[nearest];
@@ -61,6 +61,8 @@ function brightPixelsAround(image, places, radius = 200) {
     }
   return shares.map((s, k) => ({
     count: s.count,
+    dx: s.count ? Math.round(s.x / s.count - places[k][0]) : 0,
+    dy: s.count ? Math.round(s.y / s.count - places[k][1]) : 0,
     off: s.count ? Math.round(Math.hypot(s.x / s.count - places[k][0], s.y / s.count - places[k][1])) : Infinity,
   }));
 }
@@ -145,6 +147,17 @@ try {
     `(${burst.count} bright pixels, ${burst.off} px off)`);
   const drawn = await page.evaluate('[Module.canvas.width, Module.canvas.height]');
   check(drawn[0] === kHeight && drawn[1] === kWidth, `the toy draws at the turned page's size (${drawn.join('x')} pixels)`);
+
+  // The device's tilt: the browser's devicemotion readings (m/s², +g away from the earth) reach
+  // the engine in g pointing to the earth, as the desktop's accelerometer does.
+  for (const [reading, expected] of [[[9.81, 0, 0], [-1, 0, 0]], [[0, 0, 9.81], [0, 0, -1]], [[0, -4.905, 0], [0, 0.5, 0]]]) {
+    await page.evaluate(`window.dispatchEvent(new DeviceMotionEvent('devicemotion', { interval: 16,
+      accelerationIncludingGravity: { x: ${reading[0]}, y: ${reading[1]}, z: ${reading[2]} } }))`);
+    await page.framesLater(2);
+    const tilt = JSON.parse(await page.evaluate("Module.ccall('fireworks_tilt', 'string', [], [])"));
+    check(tilt.every((v, i) => Math.abs(v - expected[i]) < 0.01),
+      `a devicemotion reading of (${reading.join(', ')}) m/s² is a tilt of (${tilt.join(', ')}) g`);
+  }
 
 } catch (error) {
   check(false, `the page got through the test (${error.message})\n${page.log()}`);

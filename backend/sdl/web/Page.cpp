@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -103,6 +104,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_start_sound() {
 
 // Called by page.js when the page is hidden or left: the browser may not come back to it.
 extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_page_hidden() { sdlbackend::web::FlushStorage(); }
+
+// For the page's console and the browser test: the tilt the engine reads, "[x,y,z]" in g.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fireworks_tilt() {
+    static char text[96];
+    const engine::Vector3 a = engine::Input::acceleration();
+    std::snprintf(text, sizeof text, "[%.4f,%.4f,%.4f]", static_cast<double>(a.x), static_cast<double>(a.y),
+                  static_cast<double>(a.z));
+    return text;
+}
 
 // For the page's console and the browser test: the preference store's integers.
 extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_get_int(const char* key, int defaultValue) {
