@@ -56,14 +56,15 @@ ensure_deb_src() {
     awk 'BEGIN{RS=""; ORS="\n\n"} /(^|\n)Types:[ \t]*deb([ \t\n]|$)/ && /debian/ {
            sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
   done
+  : >"$tmp.list"
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -e "$f" ] || continue
-    grep -E '^deb [^#]*debian' "$f" | sed 's/^deb /deb-src /' >"$tmp.list" || true
-    if [ -s "$tmp.list" ]; then
-      "${as_root[@]}" cp "$tmp.list" /etc/apt/sources.list.d/fireworks-web-src.list
-      found=1
-    fi
+    grep -E '^deb [^#]*debian' "$f" | sed 's/^deb /deb-src /' >>"$tmp.list" || true
   done
+  if [ -s "$tmp.list" ]; then
+    "${as_root[@]}" cp "$tmp.list" /etc/apt/sources.list.d/fireworks-web-src.list
+    found=1
+  fi
   if [ -s "$tmp" ]; then
     "${as_root[@]}" cp "$tmp" "$list"
     found=1
