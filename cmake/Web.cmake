@@ -6,8 +6,8 @@ set(FIREWORKS_WEB_FOLDER ${PROJECT_SOURCE_DIR}/backend/sdl/web)
 target_sources(sdl_backend PRIVATE ${FIREWORKS_WEB_FOLDER}/Page.cpp)
 target_sources(fireworks PRIVATE ${PROJECT_SOURCE_DIR}/app/fireworks/web/Stats.cpp)
 
-# The engine throws and catches exceptions (a damaged settings file, a malformed script): the
-# browser's own exception handling, which costs nothing until one is thrown.
+# The engine throws and catches exceptions (a damaged settings file, a malformed script): with
+# WebAssembly's own exception handling, which costs nothing until one is thrown.
 # The library has only <experimental/coroutine> (engine/compat/Coroutine.h), which this clang
 # uses with a warning that it will stop doing so in a later version.
 foreach(target engine toolkit game headless_backend sdl_backend fireworks_app fireworks fireworks-soundgen)
