@@ -3,6 +3,9 @@
 #include <vector>
 
 namespace bench {
+// The sky, the launcher and the explosion tracks, with no screens over them: the storm alone.
+inline constexpr const char* kStormSceneName = "Storm";
+void RegisterStormScene();
 // The storm's ten fingers for one frame (Began in frame 0, Moved after), into engine::Input.
 void EnqueueFingers(int frame);
 // The value at or below which the share p (0..1) of the values lies.

@@ -28,6 +28,7 @@
 #include "engine/World.h"
 #include "game/FireworkController.h"
 #include "game/GameController.h"
+#include "game/GameStates/GameStateManager.h"
 #include "game/PlayScene.h"
 #include "game/RoundFirework.h"
 #include "tests/support/AllocationCounter.h"
@@ -83,7 +84,7 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
     engine::Random::Seed(1);
     engine::World world;
     engine::ParticleSystem::SetSparkBudget(sparkBudget);  // the world's own budget
-    world.LoadScene(game::kPlaySceneName);
+    world.LoadScene(bench::kStormSceneName);
     std::unique_ptr<sdlbackend::OffscreenCanvas> drawer;
     if (draw) {
         drawer = std::make_unique<sdlbackend::OffscreenCanvas>(kWidth, kHeight);
@@ -132,7 +133,7 @@ CardFigures RunPacedStormOnACard(int frames) {
     engine::Random::Seed(1);
     engine::World world;
     engine::ParticleSystem::SetSparkBudget(sdlbackend::OffscreenCanvas::SoftwareSparkBudget());
-    world.LoadScene(game::kPlaySceneName);
+    world.LoadScene(bench::kStormSceneName);
     sdlbackend::OffscreenCanvas drawer(kWidth, kHeight);
     drawer.Warm();
     sdlbackend::AudioDevice card(world.Audio());
@@ -166,7 +167,7 @@ struct FireworkAllocations {
 };
 FireworkAllocations MeasureFireworkAllocations() {
     engine::World world;
-    world.LoadScene(game::kPlaySceneName);
+    world.LoadScene(bench::kStormSceneName);
     const auto* firework = engine::Resources::LoadTemplate(game::kRoundFireworkPath);
     auto lifetime = [&] {
         engine::Instantiate(firework, {});
@@ -210,11 +211,21 @@ double ParticleUpdateNanosPerParticle() {
 }
 }  // namespace
 
+namespace bench {
+void RegisterStormScene() {
+    game::RegisterRoundFirework();
+    engine::World::RegisterScene(kStormSceneName, [](engine::Scene& scene) {
+        game::BuildLauncher(scene);
+        game::GameStateManager::RegisterExplosionTracks();
+    });
+}
+}  // namespace bench
+
 int RunStormBench(int /*argc*/, char** /*argv*/) {
     engine::Log::SetEcho(false);
     engine::Screen::SetSize(kWidth, kHeight);
     game::GameController::IsEditor = false;
-    game::RegisterPlayScene();
+    bench::RegisterStormScene();
 
     const StormFigures full = RunStorm(false, 0);
     const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();

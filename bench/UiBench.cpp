@@ -2,7 +2,8 @@
 // settings-like canvas, each over the same ten fingers at 1280 x 720 with the software
 // renderer. The fingers also sweep over the controls (their hover tints change); nothing else
 // in the interface changes, so once warm it should add well under a millisecond and no
-// allocations to a frame.
+// allocations to a frame. With --screenshots FOLDER the last frame of each run is saved there
+// (world.png, menu.png, settings.png), to compare the pictures of two builds.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameController.h"
-#include "game/PlayScene.h"
 #include "tests/support/AllocationCounter.h"
 #include "Storm.h"
 
@@ -168,13 +168,14 @@ struct Figures {
     double allocationsPerFrame = 0;
 };
 
-// Simulation and drawing of each measured frame, after the warm-up.
-Figures Run(Screen screen) {
+// Simulation and drawing of each measured frame, after the warm-up; the last frame goes to
+// screenshot when one is named.
+Figures Run(Screen screen, const std::string& screenshot) {
     Figures out;
     engine::Random::Seed(1);
     engine::World world;
     engine::ParticleSystem::SetSparkBudget(sdlbackend::OffscreenCanvas::SoftwareSparkBudget());
-    engine::Scene* scene = world.LoadScene(game::kPlaySceneName);
+    engine::Scene* scene = world.LoadScene(bench::kStormSceneName);
     if (screen == Screen::Menu) BuildMenu(*scene);
     if (screen == Screen::Settings) BuildSettings(*scene);
     sdlbackend::OffscreenCanvas drawer(kWidth, kHeight);
@@ -191,19 +192,30 @@ Figures Run(Screen screen) {
     }
     out.allocationsPerFrame =
         static_cast<double>(testing_support::AllocationCount() - allocationsAtStart) / kMeasuredFrames;
+    std::string error;
+    if (!screenshot.empty() && !drawer.SavePng(screenshot, error))
+        std::fprintf(stderr, "cannot write %s: %s\n", screenshot.c_str(), error.c_str());
     return out;
 }
 }  // namespace
 
-int RunUiBench(int /*argc*/, char** /*argv*/) {
+int RunUiBench(int argc, char** argv) {
+    std::string folder;
+    if (argc == 3 && std::string(argv[1]) == "--screenshots") {
+        folder = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: fireworks-bench ui [--screenshots FOLDER]\n");
+        return 2;
+    }
+    auto shot = [&](const char* name) { return folder.empty() ? std::string() : folder + "/" + name + ".png"; };
     engine::Log::SetEcho(false);
     engine::Screen::SetSize(kWidth, kHeight);
     game::GameController::IsEditor = false;
-    game::RegisterPlayScene();
+    bench::RegisterStormScene();
 
-    const Figures world = Run(Screen::None);
-    const Figures menu = Run(Screen::Menu);
-    const Figures settings = Run(Screen::Settings);
+    const Figures world = Run(Screen::None, shot("world"));
+    const Figures menu = Run(Screen::Menu, shot("menu"));
+    const Figures settings = Run(Screen::Settings, shot("settings"));
     const double worldMedian = bench::Percentile(world.frameMs, 0.5);
     auto line = [&](const char* name, const Figures& f) {
         const double median = bench::Percentile(f.frameMs, 0.5);

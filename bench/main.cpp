@@ -3,7 +3,7 @@
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 //   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
-//   ui               the storm drawn alone, with a menu and with a settings screen
+//   ui [--screenshots FOLDER]  the storm drawn alone, with a menu and with a settings screen
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "jni") == 0) return RunJniBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "mixer") == 0) return RunMixerBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui\n");
+    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER]\n");
     return 2;
 }

@@ -19,17 +19,18 @@ endforeach()
 target_link_options(fireworks-soundgen PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
   -sALLOW_MEMORY_GROWTH=1)
 
-# The page: fireworks.js and fireworks.wasm, the assets packed beside them (fireworks.data) at
-# the path the engine reads them from, and backend/sdl/web/index.html as the page.
+# The page: fireworks.js and fireworks.wasm, the assets packed beside them (fireworks.data) as
+# the folder /assets, which page.js names with --assets (a page has no program path to find them
+# beside), and backend/sdl/web/index.html as the page.
 target_link_options(fireworks PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_start_sound,_fireworks_get_int,_fireworks_tilt,_fireworks_set_int,_fireworks_print_stats
+  -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_start_sound,_fireworks_get_int,_fireworks_tilt,_fireworks_set_int,_fireworks_print_stats,_fireworks_element_rect
   -sEXPORTED_RUNTIME_METHODS=ccall
   # The JavaScript helpers that SDL's sound and Page.cpp call: a list in a file, since their
   # names start with $.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${FIREWORKS_WEB_FOLDER}/library-functions.json
   "SHELL:--pre-js ${FIREWORKS_WEB_FOLDER}/page.js"
-  "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@${FIREWORKS_ASSETS_DIR}")
+  "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@/assets")
 set_property(TARGET fireworks APPEND PROPERTY LINK_DEPENDS ${FIREWORKS_WEB_FOLDER}/page.js)
 add_dependencies(fireworks fireworks-assets)
 configure_file(${FIREWORKS_WEB_FOLDER}/index.html ${PROJECT_BINARY_DIR}/app/index.html COPYONLY)

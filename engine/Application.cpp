@@ -26,6 +26,7 @@ void Application::SetVersion(std::string version) { State().version = std::move(
 
 RuntimePlatform Application::platform() { return State().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { State().platform = platform; }
+bool Application::isEditor() { return State().platform == RuntimePlatform::LinuxEditor; }
 
 const std::string& Application::persistentDataPath() {
     auto& state = State();

@@ -15,6 +15,8 @@ public:
 
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);
+    // A development run: the desktop build started with its development switch (LinuxEditor).
+    static bool isEditor();
 
     // Folder for settings and saves; created on first use. Never empty once the backend has run.
     static const std::string& persistentDataPath();

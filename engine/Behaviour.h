@@ -1,7 +1,8 @@
 #pragma once
 // A component whose hooks the engine calls. Order within one frame:
 //   Start (once, before the behaviour's first Update) -> FixedUpdate (0..n fixed steps)
-//   -> Update -> routines resume -> LateUpdate -> particles simulate -> destruction.
+//   -> Update -> routines resume -> LateUpdate -> OnGUI (layout, repaint) -> particles simulate
+//   -> destruction.
 // Awake runs on creation; for a scene load or one template instance, every behaviour of the
 // batch gets Awake before any gets Start.
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void FixedUpdate() {}
+    // The immediate-mode pass (Gui.h): twice a frame after LateUpdate, layout then repaint.
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}

@@ -118,12 +118,14 @@ void Apply(const InputEvent& e) {
         case InputEvent::Kind::MouseButton: {
             const Vector2 p = ClampToScreen(e.x, e.y);
             s.mousePosition = {p.x, p.y, 0};
+            s.mouseUsed = true;
             if (e.id >= 0 && e.id < Input::kMouseButtons) Press(s.mouse[e.id], e.down);
             break;
         }
         case InputEvent::Kind::MouseMove: {
             const Vector2 p = ClampToScreen(e.x, e.y);
             s.mousePosition = {p.x, p.y, 0};
+            s.mouseUsed = true;
             break;
         }
         case InputEvent::Kind::MouseWheel:
@@ -230,6 +232,7 @@ bool Input::GetMouseButtonDown(int button) {
 }
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kMouseButtons && State().mouse[button].up; }
 Vector3 Input::mousePosition() { return State().mousePosition; }
+bool Input::mouseUsed() { return State().mouseUsed; }
 Vector2 Input::mouseScrollDelta() { return State().mouseScrollDelta; }
 
 bool Input::GetKey(KeyCode key) {
@@ -329,6 +332,7 @@ void Input::Reset() {
     s.mouse = {};
     s.keys = {};
     s.mousePosition = {};
+    s.mouseUsed = false;
     s.mouseScrollDelta = {};
     s.acceleration = {};
     s.orientation = DeviceOrientation::Unknown;

@@ -78,6 +78,9 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
+    // Whether the mouse has moved or clicked in this world: before that its position (0, 0)
+    // says nothing about where it is, and a touch screen may have no mouse at all.
+    static bool mouseUsed();
     // The wheel's turn this frame in steps (y > 0 away from the user, x > 0 to the right).
     static Vector2 mouseScrollDelta();
 

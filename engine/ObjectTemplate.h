@@ -26,6 +26,9 @@ private:
 
 // Creates an instance in the active scene (nullptr, with an error line, when there is none).
 SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation = {});
+// The same as a child of parent (a root when null), placed where the template places it in its
+// parent (at the parent's origin unless the builder says otherwise), like a dialog under a
+// canvas; the builder sees its parent.
 SceneObject* Instantiate(const ObjectTemplate* objectTemplate, SceneObject* parent);
 
 }  // namespace engine

@@ -12,6 +12,7 @@ void ResetProcessState() {
     detail::ResetInputDevice();
     detail::ResetResources();
     detail::ResetApplication();
+    detail::ResetTextMetrics();
 }
 
 }  // namespace engine

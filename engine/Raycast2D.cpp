@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "engine/BoxCollider2D.h"
+#include "engine/Physics2D.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
 namespace engine {
 namespace {
 Raycast2D::Caster& CurrentCaster() {
@@ -12,7 +17,11 @@ Raycast2D::Caster& CurrentCaster() {
 
 SceneObject* Raycast2D::FirstHit(Vector2 origin, Vector2 direction, float distance) {
     const Caster& caster = CurrentCaster();
-    return caster ? caster(origin, direction, distance) : nullptr;
+    if (caster) return caster(origin, direction, distance);
+    if (!World::CurrentOrNull()) return nullptr;
+    // Box2D does not report a box that holds the ray's start, as the rule asks.
+    const RaycastHit2D hit = Physics2D::Raycast(origin, direction, distance);
+    return hit ? &hit.collider->sceneObject() : nullptr;
 }
 
 void Raycast2D::SetCaster(Caster caster) { CurrentCaster() = std::move(caster); }

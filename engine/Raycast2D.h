@@ -2,7 +2,8 @@
 // The 2D ray cast that behaviours ask of the world's 2D physics: the scene object of the first
 // collider that a ray from origin along direction meets within distance. A collider that holds
 // the origin is not met, so an object casting from its own position does not find itself.
-// The 2D physics answers through the caster it installs; with none installed a ray meets nothing.
+// The world's 2D physics answers unless a caster is installed (tests); with no world a ray
+// meets nothing.
 #include <functional>
 
 #include "engine/Math.h"

@@ -1,12 +1,48 @@
 #include "engine/RectTransform.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/SceneObject.h"
 
 namespace engine {
 namespace {
 constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 constexpr Vector2 kOne{1, 1};
+
+using Anchored = std::vector<std::pair<RectTransform*, Vector2>>;
+
+void CollectAnchored(const SceneObject& object, Anchored& out) {
+    for (const auto& child : object.children()) {
+        // An element under a plain object measures against nothing of ours.
+        if (auto* rt = child->GetComponent<RectTransform>()) {
+            out.emplace_back(rt, rt->anchoredPosition());
+            CollectAnchored(*child, out);
+        }
+    }
+}
 }  // namespace
+
+template <class Change>
+void RectTransform::KeepingChildrenAnchored(Change change) {
+    if (sceneObject().children().empty()) {
+        change();
+        return;
+    }
+    // Kept between calls, so a layout that changes every frame does not allocate.
+    static thread_local Anchored saved;
+    const std::size_t first = saved.size();
+    CollectAnchored(sceneObject(), saved);
+    change();
+    // Sizes follow anchors and size deltas only, never positions, so the order does not matter.
+    for (std::size_t i = first; i < saved.size(); ++i) saved[i].first->setAnchoredPosition(saved[i].second);
+    saved.resize(first);
+}
+
+void RectTransform::setSizeDelta(Vector2 value) {
+    if (value == sizeDelta_) return;
+    KeepingChildrenAnchored([&] { sizeDelta_ = value; });
+}
 
 RectTransform* RectTransform::parentRectTransform() const {
     SceneObject* parent = sceneObject().parent();
@@ -47,21 +83,30 @@ void RectTransform::setAnchoredPosition3D(Vector3 value) {
 }
 
 void RectTransform::setAnchorMin(Vector2 value) {
-    const Vector2 kept = anchoredPosition();
-    anchorMin_ = value;
-    setAnchoredPosition(kept);
+    if (value == anchorMin_) return;
+    KeepingChildrenAnchored([&] {
+        const Vector2 kept = anchoredPosition();
+        anchorMin_ = value;
+        setAnchoredPosition(kept);
+    });
 }
 
 void RectTransform::setAnchorMax(Vector2 value) {
-    const Vector2 kept = anchoredPosition();
-    anchorMax_ = value;
-    setAnchoredPosition(kept);
+    if (value == anchorMax_) return;
+    KeepingChildrenAnchored([&] {
+        const Vector2 kept = anchoredPosition();
+        anchorMax_ = value;
+        setAnchoredPosition(kept);
+    });
 }
 
 void RectTransform::setPivot(Vector2 value) {
-    const Vector2 kept = anchoredPosition();
-    pivot_ = value;
-    setAnchoredPosition(kept);
+    if (value == pivot_) return;
+    KeepingChildrenAnchored([&] {
+        const Vector2 kept = anchoredPosition();
+        pivot_ = value;
+        setAnchoredPosition(kept);
+    });
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Scale(sizeDelta_, pivot_); }
@@ -71,14 +116,20 @@ Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Scale(siz
 // Moving one corner keeps the other corner where it is.
 void RectTransform::setOffsetMin(Vector2 value) {
     const Vector2 change = value - offsetMin();
-    sizeDelta_ -= change;
-    setAnchoredPosition(anchoredPosition() + Scale(change, kOne - pivot_));
+    KeepingChildrenAnchored([&] {
+        const Vector2 kept = anchoredPosition();
+        sizeDelta_ -= change;
+        setAnchoredPosition(kept + Scale(change, kOne - pivot_));
+    });
 }
 
 void RectTransform::setOffsetMax(Vector2 value) {
     const Vector2 change = value - offsetMax();
-    sizeDelta_ += change;
-    setAnchoredPosition(anchoredPosition() + Scale(change, pivot_));
+    KeepingChildrenAnchored([&] {
+        const Vector2 kept = anchoredPosition();
+        sizeDelta_ += change;
+        setAnchoredPosition(kept + Scale(change, pivot_));
+    });
 }
 
 }  // namespace engine

@@ -15,8 +15,9 @@
 // The object's transform localPosition is the one stored position; anchoredPosition is read from
 // and written to it. Changing anchors or pivot keeps anchoredPosition (the element may move).
 // The parent's rectangle is that of the parent's RectTransform; without one it is an empty
-// rectangle at the parent's origin. A parent that changes size changes the sizes of stretched
-// children at once, but moves no child: positions are only written when set.
+// rectangle at the parent's origin. When a rectangle changes (size, anchors, pivot), every
+// element below it keeps its anchoredPosition, so what is anchored to a corner stays at that
+// corner when the screen turns.
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -33,7 +34,7 @@ public:
     Vector2 pivot() const { return pivot_; }
     void setPivot(Vector2 value);
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void setSizeDelta(Vector2 value) { sizeDelta_ = value; }
+    void setSizeDelta(Vector2 value);
 
     Vector2 anchoredPosition() const;
     void setAnchoredPosition(Vector2 value);
@@ -51,6 +52,10 @@ public:
     RectTransform* parentRectTransform() const;
 
 private:
+    // Runs change (which may alter this rectangle) and puts every element below back at its
+    // anchored position.
+    template <class Change>
+    void KeepingChildrenAnchored(Change change);
     Rect ParentRect() const;
     Vector2 AnchorReference() const;
 

@@ -11,16 +11,27 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/ProcessState.h"
+#include "engine/RegularFile.h"
 
 namespace engine {
 namespace {
+const std::string& DefaultAssetsFolder() {
+    static const std::string folder = Resources::FindAssetsFolder({}, Resources::RunningProgram()).folder;
+    return folder;
+}
+
 struct ResourceState {
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<std::string>, std::less<>> texts;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
     std::set<std::string, std::less<>> reportedMissing;
-    std::string assets = FIREWORKS_ASSETS_DIR;
+    std::string assets = DefaultAssetsFolder();
+    Resources::ImageDecoder decoder = nullptr;
 };
+
+// An image file larger than this is not a sprite of the toy's.
+constexpr std::size_t kMaxImageBytes = 64u << 20;
 ResourceState& State() {
     static ResourceState state;
     return state;
@@ -31,6 +42,8 @@ ResourceState& State() {
 // refused, or nothing when the file may be read.
 std::string_view WhyRefused(const std::string& path, const std::filesystem::path& root,
                             const std::filesystem::path& file) {
+    // An empty folder would read beside the working directory.
+    if (root.empty()) return "no assets folder";
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return "not a resource path";
     std::istringstream parts(path);
     std::string part;
@@ -54,7 +67,10 @@ void ReportMissingOnce(const std::string& path, const std::string& why) {
 }  // namespace
 
 void Resources::RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder) {
-    State().templates[path] = std::make_unique<ObjectTemplate>(path, std::move(builder));
+    // Registered again, a template keeps its address: a pointer loaded earlier builds the new one.
+    std::unique_ptr<ObjectTemplate>& slot = State().templates[path];
+    if (slot) *slot = ObjectTemplate(path, std::move(builder));
+    else slot = std::make_unique<ObjectTemplate>(path, std::move(builder));
 }
 
 const ObjectTemplate* Resources::LoadTemplate(const std::string& path) {
@@ -108,19 +124,93 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     return clip;
 }
 
+std::optional<Sprite> Resources::LoadSprite(const std::string& path) {
+    auto& s = State();
+    auto it = s.textures.find(path);
+    if (it == s.textures.end()) {
+        const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".png");
+        if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
+            ReportMissingOnce(path, std::string(why));
+            return std::nullopt;
+        }
+        if (!s.decoder) {
+            ReportMissingOnce(path, "no image decoder");
+            return std::nullopt;
+        }
+        std::string bytes;
+        int failure = 0;
+        if (ReadRegularFile(file.string(), kMaxImageBytes, bytes, failure) != RegularFileRead::Read) {
+            ReportMissingOnce(path, "file missing, unreadable or too large under " + s.assets);
+            return std::nullopt;
+        }
+        auto texture = std::make_shared<Texture>();
+        std::string error;
+        if (!s.decoder(bytes, *texture, error) || texture->width <= 0 || texture->height <= 0 ||
+            texture->rgba.size() != static_cast<std::size_t>(texture->width) * texture->height * 4) {
+            ReportMissingOnce(path, (error.empty() ? std::string("not an image") : error) + " (" + file.string() + ")");
+            return std::nullopt;
+        }
+        texture->name = path;
+        it = s.textures.emplace(path, std::move(texture)).first;
+    }
+    Sprite sprite;
+    sprite.texture = it->second;
+    sprite.width = static_cast<float>(it->second->width);
+    sprite.height = static_cast<float>(it->second->height);
+    return sprite;
+}
+
+void Resources::SetImageDecoder(ImageDecoder decoder) { State().decoder = decoder; }
+
 void Resources::SetAssetsFolder(std::string folder) { State().assets = std::move(folder); }
 const std::string& Resources::AssetsFolder() { return State().assets; }
+
+Resources::AssetsSearch Resources::FindAssetsFolder(const std::string& given, const std::string& program) {
+    namespace fs = std::filesystem;
+    AssetsSearch search;
+    std::error_code error;
+    auto consider = [&](const fs::path& folder) {
+        search.looked.push_back(folder.string());
+        if (!fs::is_directory(folder, error)) return false;
+        search.folder = folder.string();
+        return true;
+    };
+    if (!given.empty()) {
+        consider(given);
+        return search;
+    }
+    if (program.empty()) return search;
+    const fs::path bin = fs::absolute(program, error).lexically_normal().parent_path();
+    if (error) return search;
+    if (consider(bin.parent_path() / "share" / "fireworks")) return search;
+    for (fs::path folder = bin;; folder = folder.parent_path()) {
+        if (fs::is_regular_file(folder / "CMakeCache.txt", error)) {
+            consider(folder / "assets");
+            return search;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    search.looked.push_back("a build tree's assets/ above " + bin.string());
+    return search;
+}
+
+std::string Resources::RunningProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}
 
 void Resources::UnloadAll() {
     auto& s = State();
     s.texts.clear();
     s.clips.clear();
+    s.textures.clear();
     s.reportedMissing.clear();
 }
 
 void detail::ResetResources() {
     Resources::UnloadAll();
-    State().assets = ResourceState{}.assets;
+    State().assets = DefaultAssetsFolder();
 }
 
 }  // namespace engine

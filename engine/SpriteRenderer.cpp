@@ -1,5 +1,6 @@
 #include "engine/SpriteRenderer.h"
 
+#include "engine/Sprite.h"
 #include "engine/Transform.h"
 
 namespace engine {

@@ -1,23 +1,15 @@
 #pragma once
 // A sprite drawn in the world: a rectangle centred on the object's position, as large as the
-// sprite's pixels at its pixels per unit times the object's world scale, in colour (alpha
-// blended over what the camera sees before it). There are no sprite images yet: the backend
-// fills the rectangle with the colour. With no sprite nothing is drawn.
+// sprite's pixels at its pixels per unit times the object's world scale, its texture region
+// stretched over it and tinted by colour (alpha blended over what the camera sees before it); a
+// sprite with no texture fills the rectangle with the colour. With no sprite nothing is drawn.
 #include <optional>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Sprite.h"
 
 namespace engine {
-
-struct Sprite {
-    float width = 0;   // pixels
-    float height = 0;  // pixels
-    float pixelsPerUnit = 100;
-
-    // Width and height in world units at scale 1 (zero with no pixels per unit).
-    Vector2 worldSize() const;
-};
 
 class SpriteRenderer : public Component {
 public:

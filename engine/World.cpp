@@ -12,6 +12,7 @@
 #include "engine/ObjectTemplate.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/Physics2D.h"
 #include "engine/Time.h"
 #include "engine/WorldState.h"
 #include "engine/ui/Canvas.h"
@@ -176,6 +177,7 @@ void World::OnComponentAttached(Component& component) {
         particles->bornFrame_ = Time::frameCount();
         particleSystems_.push_back(particles);
     }
+    detail::OnPhysics2DAttached(*state_, component);
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     b->registered_ = true;
@@ -189,6 +191,7 @@ void World::OnComponentDetached(Component& component) {
     if (auto* camera = dynamic_cast<Camera*>(&component)) RemovePointer(cameras_, camera);
     if (auto* canvas = dynamic_cast<Canvas*>(&component)) EventSystem::Unregister(*this, *canvas);
     if (auto* particles = dynamic_cast<ParticleSystem*>(&component)) RemovePointer(particleSystems_, particles);
+    detail::OnPhysics2DDetached(*state_, component);
     if (auto* b = dynamic_cast<Behaviour*>(&component); b && b->registered_) {
         b->registered_ = false;
         RemovePointer(behaviours_, b);
@@ -240,6 +243,7 @@ void World::RunFixedSteps() {
         ++steps;
         Time::BeginFixedStep();
         ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        Physics2D::Simulate(*this, static_cast<float>(step));
         routines_.ResumeFixed();
     }
     if (steps == 8) fixedAccumulator_ = 0;
@@ -257,6 +261,7 @@ void World::Step(float dt) {
     ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
     routines_.ResumeFrame();
     ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    RunGuiPass();
     const float simDt = Time::deltaTime();
     const Vector3 gravity = Physics::gravity();
     for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
@@ -269,6 +274,20 @@ void World::Step(float dt) {
     state_->audio.SendCommands();
     CompactBehaviours();
     MakeCurrent(previous);
+}
+
+void World::RunGuiPass() {
+    GuiState& gui = state_->gui;
+    gui.draws.clear();
+    gui.inPass = true;
+    for (GuiEventType event : {GuiEventType::Layout, GuiEventType::Repaint}) {
+        gui.event = event;
+        gui.color = Color::white();
+        gui.depth = 0;
+        ForEachLiveBehaviour([](Behaviour& b) { b.OnGUI(); });
+    }
+    gui.inPass = false;
+    gui.event = GuiEventType::Layout;
 }
 
 void World::NotifyPause(bool paused) {
@@ -343,19 +362,22 @@ void World::CompactBehaviours() {
 
 void Destroy(Object* target, float delaySeconds) { World::Current().Destroy(target, delaySeconds); }
 
-SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation) {
+namespace {
+// The instance's root in the active scene, under parent when there is one, built in one batch.
+SceneObject* Build(const ObjectTemplate* objectTemplate, SceneObject* parent, Vector3 position, Quaternion rotation) {
     if (!objectTemplate) {
         Log::Error("Instantiate: the template is missing");
         return nullptr;
     }
     World& world = World::Current();
-    Scene* scene = world.ActiveScene();
-    if (!scene) {
+    Scene* scene = parent ? nullptr : world.ActiveScene();
+    if (!parent && !scene) {
         Log::Error("Instantiate: no scene is loaded for \"" + objectTemplate->name() + "\"");
         return nullptr;
     }
     const std::string& path = objectTemplate->name();
-    SceneObject& root = scene->CreateObject(path.substr(path.rfind('/') + 1) + "(Clone)");
+    std::string name = path.substr(path.rfind('/') + 1) + "(Clone)";
+    SceneObject& root = parent ? parent->CreateChild(std::move(name)) : scene->CreateObject(std::move(name));
     root.transform().localPosition = position;
     root.transform().localRotation = rotation;
     world.BeginBatch();
@@ -363,11 +385,14 @@ SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position,
     world.EndBatch();
     return &root;
 }
+}  // namespace
+
+SceneObject* Instantiate(const ObjectTemplate* objectTemplate, Vector3 position, Quaternion rotation) {
+    return Build(objectTemplate, nullptr, position, rotation);
+}
 
 SceneObject* Instantiate(const ObjectTemplate* objectTemplate, SceneObject* parent) {
-    SceneObject* object = Instantiate(objectTemplate, parent ? parent->transform().position() : Vector3{});
-    if (object && parent) object->SetParent(parent, false);
-    return object;
+    return Build(objectTemplate, parent, {}, {});
 }
 
 }  // namespace engine

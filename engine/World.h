@@ -7,8 +7,9 @@
 //   - its scenes and their objects, the lists of behaviours, particle systems and cameras,
 //     the routines and the pending destructions (members below);
 //   - the state behind the static calls (WorldState.h): time (Time), input (Input), gravity
-//     (Physics), the particle block pool, the spark count and budget (ParticleSystem), the
-//     mixer with its voices (AudioMixer).
+//     (Physics), the 2D physics (Physics2D), the particle block pool, the spark count and
+//     budget (ParticleSystem), the mixer with its voices (AudioMixer), the immediate-mode
+//     pass (Gui) and the screenshots asked for (ScreenCapture).
 // The static calls reach the current world's state through one pointer; with no world they
 // throw a std::logic_error that says to create one. State that later parts of the engine keep
 // per run (the interface, the screens) goes into WorldState too.
@@ -22,9 +23,10 @@
 //
 // Frame order in Step(dt):
 //   time advances -> sounds that ended stop playing -> input for the frame is applied
-//   -> Start of new behaviours -> fixed steps (FixedUpdate, fixed-step routines)
+//   -> Start of new behaviours -> fixed steps (FixedUpdate, 2D physics, fixed-step routines)
 //   -> the interface's pointer events (EventSystem) -> Update
-//   -> routines resume -> LateUpdate -> particles simulate -> due destructions take effect
+//   -> routines resume -> LateUpdate -> the immediate-mode pass (OnGUI: layout, then repaint)
+//   -> particles simulate -> due destructions take effect
 //   -> the frame's plays, stops and sound settings go to the mixer.
 // Objects are never freed while the frame iterates over them: Destroy only queues.
 #include <cstdint>
@@ -115,6 +117,7 @@ private:
     void AwakeBehaviour(Behaviour& behaviour);
     void RunStarts();
     void RunFixedSteps();
+    void RunGuiPass();
     void ProcessDestroys();
     void DestroyNow(Object& target);
     void CallOnDestroy(SceneObject& object);

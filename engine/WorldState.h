@@ -1,18 +1,24 @@
 #pragma once
-// The state of one run, owned by its World (see World.h): what Time, Input, Physics, the
-// particle systems, the sound and the interface keep between calls. Their static calls reach the current world's state
+// The state of one run, owned by its World (see World.h): what Time, Input, Physics, the 2D
+// physics, the particle systems, the sound, the interface and the immediate-mode pass keep
+// between calls. Their static calls reach the current world's state
 // through one pointer, set whenever a world becomes current. Engine-internal: the game and
 // the toolkit use the static calls, never this.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/AudioMixer.h"
+#include "engine/Gui.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/ui/UiState.h"
 
 namespace engine {
+
+class Component;
 
 struct TimeState {
     double time = 0;
@@ -40,6 +46,7 @@ struct InputState {
     int touchCount = 0;
     std::array<ButtonState, Input::kMouseButtons> mouse{};
     Vector3 mousePosition;
+    bool mouseUsed = false;  // it has moved or clicked
     Vector2 mouseScrollDelta;  // this frame's wheel turn
     std::array<ButtonState, static_cast<std::size_t>(KeyCode::Count)> keys{};
     Vector3 acceleration;
@@ -59,21 +66,47 @@ struct ParticleState {
 };
 
 inline constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
+inline constexpr Vector2 kDefaultGravity2D{0, -9.81f};
+
+// The 2D physics (Physics2D.cpp): Box2D's worlds and the bodies and colliders in them, made
+// when the first one is attached.
+struct Physics2DState;
+struct Physics2DStateDeleter {
+    void operator()(Physics2DState* state) const;
+};
+
+struct GuiState {
+    GuiState() { draws.reserve(16); }
+    bool inPass = false;
+    GuiEventType event = GuiEventType::Layout;
+    Color color = Color::white();
+    int depth = 0;
+    std::vector<GuiDraw> draws;  // the last repaint's
+};
 
 struct WorldState {
     TimeState time;
     InputState input;
     Vector3 gravity = kDefaultGravity;
+    Vector2 gravity2D = kDefaultGravity2D;
+    std::unique_ptr<Physics2DState, Physics2DStateDeleter> physics2D;
     ParticleState particles;
     // Its world side runs on the world's thread; the rendering side may run on the sound card's.
     AudioMixer audio;
     // The interface: canvases, and what each pointer hovers and presses.
     UiState ui;
+    // The immediate-mode pass (Gui.h).
+    GuiState gui;
+    // Screenshots asked for in this frame, taken by the backend once the frame is drawn.
+    std::vector<std::string> screenshotRequests;
 };
 
 namespace detail {
 extern WorldState* g_worldState;
 [[noreturn]] void ThrowNoWorld();
+// The 2D physics hears of its components through these (World::OnComponentAttached and ...Detached).
+void OnPhysics2DAttached(WorldState& state, Component& component);
+void OnPhysics2DDetached(WorldState& state, Component& component);
 }  // namespace detail
 
 // The current world's state; throws the error that names the fix when no world exists.

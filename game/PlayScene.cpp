@@ -4,21 +4,17 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/GUI/DialogTemplates.h"
 #include "game/GameController.h"
 #include "game/GamePlaySceneController.h"
+#include "game/GameStates/GameStateManager.h"
+#include "game/GameStates/ScenePaths.h"
+#include "game/PlaySceneCanvas.h"
 #include "game/RoundFirework.h"
-#include "toolkit/Audio/AudioManager.h"
 
 namespace game {
 
-void BuildPlayScene(engine::Scene& scene) {
-    // The explosion tracks under the names the fireworks play them by.
-    toolkit::AudioManager::SetTracks({
-        {"Explode", "Audio/Firework Explode 1short2"},
-        {"Explode2", "Audio/Firework Explode Immediate"},
-        {"Explode3", "Audio/Firework Explode Immediate2"},
-    });
-
+void BuildNightSkyCamera(engine::Scene& scene) {
     auto& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.tag = engine::Camera::kMainTag;
     cameraObject.transform().localPosition = {0, 0, -10};
@@ -26,14 +22,25 @@ void BuildPlayScene(engine::Scene& scene) {
     camera.orthographicSize = 5;
     camera.backgroundColor = {0.01f, 0.01f, 0.04f, 1};
     cameraObject.AddComponent<engine::Backdrop>();
+}
 
+void BuildLauncher(engine::Scene& scene) {
+    BuildNightSkyCamera(scene);
     auto& play = scene.CreateObject("GamePlay");
     play.AddComponent<GamePlaySceneController>();
     play.AddComponent<GameController>();
 }
 
+void BuildPlayScene(engine::Scene& scene) {
+    BuildLauncher(scene);
+    BuildPlaySceneCanvas(scene);
+    // Last: its states look up the panels above when it wakes.
+    scene.CreateObject(ScenePaths::kGamePlayScene).AddComponent<GameStateManager>();
+}
+
 void RegisterPlayScene() {
     RegisterRoundFirework();
+    RegisterDialogTemplates();
     engine::World::RegisterScene(kPlaySceneName, BuildPlayScene);
 }
 

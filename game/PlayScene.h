@@ -1,5 +1,6 @@
 #pragma once
-// The play scene: the explosion tracks, the camera with the night sky, and the launcher.
+// The play scene: the camera with the night sky, the launcher, the canvas with every screen's
+// panel, the splash over them, and "GamePlayScene", whose game state manager starts the app.
 namespace engine {
 class Scene;
 }
@@ -11,5 +12,9 @@ inline constexpr const char* kPlaySceneName = "GamePlay";
 // Registers the scene and the templates it uses; call once before loading it.
 void RegisterPlayScene();
 void BuildPlayScene(engine::Scene& scene);
+// The main camera, ten units tall, looking at the night sky.
+void BuildNightSkyCamera(engine::Scene& scene);
+// Only the sky and the launcher: fireworks under the fingers, with no screens over them.
+void BuildLauncher(engine::Scene& scene);
 
 }  // namespace game

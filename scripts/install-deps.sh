@@ -4,11 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev nlohmann-json3-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev nlohmann-json3-dev libbox2d-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenal-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core
+  zlib1g-dev
+  desktop-file-utils appstream
 )
 for option in "$@"; do
   case "$option" in
@@ -17,6 +19,8 @@ for option in "$@"; do
     # Only the fuzz targets need these (scripts/fuzz.sh): clang with libFuzzer and its sanitizer
     # runtimes, and llvm-symbolizer for readable reports.
     --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
+    # Only the Debian package needs these (scripts/package.sh): its tools and its checker.
+    --package) packages+=(dpkg-dev lintian) ;;
   esac
 done
 

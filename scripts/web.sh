@@ -132,6 +132,7 @@ build_deps() {
   fetch_source libsdl2 SDL2
   fetch_source libsdl2-ttf SDL2_ttf
   fetch_source libsdl2-image SDL2_image
+  fetch_source box2d box2d
 
   # Debian's zlib source leaves out the Windows files its CMake build asks for: its own
   # configure script builds it.
@@ -159,6 +160,9 @@ build_deps() {
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON "${off[@]}" \
     -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+  # The engine's physics; with the exception handling the toy's own code is built with.
+  build_dep box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 }
 
 # Static SDL2_ttf and SDL2_image install no pkg-config files; the project finds its libraries

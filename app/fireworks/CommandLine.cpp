@@ -45,8 +45,12 @@ const char* CommandLine::Usage() {
            "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
            "  --stats               print run figures as JSON on the last line\n"
            "  --data-dir DIR        where settings are kept\n"
+           "  --assets DIR          the sounds, fonts and texts (default: $FIREWORKS_ASSETS, else\n"
+           "                        ../share/fireworks beside the program, or the build tree's)\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
            "  --software            windowed: draw with the software renderer\n"
+           "  --scene NAME          play (the toy, default) or gallery (the widgets and effects)\n"
+           "  --dev                 a development run: P saves a screenshot in the data folder\n"
            "  --help                this text\n";
 }
 
@@ -77,6 +81,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         else if (a == "--editor") c.editor = true;
         else if (a == "--no-editor") c.editor = false;
         else if (a == "--software") c.software = true;
+        else if (a == "--dev") c.dev = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
@@ -116,8 +121,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!path(c.screenshotPath)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!path(c.audioOutPath)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(c.scene)) return std::nullopt;
+            if (c.scene != "play" && c.scene != "gallery") {
+                error = "--scene needs play or gallery, not \"" + c.scene + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--data-dir") {
             if (!path(c.dataDir)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!path(c.assetsDir)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

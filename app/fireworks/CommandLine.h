@@ -19,8 +19,11 @@ struct CommandLine {
     std::string audioOutPath;         // headless: the run's sound as a WAV file
     bool stats = false;
     std::string dataDir;
+    std::string assetsDir;            // unset: $FIREWORKS_ASSETS, else found beside the program
     std::optional<bool> editor;       // unset: the desktop build's default (on)
     bool software = false;            // windowed: force the software renderer
+    std::string scene = "play";       // "play" or "gallery"
+    bool dev = false;                 // a development run (screenshots on P)
     bool help = false;
 
     // Parses argv; on a mistake returns nullopt and sets error to a one-line message.

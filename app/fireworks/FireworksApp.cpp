@@ -1,6 +1,7 @@
 #include "app/fireworks/FireworksApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
 #include "backend/headless/WavWriter.h"
+#include "backend/sdl/ImageDecoder.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
 #include "backend/sdl/TextRenderer.h"
@@ -18,21 +20,59 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/TextMeasure.h"
+#include "game/AndroidScreenLock.h"
 #include "game/FireworkController.h"
+#include "game/FireworksShowController.h"
+#include "game/GUI/DialogConfirmController.h"
+#include "game/GUI/DialogController.h"
+#include "game/GalleryScene.h"
 #include "game/GameController.h"
+#include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
+#include "toolkit/ScreenShotter.h"
+#include "toolkit/StateMachine/StateMachine.h"
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
 #endif
 
 namespace app {
+namespace {
 
-void PrintStats(std::uint64_t frames) {
+engine::SceneObject* FindInWorld(const engine::World& world, const char* path) {
+    for (const auto& scene : world.Scenes())
+        if (engine::SceneObject* object = scene->Find(path)) return object;
+    return nullptr;
+}
+
+int CountDialogs(const engine::SceneObject& object) {
+    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>();
+    for (const auto& child : object.children()) count += CountDialogs(*child);
+    return count;
+}
+
+int CountDialogs(const engine::World& world) {
+    int count = 0;
+    for (const auto& scene : world.Scenes())
+        for (const auto& root : scene->roots()) count += CountDialogs(*root);
+    return count;
+}
+
+}  // namespace
+
+void PrintStats(const engine::World& world, std::uint64_t frames) {
+    std::string state;
+    if (const engine::SceneObject* manager = FindInWorld(world, game::ScenePaths::kGamePlayScene))
+        if (const auto* machine = manager->GetComponent<toolkit::StateMachine>()) state = machine->CurrentStateName();
+    bool showEnabled = false;
+    if (const engine::SceneObject* panel = FindInWorld(world, game::ScenePaths::kPlayPanel))
+        if (const auto* show = panel->GetComponent<game::FireworksShowController>()) showEnabled = show->IsEnabled;
     nlohmann::json stats = {
         {"frames", frames},
         {"game_time", engine::Time::time()},
@@ -41,6 +81,10 @@ void PrintStats(std::uint64_t frames) {
         {"particles_alive", engine::ParticleSystem::LiveSparkCount()},
         {"warnings", engine::Log::Count(engine::LogLevel::Warning)},
         {"errors", engine::Log::Count(engine::LogLevel::Error)},
+        {"state", state},
+        {"show_enabled", showEnabled},
+        {"dialogs_open", CountDialogs(world)},
+        {"pinned", game::AndroidScreenLock::IsLocked()},
     };
     std::cout << stats.dump() << std::endl;
 }
@@ -67,9 +111,13 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt, sound ? &*sound : nullptr);
-    if (!runner.Run(c.frames)) {
-        std::fprintf(stderr, "fireworks: %s\n", script->error().c_str());
-        return 2;
+    for (std::uint64_t frame = 0; frame < c.frames; ++frame) {
+        if (!runner.StepFrame()) {
+            std::fprintf(stderr, "fireworks: %s\n", script->error().c_str());
+            return 2;
+        }
+        // Screenshots asked for in the frame, drawn as the frame ended.
+        sdlbackend::SaveRequestedScreenshots(world);
     }
     int status = 0;
     if (sound) {
@@ -89,18 +137,40 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     world.NotifyQuit();
-    if (c.stats) PrintStats(runner.framesRun());
+    if (c.stats) PrintStats(world, runner.framesRun());
     return status;
+}
+
+// Without its assets the toy would run silent and without text: it stops at once instead.
+bool UseAssetsFolder(const CommandLine& c) {
+    std::string given = c.assetsDir;
+    if (given.empty())
+        if (const char* variable = std::getenv("FIREWORKS_ASSETS")) given = variable;
+    const auto search = engine::Resources::FindAssetsFolder(given, engine::Resources::RunningProgram());
+    if (search.folder.empty()) {
+        std::string looked;
+        for (const std::string& place : search.looked) looked += (looked.empty() ? "" : ", ") + place;
+        std::fprintf(stderr,
+                     "fireworks: no assets folder (the sounds, fonts and texts); looked in: %s. "
+                     "Name one with --assets DIR or FIREWORKS_ASSETS=DIR.\n",
+                     looked.empty() ? "nowhere (the program's own path is unknown)" : looked.c_str());
+        return false;
+    }
+    engine::Resources::SetAssetsFolder(search.folder);
+    return true;
 }
 
 }  // namespace
 
 int RunFireworks(const CommandLine& c) {
+    if (!UseAssetsFolder(c)) return 1;
     engine::Application::SetVersion(FIREWORKS_VERSION);
-    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine::Application::SetPlatform(c.dev ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer);
     // Desktop builds stand the mouse and arrow keys in for touch and tilt unless told otherwise.
     game::GameController::IsEditor = c.editor.value_or(true);
     if (c.seed) engine::Random::Seed(*c.seed);
+    // Sprites decode as they load, before anything is drawn (and in headless runs too).
+    sdlbackend::RegisterImageDecoder();
 
     std::string dataDir = c.dataDir;
     if (dataDir.empty()) dataDir = sdlbackend::UserDataFolder();
@@ -117,10 +187,16 @@ int RunFireworks(const CommandLine& c) {
         ~Measuring() { engine::TextMeasure::SetMetrics(nullptr); }
     } measuring;
     game::RegisterPlayScene();
+    game::RegisterGalleryScene();
+    // Labels are laid out (a popup's height) with the font they are drawn in.
+    sdlbackend::UseFontForTextLayout();
     int status = 0;
     {
         engine::World world;
-        if (!world.LoadScene(game::kPlaySceneName)) return 1;
+        engine::Scene* scene = world.LoadScene(c.scene == "gallery" ? game::kGallerySceneName : game::kPlaySceneName);
+        if (!scene) return 1;
+        // A development run saves a screenshot on P, in whichever scene it shows.
+        if (c.dev) scene->CreateObject("ScreenShotter").AddComponent<toolkit::ScreenShotter>();
         if (c.headless) {
             status = RunHeadless(c, world);
         } else {

@@ -3,11 +3,15 @@
 
 #include "app/fireworks/CommandLine.h"
 
+namespace engine {
+class World;
+}
+
 namespace app {
 
 // Runs the toy as the command line asks; returns the process exit status.
 int RunFireworks(const CommandLine& commandLine);
 // Prints the run's figures as one JSON object on a line of standard output (--stats).
-void PrintStats(std::uint64_t frames);
+void PrintStats(const engine::World& world, std::uint64_t frames);
 
 }  // namespace app

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "backend/sdl/GlowSprite.h"
+#include "backend/sdl/InterfacePainter.h"
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
+#include "engine/Gui.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
@@ -30,6 +32,7 @@ constexpr int kAtlasRegion = 64;
 constexpr float kMinLight = 1.0f / 512.0f;
 
 float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+Uint8 Level(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
 
 struct Spark {
     float x, y, size;
@@ -68,18 +71,14 @@ int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, in
     return drawn;
 }
 
-SDL_Color ToColor(GlowColor c) {
-    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
-    return SDL_Color{level(c.r), level(c.g), level(c.b), 255};
-}
+SDL_Color ToColor(GlowColor c) { return SDL_Color{Level(c.r), Level(c.g), Level(c.b), 255}; }
 
 void FillWith(SDL_Renderer* renderer, SDL_Surface* surface, engine::Color c) {
-    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
     if (surface) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, level(c.r), level(c.g), level(c.b)));
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, Level(c.r), Level(c.g), Level(c.b)));
     } else {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, level(c.r), level(c.g), level(c.b), 255);
+        SDL_SetRenderDrawColor(renderer, Level(c.r), Level(c.g), Level(c.b), 255);
         SDL_RenderClear(renderer);
     }
 }
@@ -105,6 +104,7 @@ void SceneRenderer::ReleaseTextures() {
     atlasFailed_ = false;
     sky_.ReleaseTexture();
     text_.ReleaseTextures();
+    sprites_.Release();
 }
 
 SceneRenderer::Mapping SceneRenderer::MapFor(const engine::Camera& camera, int widthPixels, int heightPixels) {
@@ -136,6 +136,7 @@ SDL_Surface* SceneRenderer::SoftwareTarget() const {
 
 void SceneRenderer::Draw(const engine::World& world) {
     sparksDrawn_ = 0;
+    painted_ = nullptr;
     if (!renderer_) return;
     SDL_Surface* surface = nullptr;
     if (usesCompositor()) {
@@ -167,11 +168,36 @@ void SceneRenderer::Draw(const engine::World& world) {
             }
         }
     }
-    DrawInterface(world, width, height);
+    DrawInterface(world, width, height, surface);
+    sprites_.EndFrame();
+    DrawImmediate(world, width, height);
+}
+
+void SceneRenderer::DrawImmediate(const engine::World& world, int width, int height) {
+    const std::vector<engine::GuiDraw>& draws = engine::Gui::Draws(world);
+    if (draws.empty()) return;
+    // Lower depths on top: drawn last. Equal depths keep their order.
+    guiOrder_.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i) guiOrder_.push_back(i);
+    std::stable_sort(guiOrder_.begin(), guiOrder_.end(),
+                     [&](std::size_t a, std::size_t b) { return draws[a].depth > draws[b].depth; });
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
+    const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
+    auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    for (std::size_t i : guiOrder_) {
+        const engine::GuiDraw& d = draws[i];
+        const float a = Clamp01(d.color.a);
+        if (!(a > kMinLight)) continue;
+        const engine::Rect& r = d.screenRect;
+        const SDL_FRect box{r.xMin() * sx, static_cast<float>(height) - r.yMax() * sy, r.width * sx, r.height * sy};
+        if (!(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h))) continue;
+        SDL_SetRenderDrawColor(renderer_, level(d.color.r), level(d.color.g), level(d.color.b), level(a));
+        SDL_RenderFillRectF(renderer_, &box);
+    }
 }
 
 void SceneRenderer::DrawSprites(const engine::World& world, const Mapping& m) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const auto& scene : world.Scenes())
         for (const auto& root : scene->roots()) DrawSpritesUnder(*root, m);
     // Objects kept across scene loads; asking for the scene only returns it once it exists.
@@ -196,19 +222,20 @@ void SceneRenderer::DrawSpritesUnder(const engine::SceneObject& object, const Ma
         const float w = std::abs(size.x) * m.pixelsPerUnit, h = std::abs(size.y) * m.pixelsPerUnit;
         if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h))) continue;
         const SDL_FRect box{x - w / 2, y - h / 2, w, h};
-        auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
-        SDL_SetRenderDrawColor(renderer_, level(color.r), level(color.g), level(color.b), level(a));
-        SDL_RenderFillRectF(renderer_, &box);
+        DrawSprite(&*sprite->sprite, box, {Level(color.r), Level(color.g), Level(color.b), Level(a)}, nullptr);
     }
     for (const auto& child : object.children()) DrawSpritesUnder(*child, m);
 }
 
-void SceneRenderer::DrawInterface(const engine::World& world, int width, int height) {
+void SceneRenderer::DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface) {
     const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
     if (canvases.empty()) {
         text_.EndFrame();
         return;
     }
+    // On the CPU path the interface is painted into the surface itself, after what was queued.
+    painted_ = surface && InterfacePainter::Supports(surface) ? surface : nullptr;
+    if (painted_) SDL_RenderFlush(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The layout is in screen pixels; the target may be drawn at another size (a screenshot).
     const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
@@ -239,7 +266,7 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             if (clip && !SDL_IntersectRect(clip, &viewClip, &viewClip)) viewClip = {0, 0, 0, 0};
             if (viewClip.w <= 0 || viewClip.h <= 0) return;  // an empty viewport shows nothing
             clip = &viewClip;
-            SDL_RenderSetClipRect(renderer_, clip);
+            if (!painted_) SDL_RenderSetClipRect(renderer_, clip);
         }
     }
     const auto* image = object.GetComponent<engine::Image>();
@@ -251,19 +278,114 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
         if (a > kMinLight) {
             const engine::Rect r = canvas.ScreenRectOf(*rt);
             const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
-            auto level = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
-            SDL_SetRenderDrawColor(renderer_, level(c.r * t.r), level(c.g * t.g), level(c.b * t.b), level(a));
-            SDL_RenderFillRectF(renderer_, &box);
+            const SDL_Color color{Level(c.r * t.r), Level(c.g * t.g), Level(c.b * t.b), Level(a)};
+            const float fw = image->frameWidth * canvas.scaleFactor() * sx, fh = image->frameWidth * canvas.scaleFactor() * sy;
+            if (fw > 0 && fh > 0 && std::isfinite(fw) && std::isfinite(fh) && 2 * fw < box.w && 2 * fh < box.h) {
+                const SDL_FRect edges[4] = {{box.x, box.y, box.w, fh},
+                                            {box.x, box.y + box.h - fh, box.w, fh},
+                                            {box.x, box.y + fh, fw, box.h - 2 * fh},
+                                            {box.x + box.w - fw, box.y + fh, fw, box.h - 2 * fh}};
+                for (const SDL_FRect& edge : edges) DrawSprite(nullptr, edge, color, clip);
+            } else if (image->shape == engine::ImageShape::Rectangle) {
+                DrawSprite(image->sprite ? &*image->sprite : nullptr, box, color, clip);
+            } else {
+                // Shapes go through the renderer: on the CPU path it draws in order with the
+                // painter only when flushed at once, and clips only what it is told.
+                if (painted_) SDL_RenderSetClipRect(renderer_, clip);
+                DrawShape(*image, box, image->cornerRadius * canvas.scaleFactor() * sy, color);
+                if (painted_) {
+                    SDL_RenderFlush(renderer_);
+                    SDL_RenderSetClipRect(renderer_, nullptr);
+                }
+            }
         }
     }
     if (text && rt && !text->IsDestroyRequested()) {
         const engine::Rect r = canvas.ScreenRectOf(*rt);
         const SDL_FRect box{r.xMin() * sx, height - r.yMax() * sy, r.width * sx, r.height * sy};
-        text_.Draw(renderer_, *text, box, canvas.scaleFactor() * sy, alpha);
+        text_.Draw(renderer_, painted_, *text, box, canvas.scaleFactor() * sy, alpha, clip);
     }
     for (const auto& child : object.children())
         if (!child->GetComponent<engine::Canvas>()) DrawElement(canvas, *child, alpha, sx, sy, height, clip);
-    if (clip != outerClip) SDL_RenderSetClipRect(renderer_, outerClip);
+    if (clip != outerClip && !painted_) SDL_RenderSetClipRect(renderer_, outerClip);
+}
+
+void SceneRenderer::DrawSprite(const engine::Sprite* sprite, const SDL_FRect& box, SDL_Color color, const SDL_Rect* clip) {
+    if (!sprite || !sprite->texture) {  // plain white, tinted
+        if (painted_) {
+            InterfacePainter::Fill(painted_, box, clip, color);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer_, &box);
+        }
+        return;
+    }
+    SDL_Texture* texture = sprites_.Get(renderer_, sprite->texture);
+    if (!texture) return;
+    // The region, within the texture.
+    const SDL_Rect whole{0, 0, sprite->texture->width, sprite->texture->height};
+    SDL_Rect region{static_cast<int>(std::lround(sprite->x)), static_cast<int>(std::lround(sprite->y)),
+                    static_cast<int>(std::lround(sprite->width)), static_cast<int>(std::lround(sprite->height))};
+    if (!SDL_IntersectRect(&region, &whole, &region)) return;
+    // Painting on the CPU clips by itself; SDL is told this element's clip, and draws at once.
+    if (painted_) SDL_RenderSetClipRect(renderer_, clip);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(renderer_, texture, &region, &box);
+    if (painted_) SDL_RenderFlush(renderer_);
+}
+
+void SceneRenderer::DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color) {
+    constexpr float kPi = 3.14159265f;
+    shapeVertices_.clear();
+    shapeIndices_.clear();
+    const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
+    // Every shape is a fan around the centre: the star too, since each point sees the centre.
+    shapeVertices_.push_back({{cx, cy}, color, {0, 0}});
+    auto point = [&](float x, float y) { shapeVertices_.push_back({{x, y}, color, {0, 0}}); };
+    switch (image.shape) {
+    case engine::ImageShape::Rectangle:
+    case engine::ImageShape::RoundedRectangle: {
+        const float r = std::clamp(radiusPixels, 0.0f, std::min(box.w, box.h) * 0.5f);
+        constexpr int kArcSteps = 8;
+        // Corners clockwise on screen (y down) from the top right, each arc a quarter turn.
+        const float centres[4][2] = {{box.x + box.w - r, box.y + r},
+                                     {box.x + box.w - r, box.y + box.h - r},
+                                     {box.x + r, box.y + box.h - r},
+                                     {box.x + r, box.y + r}};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kArcSteps; ++i) {
+                const float angle = (static_cast<float>(corner) - 1 + static_cast<float>(i) / kArcSteps) * kPi * 0.5f;
+                point(centres[corner][0] + r * std::cos(angle), centres[corner][1] + r * std::sin(angle));
+            }
+        break;
+    }
+    case engine::ImageShape::Ellipse: {
+        constexpr int kSteps = 48;
+        for (int i = 0; i < kSteps; ++i) {
+            const float angle = static_cast<float>(i) * 2 * kPi / kSteps;
+            point(cx + box.w * 0.5f * std::cos(angle), cy + box.h * 0.5f * std::sin(angle));
+        }
+        break;
+    }
+    case engine::ImageShape::Triangle:
+        point(box.x, box.y);
+        point(box.x + box.w, cy);
+        point(box.x, box.y + box.h);
+        break;
+    case engine::ImageShape::Star:
+        for (int i = 0; i < 10; ++i) {
+            const float angle = -kPi * 0.5f + static_cast<float>(i) * kPi / 5;
+            const float reach = i % 2 == 0 ? 0.5f : 0.2f;
+            point(cx + box.w * reach * std::cos(angle), cy + box.h * reach * std::sin(angle));
+        }
+        break;
+    }
+    const int rim = static_cast<int>(shapeVertices_.size()) - 1;
+    for (int i = 0; i < rim; ++i) shapeIndices_.insert(shapeIndices_.end(), {0, 1 + i, 1 + (i + 1) % rim});
+    SDL_RenderGeometry(renderer_, nullptr, shapeVertices_.data(), static_cast<int>(shapeVertices_.size()),
+                       shapeIndices_.data(), static_cast<int>(shapeIndices_.size()));
 }
 
 void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int height, SDL_Surface* surface) {

@@ -14,12 +14,18 @@
 // life; its light is its colour times its alpha times its alpha over life.
 //
 // Before the sparks, every engine::SpriteRenderer with a sprite on an active object: an upright
-// rectangle of its world size at its position, in its colour, alpha-blended over the sky.
+// rectangle of its world size at its position, its texture region stretched over it and tinted
+// by its colour (no texture: filled with the colour), alpha-blended over the sky.
 //
-// After the world, every active canvas (engine/ui) in sorting order: each Image a filled
-// rectangle in its colour × tint, each Text its label (TextRenderer), their alpha times that of
+// After the world, every active canvas (engine/ui) in sorting order: each Image its sprite
+// stretched over its rectangle in its colour × tint (no sprite: a filled rectangle), each Text its label (TextRenderer), their alpha times that of
 // the groups above them, alpha-blended over what is there, parents before children and earlier
-// siblings before later ones.
+// siblings before later ones. On the CPU path the InterfacePainter blends them into the surface
+// (the same picture as SDL's software renderer gives, for a fraction of its time); otherwise
+// they go through the renderer.
+//
+// Last, what the immediate-mode pass drew (engine::Gui): screen rectangles in their colours,
+// alpha-blended, lower depths on top. An image with a frameWidth draws only that frame.
 //
 // Drawing allocates nothing once warm (buffers keep their largest size; sprite sizes are made
 // on first use). Draw does not present. Main thread only, like SDL rendering.
@@ -31,13 +37,16 @@
 
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/SkyImage.h"
+#include "backend/sdl/SpriteTextures.h"
 #include "backend/sdl/TextRenderer.h"
 
 namespace engine {
 class World;
 class Camera;
 class Canvas;
+class Image;
 class SceneObject;
+struct Sprite;
 }  // namespace engine
 
 namespace sdlbackend {
@@ -73,6 +82,9 @@ public:
     void Warm();
     // How many times a label was rasterised (an unchanged one is drawn from its texture).
     int textRasterizations() const { return text_.rasterizations(); }
+    // How many sprite textures were made, and how many are kept (one per texture in use).
+    int spriteTexturesMade() const { return sprites_.made(); }
+    int spriteTexturesKept() const { return sprites_.kept(); }
     // Forgets textures after the GPU lost them (SDL_RENDER_DEVICE_RESET); made again on use.
     void ReleaseTextures();
 
@@ -92,10 +104,18 @@ private:
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
     void DrawSprites(const engine::World& world, const Mapping& m);
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
-    void DrawInterface(const engine::World& world, int width, int height);
+    // surface: the CPU path's target, or nullptr.
+    void DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface);
+    // What the immediate-mode pass drew (engine/Gui.h), above everything, lower depths on top.
+    void DrawImmediate(const engine::World& world, int width, int height);
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,
                      float height, const SDL_Rect* clip);
+    // The sprite's texture region stretched over box (target pixels, y down) and tinted by
+    // color; with no sprite or no texture, box filled with color. clip: as for DrawElement.
+    void DrawSprite(const engine::Sprite* sprite, const SDL_FRect& box, SDL_Color color, const SDL_Rect* clip);
+    // A shape other than a plain rectangle, as a fan of triangles in one colour.
+    void DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
@@ -105,10 +125,15 @@ private:
     GlowCompositor compositor_;
     SkyImage sky_;
     TextRenderer text_;
+    SpriteTextures sprites_;
+    SDL_Surface* painted_ = nullptr;  // the surface the interface is painted into this frame, or nullptr
     SDL_Texture* atlas_ = nullptr;
     bool atlasFailed_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<std::size_t> guiOrder_;
+    std::vector<SDL_Vertex> shapeVertices_;
+    std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;
 };
 

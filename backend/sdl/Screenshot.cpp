@@ -3,6 +3,9 @@
 #include <string>
 
 #include "backend/sdl/OffscreenCanvas.h"
+#include "engine/Log.h"
+#include "engine/ScreenCapture.h"
+#include "engine/Screen.h"
 
 namespace sdlbackend {
 namespace {
@@ -26,6 +29,16 @@ bool RenderWorldToPng(engine::World& world, int width, int height, const std::st
     }
     canvas.Draw(world);
     return canvas.SavePng(path, error);
+}
+
+int SaveRequestedScreenshots(engine::World& world) {
+    int written = 0;
+    for (const std::string& path : engine::ScreenCapture::TakeRequests(world)) {
+        std::string error;
+        if (RenderWorldToPng(world, engine::Screen::width(), engine::Screen::height(), path, error)) ++written;
+        else engine::Log::Warning("Screenshot: could not write " + path + ": " + error);
+    }
+    return written;
 }
 
 }  // namespace sdlbackend

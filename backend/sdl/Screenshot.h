@@ -12,4 +12,8 @@ namespace sdlbackend {
 // Returns false with a one-line reason in error (a size out of range, a folder that does not exist, ...).
 bool RenderWorldToPng(engine::World& world, int width, int height, const std::string& path, std::string& error);
 
+// Writes the screenshots the world was asked for (engine::ScreenCapture) since the last call, at
+// the screen's size; one that cannot be written logs a warning. Returns how many were written.
+int SaveRequestedScreenshots(engine::World& world);
+
 }  // namespace sdlbackend

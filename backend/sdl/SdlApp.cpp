@@ -9,6 +9,7 @@
 #include "backend/sdl/AudioDevice.h"
 #include "backend/sdl/EventTranslator.h"
 #include "backend/sdl/SceneRenderer.h"
+#include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -202,6 +203,7 @@ public:
         world_.Step(dt);
         audio_.RenderSilently(dt);
         const bool drawn = DrawFrame();
+        SaveRequestedScreenshots(world_);
         const Clock::time_point end = Clock::now();
         if (drawn) {
             const double periodMs = Milliseconds(start - previousStart_);

@@ -59,6 +59,11 @@ float TtfFontMetrics::LineHeight(int size) {
     return font ? static_cast<float>(TTF_FontLineSkip(font)) : static_cast<float>(size);
 }
 
+void UseFontForTextLayout() {
+    static TtfFontMetrics metrics(engine::Resources::AssetsFolder());
+    engine::Text::SetLayoutMetrics(&metrics);
+}
+
 TextRenderer::~TextRenderer() { ReleaseTextures(); }
 
 void TextRenderer::ReleaseTextures() {
@@ -75,8 +80,8 @@ TtfFontMetrics* TextRenderer::Metrics() {
     return metrics_.get();
 }
 
-void TextRenderer::Draw(SDL_Renderer* renderer, const engine::Text& text, const SDL_FRect& box, float scale,
-                        float alpha) {
+void TextRenderer::Draw(SDL_Renderer* renderer, SDL_Surface* target, const engine::Text& text, const SDL_FRect& box,
+                        float scale, float alpha, const SDL_Rect* clip) {
     const std::uint64_t id = KeyOf(text);
     auto it = std::find_if(labels_.begin(), labels_.end(), [id](const auto& entry) { return entry.first == id; });
     if (it == labels_.end()) {
@@ -91,13 +96,20 @@ void TextRenderer::Draw(SDL_Renderer* renderer, const engine::Text& text, const 
                          label.key.rgb != ((std::uint32_t{Level(c.r)} << 16) | (std::uint32_t{Level(c.g)} << 8) | Level(c.b)) ||
                          label.key.width != static_cast<int>(std::lround(box.w)) ||
                          label.key.height != static_cast<int>(std::lround(box.h)) || label.key.alignment != text.alignment ||
-                         label.key.wordWrap != text.wordWrap || label.key.richText != text.richText;
+                         label.key.wordWrap != text.wordWrap || label.key.richText != text.richText ||
+                         label.key.sizeTagScale != text.sizeTagScale ||
+                         label.painted != (target != nullptr);
     if (changed) {
+        label.painted = target != nullptr;
         label.key = Key{text.text, text.fontSize, scale,
                         (std::uint32_t{Level(c.r)} << 16) | (std::uint32_t{Level(c.g)} << 8) | Level(c.b),
                         static_cast<int>(std::lround(box.w)), static_cast<int>(std::lround(box.h)), text.alignment,
-                        text.wordWrap, text.richText};
+                        text.wordWrap, text.richText, text.sizeTagScale};
         Rasterise(renderer, label);
+    }
+    if (label.painted) {
+        InterfacePainter::Blit(target, label.pixels, box.x, box.y + label.top, Level(c.a * alpha), clip);
+        return;
     }
     if (!label.texture) return;
     SDL_SetTextureAlphaMod(label.texture, Level(c.a * alpha));
@@ -109,6 +121,7 @@ void TextRenderer::Rasterise(SDL_Renderer* renderer, Label& label) {
     ++rasterizations_;
     if (label.texture) SDL_DestroyTexture(label.texture);
     label.texture = nullptr;
+    label.pixels.Clear();
     const Key& k = label.key;
     if (k.text.empty() || k.width <= 0) return;
     TtfFontMetrics& metrics = *Metrics();
@@ -123,6 +136,7 @@ void TextRenderer::Rasterise(SDL_Renderer* renderer, Label& label) {
     settings.alignment = k.alignment;
     settings.wordWrap = k.wordWrap;
     settings.richText = k.richText;
+    settings.sizeTagScale = k.sizeTagScale;
     const engine::TextLayout layout = engine::LayoutText(k.text, settings, metrics);
     if (layout.lines.empty() || !(layout.height > 0)) return;
     const float top = layout.lines.front().y;
@@ -144,13 +158,18 @@ void TextRenderer::Rasterise(SDL_Renderer* renderer, Label& label) {
             SDL_FreeSurface(glyphs);
         }
     }
+    label.top = top;
+    label.width = k.width;
+    label.height = height;
+    if (label.painted) {
+        label.pixels.Assign(surface);
+        SDL_FreeSurface(surface);
+        return;
+    }
     label.texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!label.texture) return;
     SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-    label.top = top;
-    label.width = k.width;
-    label.height = height;
 }
 
 void TextRenderer::EndFrame() {

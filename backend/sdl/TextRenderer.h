@@ -3,7 +3,9 @@
 // rasterised once into a texture, then drawn from it every frame until what it shows changes
 // (its text, size, colour, rectangle, alignment, wrapping or rich-text flag); its alpha is applied
 // when drawing, so fading does not rasterise again. Fonts are opened once per size and style:
-// bold from the bold file, italic by SDL_ttf's slant. Main thread only.
+// bold from the bold file, italic by SDL_ttf's slant. On the software path (a target surface
+// the InterfacePainter draws into) a label keeps its pixels instead of a texture and is blended
+// only where it has ink. Main thread only.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backend/sdl/InterfacePainter.h"
 #include "engine/ui/RichText.h"
 
 namespace engine {
@@ -42,6 +45,10 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, bold + 2 * italic)
 };
 
+// Measures labels for the engine's layout (engine::Text::preferredHeight) with the toy's font,
+// from now on for the rest of the run.
+void UseFontForTextLayout();
+
 class TextRenderer {
 public:
     TextRenderer() = default;
@@ -49,8 +56,11 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // The label in the box (target pixels, y down); scale turns its sizes into pixels.
-    void Draw(SDL_Renderer* renderer, const engine::Text& text, const SDL_FRect& box, float scale, float alpha);
+    // The label in the box (target pixels, y down); scale turns its sizes into pixels. With a
+    // target the label is painted into it on the CPU, within clip (null: anywhere); without, it
+    // is drawn through the renderer (which clips by itself).
+    void Draw(SDL_Renderer* renderer, SDL_Surface* target, const engine::Text& text, const SDL_FRect& box,
+              float scale, float alpha, const SDL_Rect* clip);
     // Forgets the labels not drawn since the last call.
     void EndFrame();
     void ReleaseTextures();
@@ -66,11 +76,14 @@ private:
         int width = 0, height = 0;
         engine::TextAnchor alignment{};
         bool wordWrap = false, richText = false;
+        float sizeTagScale = 1;
         bool operator==(const Key&) const = default;
     };
     struct Label {
         Key key;
+        bool painted = false;  // rasterised for the CPU path: pixels, no texture
         SDL_Texture* texture = nullptr;
+        LabelPixels pixels;
         float top = 0;  // of the first line, from the box's top
         int width = 0, height = 0;
         bool drawn = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
@@ -20,6 +21,13 @@ float Canvas::ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, 
 }
 
 float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) {
+        const Camera* camera = Camera::main();
+        if (!camera || !(camera->orthographicSize > 0)) return 1;
+        const float pixelsPerUnit = static_cast<float>(camera->pixelHeight()) / (2 * camera->orthographicSize);
+        const float scale = std::abs(transform().lossyScale().y) * pixelsPerUnit;
+        return std::isfinite(scale) && scale > 0 ? scale : 1;
+    }
     return ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
                           referenceResolution, matchWidthOrHeight);
 }
@@ -29,6 +37,7 @@ RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform
 RectTransform& Canvas::Refresh() {
     RectTransform* rt = rectTransform();
     if (!rt) rt = &sceneObject().AddComponent<RectTransform>();
+    if (renderMode == RenderMode::WorldSpace) return *rt;
     const float scale = scaleFactor();
     rt->setAnchorMin({0.5f, 0.5f});
     rt->setAnchorMax({0.5f, 0.5f});
@@ -38,6 +47,11 @@ RectTransform& Canvas::Refresh() {
 }
 
 Vector2 Canvas::LocalToScreen(Vector3 local) const {
+    if (renderMode == RenderMode::WorldSpace) {
+        const Camera* camera = Camera::main();
+        const Vector3 world = transform().TransformPoint(local);
+        return camera ? camera->WorldToScreenPoint(world).xy() : world.xy();
+    }
     const RectTransform* rt = rectTransform();
     const Rect area = rt ? rt->rect() : Rect{};
     const float scale = scaleFactor();

@@ -16,17 +16,25 @@ namespace engine {
 
 class RectTransform;
 
+// Over the screen, or in the world: a world-space canvas keeps its RectTransform's size, in
+// canvas units that its transform carries into the world (a scale of 0.01 makes a hundred
+// units one world unit), and is drawn where the main camera sees it, over the world.
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
 class Canvas : public Component {
 public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 
-    // Screen pixels per canvas unit for the current screen size.
+    // Screen pixels per canvas unit for the current screen size (in world space: through the
+    // canvas's scale and the main camera; 1 with no camera).
     float scaleFactor() const;
     static float ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, float matchWidthOrHeight);
 
-    // Makes the canvas's RectTransform cover the screen (adds it when missing) and returns it.
+    // Makes the canvas's RectTransform cover the screen (adds it when missing; in world space
+    // only adds it) and returns it.
     RectTransform& Refresh();
     RectTransform* rectTransform() const;
 

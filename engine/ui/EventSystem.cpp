@@ -207,8 +207,8 @@ void EventSystem::Process(World& world) {
     for (Canvas* c : SortedCanvases(world)) c->Refresh();
     for (auto& p : ui.pointers) p.seen = false;
 
-    // The mouse: always a pointer once it has been seen on the screen.
-    {
+    // The mouse: a pointer once it has moved or clicked (before, it is at no place), then always.
+    if (Input::mouseUsed()) {
         Pointer* mouse = TakePointer(ui, kMousePointerId);
         const Vector3 at = Input::mousePosition();
         SceneObject* hit = nullptr;

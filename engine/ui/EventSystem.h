@@ -1,10 +1,11 @@
 #pragma once
 // Pointers for the interface, fed from Input once a frame (World::Step, after fixed steps and
-// before Update): the mouse's left button and every touch are pointers. Each frame, for each
-// pointer, the topmost element under it is found (Raycast) and its handler object gets
-// enter and exit when that changes, down when the pointer goes down, up and click when it
-// comes up (click only over the same object). A touch that ends also exits. Its state (what
-// each pointer hovers and presses) belongs to the current world.
+// before Update): the mouse's left button (once the mouse has moved or clicked) and every
+// touch are pointers. Each frame, for each pointer, the topmost element under it is found
+// (Raycast) and its handler object gets enter and exit when that changes, down when the
+// pointer goes down, up and click when it comes up (click only over the same object). A touch
+// that ends also exits. Its state (what each pointer hovers and presses) belongs to the
+// current world.
 //
 // Raycast: canvases from the highest sortingOrder down; in one, the last drawn element first.
 // An active Image with raycastTarget and no group above it that lets raycasts through stops

@@ -54,6 +54,7 @@ bool ParseSize(std::string_view value, int& size) {
 }
 
 struct Style {
+    float sizeTagScale = 1;
     std::vector<int> sizes;
     std::vector<Color> colors;
     int bold = 0, italic = 0;
@@ -84,7 +85,8 @@ std::size_t ApplyTag(std::string_view text, Style& style) {
     if (tag.substr(0, 5) == "size=") {
         int size = 0;
         if (!ParseSize(tag.substr(5), size)) return 0;
-        style.sizes.push_back(size);
+        style.sizes.push_back(
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * style.sizeTagScale))));
         return end + 1;
     }
     if (tag.substr(0, 6) == "color=") {
@@ -120,9 +122,11 @@ bool ParseTextColor(std::string_view value, Color& color) {
     return false;
 }
 
-std::vector<TextSpan> ParseRichText(std::string_view text, int size, Color color, bool richText) {
+std::vector<TextSpan> ParseRichText(std::string_view text, int size, Color color, bool richText,
+                                    float sizeTagScale) {
     std::vector<TextSpan> spans;
     Style style;
+    style.sizeTagScale = sizeTagScale > 0 ? sizeTagScale : 1;
     auto current = [&] {
         TextSpan s;
         s.size = style.sizes.empty() ? size : style.sizes.back();
@@ -233,7 +237,7 @@ private:
 
 TextLayout LayoutText(std::string_view text, const TextSettings& settings, FontMetrics& metrics) {
     TextLayout layout;
-    const std::vector<TextSpan> spans = ParseRichText(text, settings.size, settings.color, settings.richText);
+    const std::vector<TextSpan> spans = ParseRichText(text, settings.size, settings.color, settings.richText, settings.sizeTagScale);
     LineBuilder line(settings, metrics, layout);
     // A word may cross spans ("Fire<color=red>works"); it is placed whole, after the spaces before it.
     std::vector<Piece> spaces, word;

@@ -55,6 +55,7 @@ struct TextSettings {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = true;
     bool richText = true;
+    float sizeTagScale = 1;  // a <size=N> tag's N is multiplied by it (before scale)
 };
 
 // A stretch of text in one style, or a line break (text empty, lineBreak set).
@@ -66,8 +67,10 @@ struct TextSpan {
     bool lineBreak = false;
 };
 
-// Tags applied (or, with richText false, kept as text) and line breaks split out; sizes unscaled.
-std::vector<TextSpan> ParseRichText(std::string_view text, int size, Color color, bool richText = true);
+// Tags applied (or, with richText false, kept as text) and line breaks split out; sizes unscaled,
+// but a size tag's times sizeTagScale (rounded, at least 1).
+std::vector<TextSpan> ParseRichText(std::string_view text, int size, Color color, bool richText = true,
+                                    float sizeTagScale = 1);
 
 // Lines wrapped at spaces against the width (a word wider than a whole line gets a line of its
 // own and overflows), runs of one style merged, lines placed by the alignment. Runs of a line

@@ -8,12 +8,12 @@
 // under the view to the viewport.
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/RectTransform.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
 
-class RectTransform;
 class Scrollbar;
 
 class ScrollRect : public Behaviour, public DragHandler, public ScrollHandler {

@@ -6,7 +6,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -31,8 +31,10 @@ void Scrollbar::setHandleRect(RectTransform* handle) {
     PlaceHandle();
 }
 
-bool Scrollbar::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::InteractableAt(sceneObject());
+Image* Scrollbar::DefaultTargetGraphic() const {
+    if (const RectTransform* handle = handle_.Get())
+        if (Image* image = handle->GetComponent<Image>()) return image;
+    return Selectable::DefaultTargetGraphic();
 }
 
 void Scrollbar::OnBeginDrag(const PointerEventData&) {
@@ -51,7 +53,10 @@ void Scrollbar::OnDrag(const PointerEventData& data) {
     setValue(dragStartValue_ + (data.position.y - data.pressPosition.y) / travel);
 }
 
-void Scrollbar::LateUpdate() { PlaceHandle(); }
+void Scrollbar::LateUpdate() {
+    Selectable::LateUpdate();
+    PlaceHandle();
+}
 
 void Scrollbar::PlaceHandle() const {
     RectTransform* handle = handle_.Get();

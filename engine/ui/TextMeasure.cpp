@@ -43,6 +43,7 @@ float TextMeasure::PreferredHeight(const Text& text, float width, float scale) {
     settings.alignment = TextAnchor::UpperLeft;
     settings.wordWrap = text.wordWrap;
     settings.richText = text.richText;
+    settings.sizeTagScale = text.sizeTagScale;
     return LayoutText(text.text, settings, Metrics()).height / scale;
 }
 

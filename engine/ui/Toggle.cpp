@@ -1,7 +1,6 @@
 #include "engine/ui/Toggle.h"
 
 #include "engine/SceneObject.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -16,10 +15,6 @@ void Toggle::setIsOn(bool on) {
 void Toggle::setGraphic(Image* image) {
     graphic_ = image;
     ShowGraphic();
-}
-
-bool Toggle::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::InteractableAt(sceneObject());
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {

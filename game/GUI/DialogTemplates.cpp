@@ -31,6 +31,9 @@ constexpr float kCloseSize = 96;
 constexpr float kTopRow = 12 + kCloseSize + 12;  // the text starts below the close control
 constexpr float kBarWidth = 24;
 constexpr int kBodySize = 36;
+constexpr float kPanelRadius = 32;
+constexpr float kButtonRadius = 26;
+constexpr float kSizeTagScale = 5.5f;
 constexpr int kButtonLabelSize = 44;
 
 const engine::Color kBackdrop{0, 0, 0.02f, 0.6f};
@@ -136,6 +139,13 @@ engine::Image& Fill(engine::SceneObject& object, engine::Color color, bool rayca
     return image;
 }
 
+// Rounded corners, as the screens' cards and buttons have.
+engine::Image& Round(engine::Image& image, float radius) {
+    image.shape = engine::ImageShape::RoundedRectangle;
+    image.cornerRadius = radius;
+    return image;
+}
+
 engine::Text& Label(engine::SceneObject& object, const std::string& text, int size, engine::Color color,
                     engine::TextAnchor alignment) {
     auto& label = object.AddComponent<engine::Text>();
@@ -151,7 +161,7 @@ engine::Button& AddButton(engine::SceneObject& parent, const char* name, const s
                           engine::Color color, int captionSize = kButtonLabelSize) {
     auto& object = parent.CreateChild(name);
     object.AddComponent<engine::RectTransform>();
-    Fill(object, color);
+    Round(Fill(object, color), kButtonRadius);
     auto& button = object.AddComponent<engine::Button>();
     // Pressed: a little brighter, as the toy's buttons answer a finger.
     button.highlightedColor = {1.1f, 1.1f, 1.1f, 1};
@@ -173,11 +183,11 @@ engine::SceneObject& BuildFrame(engine::SceneObject& root, float maxHeight) {
     auto& panel = root.CreateChild("Panel");
     // Sized before anything is put in it, so that its children are placed in their true room.
     panel.AddComponent<engine::RectTransform>().setSizeDelta(PanelSize(canvas.Refresh(), maxHeight));
-    Fill(panel, kEdge);
+    Round(Fill(panel, kEdge), kPanelRadius);
     panel.AddComponent<DialogPanelFitter>().maxHeight = maxHeight;
     auto& glass = panel.CreateChild("Glass");
     Stretch(glass, 3);
-    Fill(glass, kGlass);
+    Round(Fill(glass, kGlass), kPanelRadius - 3);
     return panel;
 }
 
@@ -199,7 +209,9 @@ void AddTextView(engine::SceneObject& panel, float bottom) {
     auto& textRect = Place(text, {0, 1}, {1, 1}, {0, -100}, {0, 0});
     textRect.setPivot({0.5f, 1});
     textRect.setAnchoredPosition({0, 0});
-    Label(text, "", kBodySize, kBodyText, engine::TextAnchor::UpperLeft);
+    // The screens mark their titles and bodies up in small sizes (10 and 7): read at this scale
+    // they come out at a title's and a body's size here.
+    Label(text, "", kBodySize, kBodyText, engine::TextAnchor::UpperLeft).sizeTagScale = kSizeTagScale;
     text.AddComponent<engine::ContentSizeFitter>().padding = 8;
 
     auto& barObject = panel.CreateChild("Scrollbar Vertical");

@@ -26,7 +26,6 @@
 #include "toolkit/GUI/Buttons/CanvasGroupAlphaButtonController.h"
 #include "toolkit/GUI/Buttons/TabButton.h"
 #include "toolkit/GUI/ImageAnimator.h"
-#include "toolkit/GUI/ImageSprite.h"
 #include "toolkit/GUI/ListView.h"
 #include "toolkit/GUI/PanelSlider.h"
 #include "toolkit/GUI/TextJuice/TextColorPulseController.h"
@@ -108,7 +107,7 @@ public:
     void LateUpdate() override {
         auto* image = GetComponent<engine::Image>();
         if (!image) return;
-        const std::optional<engine::Sprite> sprite = toolkit::ImageSprite::Of(*image);
+        const std::optional<engine::Sprite>& sprite = image->sprite;
         if (!sprite) return;
         const auto index = static_cast<std::size_t>(sprite->width) % FireworkController::Colors.size();
         image->color = FireworkController::Colors[index];

@@ -55,8 +55,10 @@ TEST_F(HeadlessRunTest, DraggingTheMouseLaunchesSeveralFireworksAndDrawsThem) {
 }
 
 TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
-    const std::string args = "--headless --frames 30 --seed 3 --input tests/data/drag-across.txt --stats" + Data();
-    EXPECT_EQ(LastLineJson(RunToy(args).output), LastLineJson(RunToy(args).output));
+    // Each run on a fresh data folder: the first start of a version opens a dialog, later ones do not.
+    const std::string args = "--headless --frames 30 --seed 3 --input tests/data/drag-across.txt --stats --data-dir ";
+    EXPECT_EQ(LastLineJson(RunToy(args + (dir / "a").string()).output),
+              LastLineJson(RunToy(args + (dir / "b").string()).output));
 }
 
 TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {
@@ -95,8 +97,10 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
         "--headless --frames 1 --screenshot ''",
         "--headless --frames 1 --audio-out ''",
         "--headless --frames 1 --data-dir ''",
+        "--headless --frames 1 --assets ''",
         "--headless --frames 1 --dt 0.2501", "--headless --frames 1 --dt 1", "--headless --frames 1 --dt 0",
         "--headless --frames 1 --dt -0.1", "--headless --frames 1 --dt inf", "--headless --frames 1 --dt nan",
+        "--headless --frames 1 --scene", "--headless --frames 1 --scene menu",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -106,6 +110,40 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
         EXPECT_NE(r.output.find("fireworks: "), std::string::npos) << r.output;
     }
     EXPECT_FALSE(fs::exists(dir / "xdg"));
+}
+
+TEST_F(HeadlessRunTest, TheGallerySceneRunsItsShowAndTakesClicksOnItsButtons) {
+    const fs::path script = dir / "gallery.txt";
+    std::ofstream(script) << "30 click Canvas/Buttons/PopupButton\n40 click Canvas/MessageBox/Button\n";
+    const fs::path shot = dir / "gallery.png";
+    const RunResult r = RunToy("--headless --frames 120 --scene gallery --stats --input " + script.string() +
+                               " --screenshot " + shot.string() + Data());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto stats = LastLineJson(r.output);
+    EXPECT_EQ(stats["warnings"], 0) << r.output;
+    EXPECT_EQ(stats["errors"], 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(HeadlessRunTest, InADevelopmentRunTheKeyPSavesAScreenshotInTheDataFolder) {
+    const fs::path script = dir / "p.txt";
+    std::ofstream(script) << "3 key P down\n4 key P up\n";
+    auto shots = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().rfind("ScreenShot", 0) == 0) found.push_back(entry.path());
+        return found;
+    };
+    RunResult r = RunToy("--headless --frames 6 --input " + script.string() + Data());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(shots().empty());
+    r = RunToy("--headless --frames 6 --dev --input " + script.string() + Data());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<fs::path> found = shots();
+    ASSERT_EQ(found.size(), 1u) << r.output;
+    EXPECT_EQ(found[0].extension(), ".png");
+    EXPECT_GT(fs::file_size(found[0]), 1000u);
+    EXPECT_NE(r.output.find("Screenshot saved: " + found[0].filename().string()), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessRunTest, AFrameTimeUpToTheEnginesLimitIsKeptInFull) {

@@ -1,27 +1,37 @@
 #include "backend/sdl/SceneRenderer.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <utility>
 
+#include "backend/sdl/ImageDecoder.h"
+#include "backend/sdl/Screenshot.h"
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
+#include "engine/Gui.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -70,7 +80,8 @@ private:
 class SceneRendererTest : public ::testing::TestWithParam<bool> {
 protected:
     SceneRendererTest() : world(1234, 200, 200) {
-        world.AddCamera().backgroundColor = {0, 0, 0, 1};
+        camera = &world.AddCamera();
+        camera->backgroundColor = {0, 0, 0, 1};
         engine::Physics::setGravity({0, 0, 0});
     }
     // One still spark (or several at the same place) at a world position.
@@ -88,6 +99,7 @@ protected:
         return ps;
     }
     testing_support::TestWorld world;
+    engine::Camera* camera = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, SceneRendererTest, ::testing::Values(false, true),
@@ -297,6 +309,85 @@ TEST_P(SceneRendererTest, TheInterfaceIsDrawnOverTheFireworksWithItsAlpha) {
     EXPECT_EQ(canvas.At(50, 50).sum(), 0);
 }
 
+namespace {
+// Draws in the immediate-mode pass: a green square at depth 0 and a red one overlapping it at
+// depth -5, both given in screen pixels from the bottom-left.
+struct ImmediateDrawer : engine::Behaviour {
+    void OnGUI() override {
+        engine::Gui::setColor({0, 1, 0, 1});
+        engine::Gui::DrawTexture({20, 20, 60, 60}, engine::Texture::whiteTexture());  // pixels 20..80, y 120..180 from the top
+        engine::Gui::setDepth(-5);
+        engine::Gui::setColor({1, 0, 0, 0.5f});
+        engine::Gui::DrawTexture({50, 50, 60, 60}, engine::Texture::whiteTexture());
+        engine::Gui::setDepth(5);  // drawn later, but deeper: under both
+        engine::Gui::setColor({0, 0, 1, 1});
+        engine::Gui::DrawTexture({0, 0, 200, 200}, engine::Texture::whiteTexture());
+    }
+};
+}  // namespace
+
+TEST_P(SceneRendererTest, TheImmediatePassDrawsOverTheInterfaceWithLowerDepthsOnTop) {
+    Overlay overlay(world);
+    world.scene.CreateObject("Drawer").AddComponent<ImmediateDrawer>();
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    EXPECT_NEAR(canvas.At(150, 20).b, 255, 1);       // the deepest draw covers the screen, the panel too
+    EXPECT_NEAR(canvas.At(20, 20).b, 255, 1);
+    const Rgb green = canvas.At(30, 170);
+    EXPECT_EQ(green.r, 0);
+    EXPECT_NEAR(green.g, 255, 1);
+    const Rgb both = canvas.At(60, 140);             // the red half over the green
+    EXPECT_NEAR(both.r, 128, 3);
+    EXPECT_NEAR(both.g, 127, 3);
+    const Rgb red = canvas.At(100, 100);             // the red half over the blue
+    EXPECT_NEAR(red.r, 128, 3);
+    EXPECT_NEAR(red.b, 127, 3);
+    EXPECT_EQ(red.g, 0);
+}
+
+TEST_P(SceneRendererTest, AWorldSpaceCanvasIsDrawnWhereTheCameraSeesItByItsOrder) {
+    Overlay overlay(world);  // order 0: the red panel over the left half
+    overlay.group->alpha = 1;
+    // A green square of 2 x 2 world units at world (-2.5, 2.5): pixels 30..70 x, 30..70 y from the top.
+    auto& holder = world.scene.CreateObject("InTheWorld");
+    holder.transform().localPosition = {-2.5f, 2.5f, 0};
+    auto& canvasObject = holder.CreateChild("Canvas");
+    canvasObject.transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.renderMode = engine::RenderMode::WorldSpace;
+    canvas.sortingOrder = 1;
+    canvas.Refresh().setSizeDelta({200, 200});
+    auto& square = canvasObject.CreateChild("Square");
+    auto& rect = square.AddComponent<engine::RectTransform>();
+    rect.setAnchorMin({0, 0});
+    rect.setAnchorMax({1, 1});
+    rect.setSizeDelta({0, 0});
+    square.AddComponent<engine::Image>().color = {0, 1, 0, 1};
+    world.world.Step(0.0f);
+    Canvas picture(GetParam());
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).g, 255, 1);  // over the red panel, which has the lower order
+    EXPECT_EQ(picture.At(35, 65).r, 0);
+    EXPECT_NEAR(picture.At(25, 65).r, 255, 1);  // beside it, the panel
+    canvas.sortingOrder = -1;
+    picture.Draw(world.world);
+    EXPECT_NEAR(picture.At(35, 65).r, 255, 1);  // now under it
+}
+
+TEST_P(SceneRendererTest, AnImageWithAFrameWidthDrawsOnlyItsFrame) {
+    Overlay overlay(world);
+    overlay.group->alpha = 1;
+    overlay.image->frameWidth = 10;  // canvas units, which are pixels here
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    for (const auto& [x, y] : {std::pair{2, 100}, std::pair{97, 100}, std::pair{50, 3}, std::pair{50, 196}})
+        EXPECT_NEAR(canvas.At(x, y).r, 255, 1) << x << "," << y;
+    EXPECT_EQ(canvas.At(30, 150).sum(), 0);  // the middle shows what lies behind
+    EXPECT_NEAR(canvas.At(50, 50).b, 255, 1);  // children are drawn as before
+}
+
 TEST_P(SceneRendererTest, ASpriteIsAColoredRectangleOfItsWorldSizeBlendedUnderTheSparks) {
     // 40 x 20 pixels at 20 a unit, scaled 2 x 3: 4 x 3 units, 80 x 60 target pixels.
     auto& object = world.scene.CreateObject("Sprite");
@@ -347,6 +438,42 @@ TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {
     const std::uint64_t before = testing_support::AllocationCount();
     for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
     EXPECT_EQ(testing_support::AllocationCount(), before);
+}
+
+TEST_P(SceneRendererTest, ImageShapesFillOnlyTheirShapeWithinTheRectangle) {
+    // A 100 x 100 white element in the middle of the 200 x 200 screen (pixels 50..150).
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvasComponent = canvasObject.AddComponent<engine::Canvas>();
+    canvasComponent.referenceResolution = {200, 200};
+    canvasComponent.Refresh();
+    auto& element = canvasObject.CreateChild("Shape");
+    element.AddComponent<engine::RectTransform>().setSizeDelta({100, 100});
+    auto& image = element.AddComponent<engine::Image>();
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    const struct {
+        engine::ImageShape shape;
+        float radius;
+        struct {
+            int x, y;
+            bool lit;
+        } probes[5];
+    } cases[] = {
+        // Centre, a corner, the middle of the top edge, inside the top-left corner's curve, near the right tip.
+        {engine::ImageShape::Rectangle, 0, {{100, 100, true}, {52, 52, true}, {100, 52, true}, {56, 56, true}, {147, 100, true}}},
+        {engine::ImageShape::RoundedRectangle, 25, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, true}}},
+        {engine::ImageShape::Ellipse, 0, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, true}}},
+        {engine::ImageShape::Triangle, 0, {{100, 100, true}, {52, 52, true}, {100, 52, false}, {56, 56, true}, {147, 100, true}}},
+        {engine::ImageShape::Star, 0, {{100, 100, true}, {52, 52, false}, {100, 52, true}, {56, 56, false}, {147, 100, false}}},
+    };
+    for (const auto& c : cases) {
+        image.shape = c.shape;
+        image.cornerRadius = c.radius;
+        canvas.Draw(world.world);
+        for (const auto& p : c.probes)
+            EXPECT_EQ(canvas.At(p.x, p.y).sum() > 600, p.lit)
+                << "shape " << static_cast<int>(c.shape) << " at " << p.x << ", " << p.y;
+    }
 }
 
 namespace {
@@ -490,4 +617,294 @@ TEST_P(SceneRendererTest, AScrollViewShowsItsContentOnlyWithinItsViewport) {
     scroll.setViewport(&crt);
     target.Draw(world.world);
     EXPECT_GT(target.At(100, 40).g, 250);
+}
+
+namespace {
+// Every kind of thing the interface draws, over stripes of colour so that blending shows: a
+// translucent panel over the whole screen, rectangles at fractional places (one opaque, one
+// hanging off the top-left corner, one narrow), a label, a faded label, and a scroll view that clips a
+// label and a rectangle.
+void BuildEveryKindOfElement(testing_support::TestWorld& world) {
+    for (int i = 0; i < 5; ++i) {
+        auto& stripe = world.scene.CreateObject("Stripe");
+        stripe.transform().localPosition = {-4.0f + 2.0f * static_cast<float>(i), 0, 0};
+        auto& sprite = stripe.AddComponent<engine::SpriteRenderer>();
+        sprite.sprite = engine::Sprite{40, 200, 20};
+        sprite.color = {0.2f * static_cast<float>(i), 1 - 0.2f * static_cast<float>(i), 0.5f, 1};
+    }
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.referenceResolution = {200, 200};
+    canvas.Refresh();
+    auto place = [](engine::SceneObject& parent, const char* name, engine::Vector2 at, engine::Vector2 size) -> engine::SceneObject& {
+        auto& object = parent.CreateChild(name);
+        auto& rt = object.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta(size);
+        rt.setAnchoredPosition(at);
+        return object;
+    };
+    auto label = [](engine::SceneObject& object, const char* text) -> engine::Text& {
+        auto& t = object.AddComponent<engine::Text>();
+        t.text = text;
+        t.fontSize = 30;
+        t.color = {1, 0.9f, 0.2f, 1};
+        return t;
+    };
+    place(canvasObject, "Panel", {0, 0}, {200, 200}).AddComponent<engine::Image>().color = {0.1f, 0.2f, 0.6f, 0.6f};
+    place(canvasObject, "Opaque", {-40.6f, 60.3f}, {50.7f, 30.2f}).AddComponent<engine::Image>().color = {1, 1, 1, 1};
+    place(canvasObject, "Corner", {-95.5f, 95.5f}, {30.3f, 30.7f}).AddComponent<engine::Image>().color = {1, 0, 0, 0.3f};
+    // 13 pixels wide: blended eight, four and one at a time.
+    place(canvasObject, "Narrow", {80.2f, -20}, {13.2f, 60}).AddComponent<engine::Image>().color = {0, 1, 1, 0.55f};
+    label(place(canvasObject, "Label", {30.4f, 60.6f}, {100, 40}), "Hg <i>w</i>").richText = true;
+    auto& faded = place(canvasObject, "Faded", {-30, 10}, {120, 40});
+    faded.AddComponent<engine::CanvasGroup>().alpha = 0.45f;
+    label(faded, "<b>Fade</b>");
+    auto& view = place(canvasObject, "View", {20, -55}, {120, 50});
+    view.AddComponent<engine::Image>().color = {1, 1, 1, 0.15f};
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    auto& content = place(view, "Content", {0, -10}, {110, 120});
+    label(content, "one two three four five six seven");
+    place(content, "Box", {30, 40}, {40, 40}).AddComponent<engine::Image>().color = {0, 1, 0, 0.7f};
+    scroll.setContent(content.GetComponent<engine::RectTransform>());
+}
+}  // namespace
+
+// The CPU path paints the interface itself; it must give the picture SDL's renderer draws.
+TEST(SceneRendererInterface, ThePaintedInterfaceIsThePictureSdlDraws) {
+    testing_support::TestWorld world(1234, 200, 200);
+    const std::string previousAssets = engine::Resources::AssetsFolder();
+    engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
+    world.AddCamera().backgroundColor = {0.3f, 0.3f, 0.3f, 1};
+    BuildEveryKindOfElement(world);
+    world.world.Step(0.0f);
+    // The toy's own layout to the value (SDL 2.26 on x86-64 blends labels in 1/256ths); other
+    // layouts, where SDL blits through other routines that round differently, within a few steps.
+    struct Layout {
+        Uint32 format;
+        int tolerance;
+    };
+    for (const Layout& layout : {Layout{SDL_PIXELFORMAT_RGB888, 0}, Layout{SDL_PIXELFORMAT_ARGB8888, 3},
+                                 Layout{SDL_PIXELFORMAT_ABGR8888, 3}, Layout{SDL_PIXELFORMAT_BGRA8888, 3}}) {
+        Canvas painted(false, 200, 200, layout.format), drawn(true, 200, 200, layout.format);
+        ASSERT_TRUE(painted.scene().usesCompositor());
+        painted.Draw(world.world);
+        drawn.Draw(world.world);
+        int differing = 0, worst = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Rgb a = painted.At(x, y), b = drawn.At(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                if (d > layout.tolerance && differing++ < 3)
+                    ADD_FAILURE() << SDL_GetPixelFormatName(layout.format) << " at " << x << "," << y << ": " << a.r
+                                  << " " << a.g << " " << a.b << " painted, " << b.r << " " << b.g << " " << b.b
+                                  << " drawn by SDL";
+                worst = std::max(worst, d);
+            }
+        EXPECT_EQ(differing, 0) << SDL_GetPixelFormatName(layout.format) << ", worst difference " << worst;
+    }
+    engine::Resources::SetAssetsFolder(previousAssets);
+}
+
+namespace {
+// An assets folder with Sprites/Quads.png, 8 x 8 pixels in four 4 x 4 quadrants: red (top
+// left), green (top right), blue (bottom left) and transparent white (bottom right); and
+// Sprites/Broken.png, which is not an image. The image decoder is SDL_image's.
+struct SpriteAssets {
+    SpriteAssets() : previousAssets(engine::Resources::AssetsFolder()) {
+        sdlbackend::RegisterImageDecoder();
+        std::filesystem::create_directories(folder.Path() / "Sprites");
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const Uint32 colour = y < 4 ? (x < 4 ? SDL_MapRGBA(image->format, 255, 0, 0, 255)
+                                                     : SDL_MapRGBA(image->format, 0, 255, 0, 255))
+                                            : (x < 4 ? SDL_MapRGBA(image->format, 0, 0, 255, 255)
+                                                     : SDL_MapRGBA(image->format, 255, 255, 255, 0));
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch)[x] = colour;
+            }
+        IMG_SavePNG(image, (folder.Path() / "Sprites" / "Quads.png").c_str());
+        SDL_FreeSurface(image);
+        std::ofstream(folder.Path() / "Sprites" / "Broken.png", std::ios::binary) << "not a picture";
+        engine::Resources::SetAssetsFolder(folder.String());
+    }
+    ~SpriteAssets() { engine::Resources::SetAssetsFolder(previousAssets); }
+    testing_support::TempFolder folder;
+    std::string previousAssets;
+};
+}  // namespace
+
+TEST(SceneRendererSprites, ASpriteLoadsItsPixelsOncePerPathAndABadPathWarnsOnce) {
+    testing_support::TestWorld world;
+    SpriteAssets assets;
+    const std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("Sprites/Quads");
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->width, 8);
+    EXPECT_EQ(sprite->height, 8);
+    EXPECT_EQ(sprite->pixelsPerUnit, 100);
+    const engine::Texture& t = *sprite->texture;
+    ASSERT_EQ(t.rgba.size(), 8u * 8u * 4u);
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = &t.rgba[static_cast<std::size_t>(4 * (y * 8 + x))];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    // Byte order R, G, B, A, rows from the top.
+    EXPECT_EQ(pixel(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(7, 0), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(0, 7), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(7, 7)[3], 0);
+    EXPECT_EQ(engine::Resources::LoadSprite("Sprites/Quads")->texture, sprite->texture);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"out of the folder", "../Sprites/Quads", "not a resource path"},
+                          Case{"absolute", (assets.folder.Path() / "Sprites" / "Quads").string(), "not a resource path"},
+                          Case{"missing", "Sprites/None", "file missing"},
+                          Case{"not an image", "Sprites/Broken", "cannot decode the image"}}) {
+        engine::Log::Clear();
+        EXPECT_FALSE(engine::Resources::LoadSprite(c.path)) << c.what;
+        EXPECT_FALSE(engine::Resources::LoadSprite(c.path)) << c.what;
+        ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u) << c.what;
+        EXPECT_NE(engine::Log::Entries().front().message.find("Resources: could not load \"" + c.path + "\": " + c.why),
+                  std::string::npos)
+            << engine::Log::Entries().front().message;
+    }
+}
+
+namespace {
+// An image of the sprite over the left half of the 200 x 200 screen (pixels 0..100 x, 50..150
+// y from the top) on a grey sky, tinted; each quadrant is 50 pixels square. A white badge in
+// front of it covers pixels 35..45 x, 55..65 y.
+struct SpriteImage {
+    SpriteImage(testing_support::TestWorld& world, std::optional<engine::Sprite> sprite) {
+        auto& canvasObject = world.scene.CreateObject("Canvas");
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.referenceResolution = {200, 200};
+        canvas.Refresh();
+        auto& object = canvasObject.CreateChild("Image");
+        auto& rt = object.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({100, 100});
+        rt.setAnchoredPosition({-50, 0});
+        image = &object.AddComponent<engine::Image>();
+        image->sprite = std::move(sprite);
+        image->color = {1, 1, 0.5f, 1};
+        auto& badge = object.CreateChild("Badge");
+        auto& brt = badge.AddComponent<engine::RectTransform>();
+        brt.setSizeDelta({10, 10});
+        brt.setAnchoredPosition({-10, 40});
+        badge.AddComponent<engine::Image>();
+    }
+    engine::Image* image = nullptr;
+};
+}  // namespace
+
+TEST_P(SceneRendererTest, AnImageStretchesItsSpriteOverItsRectangleInItsTint) {
+    SpriteAssets assets;
+    camera->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    SpriteImage image(world, engine::Resources::LoadSprite("Sprites/Quads"));
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    struct Expected {
+        int x, y;
+        Rgb rgb;
+    };
+    // Red and green as they are, blue halved by the tint, the transparent quadrant the grey sky.
+    for (const Expected& e : {Expected{25, 75, {255, 0, 0}}, Expected{75, 75, {0, 255, 0}},
+                              Expected{25, 125, {0, 0, 128}}, Expected{75, 125, {128, 128, 128}},
+                              Expected{150, 100, {128, 128, 128}}, Expected{50, 40, {128, 128, 128}},
+                              Expected{40, 60, {255, 255, 255}}}) {
+        const Rgb got = canvas.At(e.x, e.y);
+        EXPECT_NEAR(got.r, e.rgb.r, 2) << e.x << "," << e.y;
+        EXPECT_NEAR(got.g, e.rgb.g, 2) << e.x << "," << e.y;
+        EXPECT_NEAR(got.b, e.rgb.b, 2) << e.x << "," << e.y;
+    }
+    // A region: the green quadrant alone covers the rectangle.
+    image.image->sprite->x = 4;
+    image.image->sprite->width = 4;
+    image.image->sprite->height = 4;
+    canvas.Draw(world.world);
+    for (const auto& [x, y] : {std::pair{5, 55}, std::pair{95, 145}, std::pair{50, 100}})
+        EXPECT_GT(canvas.At(x, y).g, 250) << x << "," << y;
+    // No sprite: plain white in the tint.
+    image.image->sprite.reset();
+    canvas.Draw(world.world);
+    const Rgb plain = canvas.At(75, 125);
+    EXPECT_EQ(plain.r + plain.g, 2 * 255);
+    EXPECT_NEAR(plain.b, 128, 2);
+}
+
+TEST_P(SceneRendererTest, AWorldSpriteDrawsItsTextureTinted) {
+    SpriteAssets assets;
+    auto& object = world.scene.CreateObject("Sprite");
+    object.transform().localPosition = {0, 0, 0};  // pixel (100, 100)
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.sprite = engine::Resources::LoadSprite("Sprites/Quads");
+    ASSERT_TRUE(renderer.sprite);
+    renderer.sprite->pixelsPerUnit = 2;  // 4 units, 80 pixels: x and y 60..140
+    renderer.color = {0.5f, 1, 1, 1};
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    EXPECT_NEAR(canvas.At(80, 80).r, 128, 2);   // red, halved
+    EXPECT_GT(canvas.At(120, 80).g, 250);       // green
+    EXPECT_GT(canvas.At(80, 120).b, 250);       // blue
+    EXPECT_EQ(canvas.At(120, 120).sum(), 0);    // transparent over the black sky
+    EXPECT_EQ(canvas.At(55, 80).sum(), 0);      // beside it
+}
+
+TEST(SceneRendererSprites, AScreenshotShowsTheSpriteInItsTint) {
+    testing_support::TestWorld world(1234, 200, 200);
+    world.AddCamera().backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    SpriteAssets assets;
+    SpriteImage image(world, engine::Resources::LoadSprite("Sprites/Quads"));
+    world.world.Step(0.0f);
+    testing_support::TempFolder shots;
+    const std::string path = (shots.Path() / "sprite.png").string();
+    std::string error;
+    ASSERT_TRUE(sdlbackend::RenderWorldToPng(world.world, 200, 200, path, error)) << error;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(shot);
+    auto at = [&](int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch)[x],
+                   rgb->format, &r, &g, &b);
+        return Rgb{r, g, b};
+    };
+    EXPECT_GT(at(25, 75).r, 250);
+    EXPECT_NEAR(at(25, 125).b, 128, 2);
+    EXPECT_NEAR(at(75, 125).g, 128, 2);
+    SDL_FreeSurface(rgb);
+}
+
+TEST_P(SceneRendererTest, ASpriteTextureIsMadeOnceAndLetGoWhenItsPixelsAreGone) {
+    SpriteAssets assets;
+    SpriteImage image(world, engine::Resources::LoadSprite("Sprites/Quads"));
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    canvas.Draw(world.world);
+    // Drawing it again makes nothing, and allocates nothing.
+    const std::uint64_t before = testing_support::AllocationCount();
+    for (int frame = 0; frame < 5; ++frame) canvas.Draw(world.world);
+    EXPECT_EQ(testing_support::AllocationCount(), before);
+    EXPECT_EQ(canvas.scene().spriteTexturesMade(), 1);
+    // A second image of the same sprite shares it.
+    auto& twin = image.image->sceneObject().parent()->CreateChild("Twin");
+    twin.AddComponent<engine::RectTransform>().setSizeDelta({20, 20});
+    twin.AddComponent<engine::Image>().sprite = image.image->sprite;
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().spriteTexturesMade(), 1);
+    EXPECT_EQ(canvas.scene().spriteTexturesKept(), 1);
+    // Once nothing holds the pixels, the texture goes.
+    twin.GetComponent<engine::Image>()->sprite.reset();
+    image.image->sprite.reset();
+    engine::Resources::UnloadAll();
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.scene().spriteTexturesKept(), 0);
 }

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "engine/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/ToyProcess.h"
+#include "toolkit/CameraEffects/CameraFlicker.h"
 
 namespace {
 
@@ -83,6 +86,26 @@ TEST(Screenshot, WritesAPngOfTheLastFrameWithNoDisplay) {
     SDL_FreeSurface(image);
 }
 
+TEST(Screenshot, RequestedScreenshotsAreWrittenAtTheScreensSizeWithWhatTheFrameDrew) {
+    testing_support::TestWorld world(1234, 160, 90);
+    world.AddCamera().backgroundColor = {0, 0, 0, 1};
+    toolkit::CameraFlicker::FlickerSingleFrame(engine::Color{0, 0, 1}, 1);
+    testing_support::TempFolder folder;
+    const std::string path = (folder.Path() / "requested.png").string();
+    engine::ScreenCapture::CaptureScreenshot(path);
+    engine::ScreenCapture::CaptureScreenshot((folder.Path() / "no such folder" / "lost.png").string());
+    world.world.Step(0.02f);
+    EXPECT_EQ(sdlbackend::SaveRequestedScreenshots(world.world), 1);
+    EXPECT_TRUE(engine::Log::Contains("Screenshot: could not write", engine::LogLevel::Warning));
+    const Picture picture = DecodePng(path);
+    ASSERT_EQ(picture.width, 160);
+    ASSERT_EQ(picture.height, 90);
+    EXPECT_EQ(picture.pixels[45 * 160 + 80], 0x0000FFu);  // the flicker over everything
+    // Taken once: a later frame writes nothing.
+    world.world.Step(0.02f);
+    EXPECT_EQ(sdlbackend::SaveRequestedScreenshots(world.world), 0);
+}
+
 TEST(Screenshot, BadRequestsFailWithAReason) {
     testing_support::TestWorld world;
     world.AddCamera();
@@ -109,9 +132,11 @@ TEST(Screenshot, TheToyRunTwiceWithOneSeedDrawsTheSamePixelsAndAnotherSeedOthers
     testing_support::TempFolder folder;
     auto shoot = [&](int seed, const std::string& name) {
         const std::string path = (folder.Path() / name).string();
-        const auto run = testing_support::RunToy("--headless --frames 30 --seed " + std::to_string(seed) +
+        // Quarter-second frames: the drag's last bursts come after the splash has gone. Each run
+        // starts afresh, with What's New open over the menu.
+        const auto run = testing_support::RunToy("--headless --frames 30 --dt 0.25 --seed " + std::to_string(seed) +
                                                  " --input tests/data/drag-across.txt --screenshot " + path +
-                                                 " --data-dir " + folder.String());
+                                                 " --data-dir " + (folder.Path() / (name + ".data")).string());
         EXPECT_EQ(run.status, 0) << run.output;
         return DecodePng(path);
     };

@@ -131,3 +131,33 @@ TEST(RichTextColorTest, NamesAnyCaseAndHexCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RichTextSizeTagScaleTest, MultipliesOnlyTheSizesOfTagsRoundedAndAtLeastOne) {
+    const struct {
+        float tagScale;
+        int title, body, plain;
+    } cases[] = {{1, 10, 7, 20}, {5.5f, 55, 39, 20}, {0.01f, 1, 1, 20}};
+    for (const auto& c : cases) {
+        const auto spans =
+            engine::ParseRichText("<size=10>T</size>\n<size=7>b</size>p", 20, engine::Color::white(), true, c.tagScale);
+        ASSERT_EQ(spans.size(), 4u) << c.tagScale;
+        EXPECT_EQ(spans[0].size, c.title) << c.tagScale;
+        EXPECT_TRUE(spans[1].lineBreak);
+        EXPECT_EQ(spans[2].size, c.body) << c.tagScale;
+        EXPECT_EQ(spans[3].size, c.plain) << c.tagScale;
+    }
+    // Laid out, the scaled tag's size is then scaled with the canvas like any other.
+    FakeMetrics metrics;
+    engine::TextSettings settings;
+    settings.size = 20;
+    settings.scale = 2;
+    settings.width = 1000;
+    settings.sizeTagScale = 5.5f;
+    const engine::TextLayout layout = engine::LayoutText("<size=10>T</size>", settings, metrics);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(layout.lines[0].runs[0].size, 110);
+}
+
+}  // namespace

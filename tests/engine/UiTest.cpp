@@ -8,6 +8,8 @@
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
 #include "engine/Input.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Resources.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -127,6 +129,46 @@ TEST(CanvasLayout, TheCanvasCoversTheScreenInCanvasUnits) {
     EXPECT_NEAR(r.yMax(), 1080, 1e-2f);
     EXPECT_NEAR(r.width, 100 * scale, 1e-2f);
     EXPECT_NEAR(r.height, 50 * scale, 1e-2f);
+}
+
+TEST(CanvasLayout, AWorldSpaceCanvasKeepsItsSizeAndIsSeenWhereTheCameraSeesIt) {
+    // 1000 x 500 pixels over 10 world units of height: 50 pixels a world unit.
+    testing_support::TestWorld world;
+    world.AddCamera();
+    auto& holder = world.scene.CreateObject("Label");
+    holder.transform().localPosition = {2, 1, 0};
+    auto& object = holder.CreateChild("Canvas");
+    object.transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto& c = object.AddComponent<engine::Canvas>();
+    c.renderMode = engine::RenderMode::WorldSpace;
+    c.Refresh().setSizeDelta({300, 100});
+    world.world.Step(0.01f);
+    EXPECT_EQ(c.rectTransform()->rect(), engine::Rect(-150, -50, 300, 100));
+    EXPECT_NEAR(c.scaleFactor(), 0.5f, 1e-5f);
+    auto& full = object.CreateChild("Full").AddComponent<engine::RectTransform>();
+    full.setAnchorMin({0, 0});
+    full.setAnchorMax({1, 1});
+    full.setSizeDelta({0, 0});
+    // 3 x 1 world units centred on (2, 1): the screen's centre is (500, 250).
+    const engine::Rect r = c.ScreenRectOf(full);
+    EXPECT_NEAR(r.xMin(), 500 + (2 - 1.5f) * 50, 1e-3f);
+    EXPECT_NEAR(r.yMin(), 250 + (1 - 0.5f) * 50, 1e-3f);
+    EXPECT_NEAR(r.width, 150, 1e-3f);
+    EXPECT_NEAR(r.height, 50, 1e-3f);
+}
+
+TEST(TextLayout, APreferredHeightCountsTheLinesAcrossTheLabelsWidth) {
+    testing_support::TestWorld world;
+    auto& object = world.scene.CreateObject("Canvas");
+    object.AddComponent<engine::Canvas>();
+    auto& rect = object.CreateChild("Text").AddComponent<engine::RectTransform>();
+    auto& text = rect.sceneObject().AddComponent<engine::Text>();
+    text.fontSize = 20;
+    text.text = "aaaa bbbb cccc";  // each word 40 wide by the estimate, 10 a character
+    for (const auto& [width, lines] : {std::pair{200.0f, 1}, std::pair{95.0f, 2}, std::pair{45.0f, 3}}) {
+        rect.setSizeDelta({width, 10});
+        EXPECT_NEAR(text.preferredHeight(), 24.0f * static_cast<float>(lines), 1e-3f) << width;
+    }
 }
 
 TEST_F(UiTest, AClickReachesTheListenersOnlyWhenTheButtonAndItsGroupsAreInteractable) {
@@ -272,6 +314,42 @@ TEST_F(UiTest, TheMouseAndTouchesAreBothPointers) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Before it first moves or clicks the mouse is nowhere: the corner at (0, 0) it reports is not
+// hovered (on a touch screen there may be no mouse at all).
+TEST_F(UiTest, TheMouseIsNoPointerBeforeItFirstMovesOrClicks) {
+    for (const bool byClick : {false, true}) {
+        testing_support::TestWorld fresh(1234, 1280, 720);
+        auto& object = fresh.scene.CreateObject("Canvas");
+        object.AddComponent<engine::Canvas>();
+        auto& corner = object.CreateChild("Corner");
+        auto& rt = corner.AddComponent<engine::RectTransform>();
+        rt.setAnchorMin({0, 0});
+        rt.setAnchorMax({0, 0});
+        rt.setSizeDelta({200, 200});
+        rt.setAnchoredPosition({100, 100});  // over the bottom-left corner
+        corner.AddComponent<engine::Image>();
+        auto& button = corner.AddComponent<engine::Button>();
+        auto& recorder = corner.AddComponent<Recorder>();
+        for (int frame = 0; frame < 3; ++frame) fresh.world.Step(1.0f / 60);
+        EXPECT_FALSE(engine::Input::mouseUsed());
+        EXPECT_TRUE(recorder.heard.empty()) << recorder.heard.front();
+        EXPECT_EQ(button.state(), engine::Button::State::Normal);
+        EXPECT_FALSE(engine::EventSystem::IsPointerOverGameObject());
+        // A finger elsewhere brings no mouse with it.
+        engine::Input::Enqueue(InputEvent::TouchAt(1, TouchPhase::Began, 900, 500));
+        fresh.world.Step(1.0f / 60);
+        EXPECT_TRUE(recorder.heard.empty());
+        // Once it moves or clicks, there it is.
+        if (byClick) engine::Input::Enqueue(InputEvent::Mouse(0, true, 50, 50));
+        else engine::Input::Enqueue(InputEvent::MouseMove(50, 50));
+        fresh.world.Step(1.0f / 60);
+        EXPECT_TRUE(engine::Input::mouseUsed());
+        EXPECT_TRUE(engine::EventSystem::IsPointerOverGameObject());
+        EXPECT_EQ(recorder.heard.front(), "enter") << byClick;
+        EXPECT_EQ(button.state(), byClick ? engine::Button::State::Pressed : engine::Button::State::Highlighted);
+    }
+}
+
 TEST_F(UiTest, EnterAndExitComeOnceForEachChangeOfHover) {
     int clicks = 0;
     auto& a = AddButton(*canvasObject, "A", -100, 0, clicks).sceneObject().AddComponent<Recorder>();
@@ -314,6 +392,56 @@ TEST_F(UiTest, AScriptedClickTakesTheFingersWayAndANameThatIsNoElementStopsTheRu
     EXPECT_EQ(runner.framesRun(), 9u);
     EXPECT_NE(script->error().find("line 4"), std::string::npos) << script->error();
     EXPECT_NE(script->error().find("Canvas/Nowhere"), std::string::npos) << script->error();
+}
+
+// The dialogs are templates: one builds a solid panel with a button and a label, and is made
+// under a holder that stands off the canvas's centre.
+TEST_F(UiTest, ATemplateBuildsAnInterfaceTreeThatTakesClicksWhereItIsPlaced) {
+    int clicks = 0;
+    engine::Resources::RegisterTemplate("UI/Dialog", [&clicks](engine::SceneObject& root) {
+        auto& rt = root.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({400, 300});
+        root.AddComponent<engine::CanvasGroup>();
+        root.AddComponent<engine::Image>().color = {0, 0, 0, 0.8f};
+        auto& ok = root.CreateChild("Buttons").CreateChild("OK");
+        auto& okRect = ok.AddComponent<engine::RectTransform>();
+        okRect.setSizeDelta({120, 60});
+        okRect.setAnchoredPosition({0, -80});
+        ok.AddComponent<engine::Image>();
+        ok.AddComponent<engine::Button>().onClick.Add([&clicks] { ++clicks; });
+        auto& message = root.CreateChild("Message");
+        message.AddComponent<engine::RectTransform>().setSizeDelta({360, 100});
+        auto& text = message.AddComponent<engine::Text>();
+        text.text = "Play again?";
+        text.raycastTarget = false;
+    });
+    auto& holder = canvasObject->CreateChild("Holder");
+    holder.AddComponent<engine::RectTransform>().setAnchoredPosition({300, 50});
+    int behindClicks = 0;
+    AddButton(*canvasObject, "Behind", 300, 50, behindClicks);  // under the dialog's panel
+    Step();
+    engine::SceneObject* dialog = engine::Instantiate(engine::Resources::LoadTemplate("UI/Dialog"), &holder);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->path(), "Canvas/Holder/Dialog(Clone)");
+    ASSERT_NE(dialog->Find("Buttons/OK"), nullptr);
+    EXPECT_EQ(world.scene.Find("Canvas/Holder/Dialog(Clone)/Message")->GetComponent<engine::Text>()->text,
+              "Play again?");
+    EXPECT_EQ(dialog->Find("Buttons/Cancel"), nullptr);
+    Step();
+    // The template's own placement holds under its parent: the panel is centred on the holder.
+    EXPECT_EQ(canvas->ScreenRectOf(*dialog->GetComponent<engine::RectTransform>()), engine::Rect(740, 260, 400, 300));
+    MouseClick(At(300, -30));  // the OK button: 80 below the holder
+    EXPECT_EQ(clicks, 1);
+    MouseClick(At(300, 120));  // the panel, which is solid over the button behind it
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(behindClicks, 0);
+    // A scripted click finds the button by its path.
+    std::string error;
+    auto script = headless::InputScript::Parse("0 click Canvas/Holder/Dialog(Clone)/Buttons/OK\n", error);
+    ASSERT_TRUE(script) << error;
+    headless::HeadlessRunner runner(world.world, &*script, 1.0f / 60);
+    EXPECT_TRUE(runner.Run(3));
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(UiEvent, ListenersRemovedWhileInvokingAreNotCalledAfterwards) {
@@ -418,6 +546,68 @@ protected:
     std::vector<float> barValues;
     int itemClicks = 0;
 };
+
+// Buttons, toggles and scrollbars show their state by the same tints: a toggle on its box, a
+// scrollbar on its handle, which is pressed with the bar.
+TEST_F(ScrollTest, EveryControlShowsHighlightedPressedAndDisabledTints) {
+    auto& panel = canvasObject->CreateChild("Panel");
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    int clicks = 0;
+    engine::Button& button = AddButton(panel, "Button", -300, 200, clicks);
+    engine::Toggle& toggle = AddElement(panel, "Toggle", -300, 0).AddComponent<engine::Toggle>();
+    bar->sceneObject().SetParent(&panel, true);
+    struct Control {
+        const char* what;
+        engine::Selectable* control;
+        engine::Image* shows;
+        engine::Vector2 at;
+    };
+    const Control controls[] = {
+        {"button", &button, button.GetComponent<engine::Image>(), At(-300, 200)},
+        {"toggle", &toggle, toggle.GetComponent<engine::Image>(), At(-300, 0)},
+        {"scrollbar by its handle", bar, bar->handleRect()->GetComponent<engine::Image>(), At(200, 80)},
+        {"scrollbar by its bar", bar, bar->handleRect()->GetComponent<engine::Image>(), At(200, -80)},
+    };
+    for (const Control& c : controls) {
+        const engine::Selectable& s = *c.control;
+        engine::Input::Enqueue(InputEvent::MouseMove(c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, true, c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.pressedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, false, c.at.x, c.at.y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::MouseMove(At(-500, -300).x, At(-500, -300).y));
+        Step();
+        EXPECT_EQ(c.shows->tint, s.normalColor) << c.what;
+        // Disabled by itself or by a group above it.
+        c.control->interactable = false;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.disabledColor) << c.what;
+        c.control->interactable = true;
+        group.interactable = false;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.disabledColor) << c.what;
+        // A disabled control is not pressed.
+        engine::Input::Enqueue(InputEvent::Mouse(0, true, c.at.x, c.at.y));
+        Step();
+        group.interactable = true;
+        Step();
+        EXPECT_EQ(c.shows->tint, s.highlightedColor) << c.what;
+        engine::Input::Enqueue(InputEvent::Mouse(0, false, c.at.x, c.at.y));
+        engine::Input::Enqueue(InputEvent::MouseMove(At(-500, -300).x, At(-500, -300).y));
+        Step();
+    }
+    // The toggle's mark is not its state's image: its own colour is left alone.
+    auto& check = *AddElement(toggle.sceneObject(), "Check", 0, 0, 50).GetComponent<engine::Image>();
+    toggle.setGraphic(&check);
+    toggle.interactable = false;
+    toggle.setIsOn(true);
+    Step();
+    EXPECT_EQ(check.tint, engine::Color::white());
+}
 
 TEST_F(ScrollTest, DraggingTheViewMovesTheContentWithinItsBoundsAndTheBarAlong) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);

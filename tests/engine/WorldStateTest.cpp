@@ -280,7 +280,7 @@ TEST(ProcessStateTest, OneCallPutsTheProcessWideStateBackAndLeavesTheWorldAlone)
     EXPECT_EQ(engine::Screen::width(), 1280);
     EXPECT_EQ(engine::Screen::height(), 720);
     EXPECT_FLOAT_EQ(engine::Screen::dpi(), 96);
-    EXPECT_EQ(engine::Resources::AssetsFolder(), FIREWORKS_ASSETS_DIR);
+    EXPECT_TRUE(std::filesystem::equivalent(engine::Resources::AssetsFolder(), FIREWORKS_ASSETS_DIR));
     // Loaded files are forgotten, and so are the paths already reported missing.
     engine::Resources::SetAssetsFolder(assets.String());
     std::ofstream(assets.Path() / "Text" / "Note.txt", std::ios::binary) << "second";

@@ -17,7 +17,7 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "game/FireworkController.h"
-#include "game/PlayScene.h"
+#include "game/GameStates/GameStateManager.h"
 #include "game/RoundFirework.h"
 #include "game/Settings/SettingsManager.h"
 #include "tests/support/TempFolder.h"
@@ -221,9 +221,9 @@ TEST_F(FireworkFeedbackTest, WhileSoundsAreMutedAFireworkIsSilentButStillVibrate
     EXPECT_EQ(bridge->vibrations.size(), 1u);
 }
 
-TEST_F(FireworkFeedbackTest, ThePlaySceneRegistersTheThreeExplosionTracks) {
+TEST_F(FireworkFeedbackTest, TheGameStateManagerRegistersTheThreeExplosionTracks) {
     AudioManager::ResetForTests();
-    game::BuildPlayScene(world.world.CreateScene("GamePlay"));
+    world.scene.CreateObject("GamePlayScene").AddComponent<game::GameStateManager>();
     const struct {
         const char* name;
         const char* path;

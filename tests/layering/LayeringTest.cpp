@@ -79,6 +79,14 @@ bool MaySeeSdl(const fs::path& file) {
     return first == "backend" || (first == "tests" && FirstPart(file.lexically_relative("tests")) == "backend");
 }
 
+// Box2D stays behind the engine's 2D physics (and its tests).
+bool IsBox2dHeader(const fs::path& header) { return FirstPart(header) == "box2d"; }
+
+bool MaySeeBox2d(const fs::path& file) {
+    const std::string first = FirstPart(file);
+    return first == "engine" || (first == "tests" && FirstPart(file.lexically_relative("tests")) == "engine");
+}
+
 // The wrong-way includes of one file (`file` relative to `root`).
 std::vector<Violation> CheckFile(const fs::path& root, const fs::path& file) {
     std::vector<Violation> found;
@@ -95,6 +103,10 @@ std::vector<Violation> CheckFile(const fs::path& root, const fs::path& file) {
         };
         if (IsSdlHeader(header)) {
             if (!MaySeeSdl(file)) report("SDL headers belong to backend/ (and its tests, tests/backend)");
+            continue;
+        }
+        if (IsBox2dHeader(header)) {
+            if (!MaySeeBox2d(file)) report("Box2D headers belong to engine/ (and its tests, tests/engine)");
             continue;
         }
         // "../game/X.h" is found next to the including file, past any include folder.
@@ -186,6 +198,11 @@ TEST(Layering, EachRuleIsApplied) {
         {"tests/backend/Sdl.cpp", "#include <SDL_image.h>", false},
         {"tests/backend/Deep/Sdl2.cpp", "#include <SDL2/SDL_image.h>", false},
         {"tests/support/Bench.h", "#include \"bench/AllocationCounter.h\"", true},
+        {"engine/Physics2D.cpp", "#include <box2d/box2d.h>", false},
+        {"tests/engine/Box2d.cpp", "#include <box2d/b2_world.h>", false},
+        {"toolkit/Box2d.cpp", "#include <box2d/box2d.h>", true},
+        {"backend/sdl/Box2d.cpp", "#include \"box2d/b2_body.h\"", true},
+        {"game/Box2d.h", "#include <box2d/box2d.h>", true},
     };
     testing_support::TempFolder root;
     for (const auto& c : cases) Write(root.Path() / c.file, "#pragma once\n" + c.line + "\n");

@@ -1,6 +1,6 @@
 #pragma once
-// Runs the fireworks executable (FIREWORKS_EXE, set by the test's build) through the shell, as a
-// user or a script would.
+// Runs the fireworks executable (FIREWORKS_EXE, set by the test's build), or any command, through
+// the shell, as a user or a script would.
 #include <sys/wait.h>
 
 #include <array>
@@ -14,10 +14,10 @@ struct ToyRun {
     std::string output;  // standard output and standard error together
 };
 
-// shellPrefix goes before the executable: variable settings or a `ulimit ...;`.
-inline ToyRun RunToy(const std::string& arguments, const std::string& shellPrefix = "") {
+// Any command line, through the shell, its standard error with its output.
+inline ToyRun RunCommand(const std::string& commandLine) {
     ToyRun result;
-    const std::string command = shellPrefix + std::string(FIREWORKS_EXE) + " " + arguments + " 2>&1";
+    const std::string command = commandLine + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -25,6 +25,11 @@ inline ToyRun RunToy(const std::string& arguments, const std::string& shellPrefi
     const int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
+}
+
+// shellPrefix goes before the executable: variable settings or a `ulimit ...;`.
+inline ToyRun RunToy(const std::string& arguments, const std::string& shellPrefix = "") {
+    return RunCommand(shellPrefix + std::string(FIREWORKS_EXE) + " " + arguments);
 }
 
 }  // namespace testing_support

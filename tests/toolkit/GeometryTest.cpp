@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -290,6 +291,46 @@ TEST(RectTransform, StretchedChildFollowsAnchorsAndOffsets) {
     // The parent's size reaches stretched children at once.
     layout.parent.setSizeDelta({300, 100});
     EXPECT_EQ(child.rect().size(), Vector2(300, 100));
+}
+
+// A screen that turns changes the canvas's size; what hangs from a corner stays at that corner,
+// also two levels down under a stretched panel, whichever setter changed the size.
+TEST(RectTransform, ElementsBelowARectangleThatChangesKeepTheirAnchoredPositions) {
+    Layout layout;
+    auto& panelObject = layout.childObject;
+    auto& panel = layout.child;  // stretched over the parent, 10 units in from each edge
+    panel.setAnchorMin({0, 0});
+    panel.setAnchorMax({1, 1});
+    panel.setSizeDelta({-20, -20});
+    auto& badge = panelObject.CreateChild("Badge").AddComponent<engine::RectTransform>();
+    badge.setAnchorMin({1, 1});
+    badge.setAnchorMax({1, 1});  // the panel's top-right corner
+    badge.setSizeDelta({10, 10});
+    badge.setAnchoredPosition({-5, -5});
+    // The badge's centre in the parent's space.
+    const auto badgeCentre = [&] {
+        return panel.transform().localPosition.xy() + badge.transform().localPosition.xy();
+    };
+    ExpectNear(badgeCentre(), {85, 35});
+
+    const struct {
+        const char* how;
+        std::function<void()> change;
+    } cases[] = {
+        {"size delta", [&] { layout.parent.setSizeDelta({100, 300}); }},
+        {"pivot", [&] { layout.parent.setPivot({0, 0}); }},
+        {"offset max", [&] { layout.parent.setOffsetMax({200, 400}); }},
+        {"offset min", [&] { layout.parent.setOffsetMin({-100, -100}); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_NEAR(badge.anchoredPosition().x, -5, 1e-4f) << c.how;
+        EXPECT_NEAR(badge.anchoredPosition().y, -5, 1e-4f) << c.how;
+        // Still 15 units in from the parent's top-right corner, wherever that now is.
+        const Vector2 corner = layout.parent.rect().max();
+        EXPECT_NEAR(badgeCentre().x, corner.x - 15, 1e-3f) << c.how;
+        EXPECT_NEAR(badgeCentre().y, corner.y - 15, 1e-3f) << c.how;
+    }
 }
 
 TEST(RectTransform, AnchoredPositionIsRelativeToTheAnchorReference) {

@@ -17,12 +17,10 @@
 #include "toolkit/FunCode/WallController.h"
 #include "toolkit/FunCode/WallDirection.h"
 #include "toolkit/GUI/ImageAnimator.h"
-#include "toolkit/GUI/ImageSprite.h"
 #include "toolkit/GUI/TextJuice/TextColorPulseController.h"
 #include "toolkit/SpriteAnimator.h"
 
 using toolkit::ImageAnimator;
-using toolkit::ImageSprite;
 using toolkit::SpriteAnimator;
 using toolkit::WallController;
 using toolkit::WallDirection;
@@ -49,7 +47,7 @@ struct ImageKind {
     using Animator = ImageAnimator;
     static void AddTarget(engine::SceneObject& object) { object.AddComponent<engine::Image>(); }
     static int Shown(const engine::SceneObject& object) {
-        return ShownIndex(ImageSprite::Of(*object.GetComponent<engine::Image>()));
+        return ShownIndex(object.GetComponent<engine::Image>()->sprite);
     }
 };
 struct SpriteKind {

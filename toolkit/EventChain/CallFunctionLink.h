@@ -13,7 +13,10 @@ using CallFunctionPrototype = std::function<void(const CallbackArgs*)>;
 
 class CallFunctionLink : public EventLink {
 public:
-    explicit CallFunctionLink(CallFunctionPrototype callFunction, std::optional<CallbackArgs> args = std::nullopt)
+    // Two constructors, not a defaulted optional: moving an empty optional list trips g++ 12's
+    // false "may be used uninitialized" under the sanitizers.
+    explicit CallFunctionLink(CallFunctionPrototype callFunction) : CallFunction(std::move(callFunction)) {}
+    CallFunctionLink(CallFunctionPrototype callFunction, CallbackArgs args)
         : CallFunction(std::move(callFunction)), Args(std::move(args)) {}
 
     void Trigger(EventChain& parent, std::function<void()> finishedCallback) override;

@@ -1,7 +1,6 @@
 #include "toolkit/GUI/ImageAnimator.h"
 
 #include "engine/SceneObject.h"
-#include "toolkit/GUI/ImageSprite.h"
 
 namespace toolkit {
 
@@ -24,7 +23,7 @@ void ImageAnimator::FixedUpdate() {
 void ImageAnimator::ShowCurrentFrame() {
     // An empty list, or a frame the scene set outside it, shows nothing new.
     if (CurrentFrame < 0 || CurrentFrame >= static_cast<int>(Sprites.size())) return;
-    if (engine::Image* image = Image.Get()) ImageSprite::Set(*image, Sprites[static_cast<std::size_t>(CurrentFrame)]);
+    if (engine::Image* image = Image.Get()) image->sprite = Sprites[static_cast<std::size_t>(CurrentFrame)];
 }
 
 }  // namespace toolkit

@@ -48,10 +48,11 @@ Module.fireworksCpuWebGl = function () {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? name : '';
 };
 
-// The page's address may ask for the toy's options: ?software, ?editor, ?no-editor.
+// The page's address may ask for the toy's options: ?software, ?editor, ?no-editor. The assets
+// are packed as /assets (cmake/Web.cmake).
 if (!Module.arguments) {
   var asked = new URLSearchParams(location.search);
-  Module.arguments = [];
+  Module.arguments = ['--assets', '/assets'];
   if (asked.has('software')) Module.arguments.push('--software');
   if (asked.has('editor')) Module.arguments.push('--editor');
   else if (asked.has('no-editor') || (Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse()))

@@ -18,22 +18,20 @@
 #include "toolkit/GUI/Buttons/CanvasGroupAlphaButtonController.h"
 #include "toolkit/GUI/Buttons/TabButton.h"
 #include "toolkit/GUI/Buttons/ToggleSprite.h"
-#include "toolkit/GUI/ImageSprite.h"
 
 using engine::InputEvent;
 using toolkit::CanvasGroupAlphaButtonController;
-using toolkit::ImageSprite;
 using toolkit::TabButton;
 using toolkit::ToggleSprite;
 
 namespace {
 
-constexpr engine::Sprite kOn{10, 10, 100};
-constexpr engine::Sprite kOff{20, 20, 100};
+const engine::Sprite kOn{10, 10, 100};
+const engine::Sprite kOff{20, 20, 100};
 
 // The width of the sprite an image shows, 0 for none.
 float Shown(const engine::Image& image) {
-    const auto sprite = ImageSprite::Of(image);
+    const auto& sprite = image.sprite;
     return sprite ? sprite->width : 0;
 }
 
@@ -76,7 +74,7 @@ protected:
 TEST_F(WidgetTest, AToggleSpriteShowsItsStateAndTellsEveryUpdateEvenWithoutAChange) {
     engine::SceneObject& object = AddElement("Sound", 0, 0);
     auto& image = *object.GetComponent<engine::Image>();
-    ImageSprite::Set(image, engine::Sprite{30, 30, 100});
+    image.sprite = engine::Sprite{30, 30, 100};
     auto& toggle = object.AddComponent<ToggleSprite>();
     toggle.OnSprite = kOn;
     toggle.OffSprite = kOff;

@@ -2,7 +2,6 @@
 
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
-#include "toolkit/GUI/ImageSprite.h"
 
 namespace toolkit {
 
@@ -25,7 +24,7 @@ void ToggleSprite::Toggle() {
 }
 
 void ToggleSprite::UpdateToggle() {
-    if (engine::Image* image = Image.Get()) ImageSprite::Set(*image, _IsOn ? OnSprite : OffSprite);
+    if (engine::Image* image = Image.Get()) image->sprite = _IsOn ? OnSprite : OffSprite;
     if (ToggleCallback) ToggleCallback(_IsOn);
 }
 

@@ -1,0 +1,170 @@
+// Takes the screenshots the README shows: each screen of the toy run headless, as a player would
+// reach it, at a phone's portrait size and at a desktop's size.
+//
+//   fireworks-screenshots OUTPUT_FOLDER
+//
+// Writes NAME-WIDTHxHEIGHT.png for every screen; exits 1 when one cannot be written.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/Screenshot.h"
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Toggle.h"
+#include "game/GameController.h"
+#include "game/GameStates/ScenePaths.h"
+#include "game/PlayScene.h"
+#include "game/Settings/SettingsManager.h"
+
+#ifndef FIREWORKS_VERSION
+#define FIREWORKS_VERSION "0.0.0"
+#endif
+
+namespace {
+
+namespace Paths = game::ScenePaths;
+constexpr float kDt = 1.0f / 60.0f;
+
+// One run of the toy: a fresh world on a fresh settings folder.
+class Run {
+public:
+    Run(int width, int height, bool seenThisVersion) : width_(width), height_(height) {
+        std::string folder = (std::filesystem::temp_directory_path() / "fireworks-shots-XXXXXX").string();
+        if (::mkdtemp(folder.data())) folder_ = folder;
+        engine::PreferenceStore::Open(folder_);
+        if (seenThisVersion) game::SettingsManager::SetLastVersionRan(engine::Application::version());
+        engine::Random::Seed(11);
+        engine::Screen::SetSize(width, height);
+        world_.LoadScene(game::kPlaySceneName);
+    }
+    ~Run() {
+        engine::PreferenceStore::Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) world_.Step(kDt);
+    }
+    engine::SceneObject* Find(const char* path) { return world_.ActiveScene()->Find(path); }
+    void Click(const char* path) {
+        const engine::SceneObject* object = Find(path);
+        if (!object) return;
+        const engine::Vector2 at =
+            engine::Canvas::Of(*object)->ScreenRectOf(*object->GetComponent<engine::RectTransform>()).center();
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+        Step(1);
+    }
+    // A finger's tap at a share of the screen's width and height.
+    void Tap(float x, float y) {
+        const float px = x * static_cast<float>(width_), py = y * static_cast<float>(height_);
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(++finger_, engine::TouchPhase::Began, px, py));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(finger_, engine::TouchPhase::Ended, px, py));
+        Step(1);
+    }
+    bool Shoot(const std::string& path) {
+        std::string error;
+        if (sdlbackend::RenderWorldToPng(world_, width_, height_, path, error)) return true;
+        std::fprintf(stderr, "fireworks-screenshots: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+
+private:
+    int width_, height_;
+    std::string folder_;
+    engine::World world_;
+    int finger_ = 0;
+};
+
+// Past the splash (3 s and a 1.5 s fade) at 60 frames a second.
+constexpr int kAfterSplash = 300;
+
+struct Shot {
+    const char* name;
+    bool seenThisVersion;
+    std::function<void(Run&)> drive;
+};
+
+const std::vector<Shot>& Shots() {
+    static const std::vector<Shot> shots = {
+        {"menu-whats-new", false, [](Run& run) { run.Step(kAfterSplash); }},
+        {"play", true,
+         [](Run& run) {
+             run.Click(Paths::kPlayButton);
+             run.Step(kAfterSplash - 30);
+             run.Tap(0.25f, 0.7f);
+             run.Step(6);
+             run.Tap(0.75f, 0.62f);
+             run.Step(8);
+             run.Tap(0.4f, 0.3f);
+             run.Step(14);
+         }},
+        {"settings", true,
+         [](Run& run) {
+             run.Click(Paths::kSettingsButton);
+             run.Step(kAfterSplash);
+         }},
+        {"pinning-confirmation", true,
+         [](Run& run) {
+             run.Click(Paths::kSettingsButton);
+             // This desktop has no screen-lock plugin, so the switch is made usable as on a phone.
+             if (auto* object = run.Find(Paths::kScreenPinningToggle))
+                 object->GetComponent<engine::Toggle>()->interactable = true;
+             run.Click(Paths::kScreenPinningToggle);
+             run.Step(kAfterSplash);
+         }},
+        {"credits", true,
+         [](Run& run) {
+             run.Click(Paths::kCreditsButton);
+             run.Step(kAfterSplash);
+         }},
+    };
+    return shots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: fireworks-screenshots OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
+    engine::Log::SetEcho(false);
+    engine::Application::SetVersion(FIREWORKS_VERSION);
+    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    game::GameController::IsEditor = true;
+    game::RegisterPlayScene();
+    const struct {
+        int width, height;
+    } sizes[] = {{720, 1280}, {1280, 720}};
+    int status = 0;
+    for (const auto& size : sizes)
+        for (const Shot& shot : Shots()) {
+            Run run(size.width, size.height, shot.seenThisVersion);
+            shot.drive(run);
+            const std::string name =
+                std::string(shot.name) + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+            if (!run.Shoot((out / name).string())) status = 1;
+        }
+    return status;
+}

@@ -1,0 +1,67 @@
+# The installed tree, as a desktop expects it:
+#   bin/fireworks
+#   share/fireworks/                    the build's assets (the firework sounds it made, the fonts)
+#   share/applications/ID.desktop       the menu entry
+#   share/icons/hicolor/NxN/apps/ID.png, share/icons/hicolor/scalable/apps/ID.svg
+#   share/metainfo/ID.metainfo.xml      for software centres
+#   share/man/man6/fireworks.6.gz, share/doc/fireworks/{copyright,changelog.Debian.gz}
+# The program finds its assets as ../share/fireworks from its own folder, so the two folder names
+# are fixed here rather than taken from GNUInstallDirs.
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+
+configure_file(${packaging}/fireworks.desktop.in ${generated}/${FIREWORKS_APP_ID}.desktop @ONLY)
+configure_file(${packaging}/fireworks.metainfo.xml.in ${generated}/${FIREWORKS_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging}/copyright.in ${generated}/copyright @ONLY)
+configure_file(${packaging}/changelog.in ${generated}/changelog.Debian @ONLY)
+configure_file(${packaging}/fireworks.6.in ${generated}/fireworks.6 @ONLY)
+
+# Debian wants these compressed as gzip -9n makes them (no name, no time stamp: the same bytes
+# every build).
+find_program(FIREWORKS_GZIP gzip REQUIRED)
+set(compressed)
+foreach(file changelog.Debian fireworks.6)
+  add_custom_command(OUTPUT ${generated}/${file}.gz
+    COMMAND ${FIREWORKS_GZIP} -9nc ${generated}/${file} > ${generated}/${file}.gz
+    DEPENDS ${generated}/${file}
+    COMMENT "Compressing ${file}")
+  list(APPEND compressed ${generated}/${file}.gz)
+endforeach()
+add_custom_target(fireworks-packaging ALL DEPENDS ${compressed})
+
+install(TARGETS fireworks RUNTIME DESTINATION bin)
+install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks)
+install(FILES ${generated}/${FIREWORKS_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${generated}/${FIREWORKS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size IN LISTS FIREWORKS_ICON_SIZES)
+  install(FILES ${FIREWORKS_ICON_DIR}/${FIREWORKS_APP_ID}-${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${FIREWORKS_APP_ID}.png)
+endforeach()
+install(FILES ${FIREWORKS_ICON_DIR}/${FIREWORKS_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${generated}/fireworks.6.gz DESTINATION share/man/man6)
+install(FILES ${generated}/copyright ${generated}/changelog.Debian.gz DESTINATION share/doc/fireworks)
+
+# cpack -G DEB (scripts/package.sh): fireworks_VERSION-1_ARCH.deb, installing under /usr, its
+# dependencies on Debian's SDL2 libraries read off the program by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME fireworks)
+set(CPACK_PACKAGE_VENDOR "The Fireworks authors")
+set(CPACK_PACKAGE_CONTACT "The Fireworks authors <fireworks@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch toy for small children that launches glowing fireworks")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# Not games: Debian keeps that section's programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FIREWORKS_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The summary comes first as the synopsis; this follows it, in lines as the package shows them.
+set(CPACK_PACKAGE_DESCRIPTION "Every finger on the screen launches round, glowing fireworks where it
+touches: one at once, then more while the finger stays, faster the faster
+it moves. Each burst takes one of seven bright colours and shifts towards a
+second one while its sparks fly. On a desktop the mouse stands in for a
+finger and the arrow keys tilt the sky.")
+set(CPACK_GENERATOR DEB)
+include(CPack)

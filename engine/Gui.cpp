@@ -1,0 +1,38 @@
+#include "engine/Gui.h"
+
+#include "engine/Texture.h"
+#include "engine/World.h"
+#include "engine/WorldState.h"
+
+namespace engine {
+
+Color Texture::firstPixelColor() const {
+    if (width <= 0 || height <= 0 || rgba.size() < 4) return Color::white();
+    return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
+}
+
+const Texture* Texture::whiteTexture() {
+    static const Texture white{"white", 1, 1, {255, 255, 255, 255}};
+    return &white;
+}
+const Texture* Texture::blackTexture() {
+    static const Texture black{"black", 1, 1, {0, 0, 0, 255}};
+    return &black;
+}
+
+Color Gui::color() { return CurrentState().gui.color; }
+void Gui::setColor(Color value) { CurrentState().gui.color = value; }
+int Gui::depth() { return CurrentState().gui.depth; }
+void Gui::setDepth(int value) { CurrentState().gui.depth = value; }
+GuiEventType Gui::currentEventType() { return CurrentState().gui.event; }
+
+void Gui::DrawTexture(Rect screenRect, const Texture* texture) {
+    GuiState& gui = CurrentState().gui;
+    if (!gui.inPass || gui.event != GuiEventType::Repaint || !texture) return;
+    const Color c = texture->firstPixelColor(), t = gui.color;
+    gui.draws.push_back({screenRect, {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}, gui.depth});
+}
+
+const std::vector<GuiDraw>& Gui::Draws(const World& world) { return world.State().gui.draws; }
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include "game/GUI/SceneWidgets.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "game/GUI/DisabledLookController.h"
+#include "game/GUI/Look.h"
+
+namespace game::SceneWidgets {
+
+using engine::Color;
+using engine::ImageShape;
+using engine::Vector2;
+
+engine::RectTransform& Place(engine::SceneObject& object, Vector2 position, Vector2 size) {
+    return PlaceAt(object, {0.5f, 0.5f}, position, size);
+}
+
+engine::RectTransform& PlaceAt(engine::SceneObject& object, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rt = object.GetComponent<engine::RectTransform>();
+    if (!rt) rt = &object.AddComponent<engine::RectTransform>();
+    rt->setAnchorMin(anchor);
+    rt->setAnchorMax(anchor);
+    rt->setPivot(anchor);
+    rt->setSizeDelta(size);
+    rt->setAnchoredPosition(position);
+    return *rt;
+}
+
+engine::RectTransform& Fill(engine::SceneObject& object, float margin) {
+    auto* rt = object.GetComponent<engine::RectTransform>();
+    if (!rt) rt = &object.AddComponent<engine::RectTransform>();
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta({-2 * margin, -2 * margin});
+    rt->setAnchoredPosition({0, 0});
+    return *rt;
+}
+
+engine::Image& AddImage(engine::SceneObject& object, Color color, bool raycastTarget, ImageShape shape,
+                        float cornerRadius) {
+    auto& image = object.AddComponent<engine::Image>();
+    image.color = color;
+    image.raycastTarget = raycastTarget;
+    image.shape = shape;
+    image.cornerRadius = cornerRadius;
+    return image;
+}
+
+void MakeGlass(engine::SceneObject& object, float cornerRadius) {
+    // The edge is the card itself in a light colour; the glass lies over it a little smaller.
+    AddImage(object, Look::kGlassEdge, false, ImageShape::RoundedRectangle, cornerRadius);
+    auto& inner = object.CreateChild("Glass");
+    Fill(inner, 3);
+    AddImage(inner, Look::kGlass, false, ImageShape::RoundedRectangle, cornerRadius - 3);
+}
+
+engine::Text& AddLabel(engine::SceneObject& parent, const std::string& name, const std::string& text, int fontSize,
+                       engine::TextAnchor alignment, bool bold, Color color) {
+    auto& object = parent.CreateChild(name);
+    Fill(object);
+    auto& label = object.AddComponent<engine::Text>();
+    label.text = bold ? "<b>" + text + "</b>" : text;
+    label.fontSize = fontSize;
+    label.alignment = alignment;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+namespace {
+engine::SceneObject& Part(engine::SceneObject& parent, const char* name, Vector2 position, Vector2 size, Color color,
+                          ImageShape shape = ImageShape::Rectangle, float radius = 0) {
+    auto& object = parent.CreateChild(name);
+    Place(object, position, size);
+    AddImage(object, color, false, shape, radius);
+    return object;
+}
+// A finger over a button lights it a little, and more while it presses.
+void Brighten(engine::Button& button) {
+    button.highlightedColor = {1.1f, 1.1f, 1.1f, 1};
+    button.pressedColor = {1.3f, 1.3f, 1.3f, 1};
+}
+}  // namespace
+
+void AddIcon(engine::SceneObject& parent, Icon icon, Vector2 position, float s) {
+    if (icon == Icon::None) return;
+    auto& root = parent.CreateChild("Icon");
+    Place(root, position, {s, s});
+    const Color white = Look::kText;
+    switch (icon) {
+    case Icon::None:
+        break;
+    case Icon::Play:
+        // Nudged right: a triangle's weight sits left of its box's centre.
+        Part(root, "Triangle", {s * 0.08f, 0}, {s * 0.8f, s * 0.9f}, white, ImageShape::Triangle);
+        break;
+    case Icon::Gear: {
+        const float tooth = s * 0.24f;
+        Part(root, "ToothV", {0, 0}, {tooth, s}, white, ImageShape::RoundedRectangle, tooth * 0.25f);
+        Part(root, "ToothH", {0, 0}, {s, tooth}, white, ImageShape::RoundedRectangle, tooth * 0.25f);
+        Part(root, "Wheel", {0, 0}, {s * 0.74f, s * 0.74f}, white, ImageShape::Ellipse);
+        Part(root, "Hole", {0, 0}, {s * 0.3f, s * 0.3f}, Look::kViolet, ImageShape::Ellipse);
+        break;
+    }
+    case Icon::Star:
+        Part(root, "Star", {0, 0}, {s, s}, white, ImageShape::Star);
+        break;
+    case Icon::Sparkle:
+        Part(root, "Star", {-s * 0.12f, -s * 0.1f}, {s * 0.8f, s * 0.8f}, white, ImageShape::Star);
+        Part(root, "Small", {s * 0.34f, s * 0.32f}, {s * 0.36f, s * 0.36f}, white, ImageShape::Star);
+        break;
+    case Icon::Info: {
+        auto& label = AddLabel(root, "Letter", "i", static_cast<int>(s * 0.8f), engine::TextAnchor::MiddleCenter, true);
+        label.color = white;
+        break;
+    }
+    case Icon::Document:
+        Part(root, "Page", {0, 0}, {s * 0.7f, s * 0.9f}, white, ImageShape::RoundedRectangle, s * 0.08f);
+        for (int i = 0; i < 3; ++i)
+            Part(root, "Line", {0, s * (0.2f - 0.18f * static_cast<float>(i))}, {s * 0.44f, s * 0.07f}, Look::kSlate);
+        break;
+    case Icon::Back: {
+        auto& label = AddLabel(root, "Arrow", "\xE2\x86\x90", static_cast<int>(s * 0.9f),
+                               engine::TextAnchor::MiddleCenter, true);
+        label.color = white;
+        break;
+    }
+    }
+}
+
+engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, const std::string& label, Color color,
+                          Icon icon, Vector2 size, int fontSize, bool stacked) {
+    auto& object = parent.CreateChild(name);
+    Place(object, {0, 0}, size);
+    AddImage(object, color, true, ImageShape::RoundedRectangle, size.y * 0.25f);
+    auto& button = object.AddComponent<engine::Button>();
+    Brighten(button);
+    // The icon and the word sit in a block of the button's first size, centred: a button made
+    // wider for another screen shape keeps them together in its middle.
+    auto& content = object.CreateChild("Content");
+    Place(content, {0, 0}, size);
+    if (icon == Icon::None) {
+        AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
+        return button;
+    }
+    if (stacked) {
+        const float iconSize = size.y * 0.34f;
+        AddIcon(content, icon, {0, size.y * 0.18f}, iconSize);
+        auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
+        Place(text.sceneObject(), {0, -size.y * 0.2f}, {size.x, static_cast<float>(fontSize) * 1.4f});
+        return button;
+    }
+    // The icon at the left and the word after it, left-aligned, so that a long word has room.
+    const float iconSize = std::min(size.y * 0.5f, static_cast<float>(fontSize) * 1.1f);
+    const float pad = std::min(size.y * 0.25f, 36.0f);
+    AddIcon(content, icon, {-size.x * 0.5f + pad + iconSize * 0.5f, 0}, iconSize);
+    auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleLeft, true);
+    text.wordWrap = false;
+    auto& rt = *text.sceneObject().GetComponent<engine::RectTransform>();
+    rt.setOffsetMin({pad + iconSize * 1.4f, 0});
+    rt.setOffsetMax({-pad * 0.5f, 0});
+    return button;
+}
+
+engine::Button& AddInfoButton(engine::SceneObject& parent, const std::string& name, float size) {
+    auto& object = parent.CreateChild(name);
+    Place(object, {0, 0}, {size, size});
+    AddImage(object, Look::kTeal, true, ImageShape::Ellipse);
+    auto& button = object.AddComponent<engine::Button>();
+    Brighten(button);
+    AddLabel(object, "Label", "i", static_cast<int>(size * 0.6f), engine::TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, const std::string& label,
+                          Vector2 size) {
+    auto& object = parent.CreateChild(name);
+    Place(object, {0, 0}, size);
+    // The whole row is the target; it is drawn clear.
+    AddImage(object, {0, 0, 0, 0}, true);
+    object.AddComponent<engine::CanvasGroup>();
+    auto& toggle = object.AddComponent<engine::Toggle>();
+    object.AddComponent<DisabledLookController>();
+
+    const float h = size.y * 0.8f, w = h * 1.7f, knob = h * 0.8f;
+    const float x = -size.x * 0.5f + w * 0.5f;
+    auto& track = object.CreateChild("Track");
+    Place(track, {x, 0}, {w, h});
+    AddImage(track, Look::kOff, false, ImageShape::RoundedRectangle, h * 0.5f);
+    Part(track, "KnobOff", {-(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
+    auto& on = object.CreateChild("Checkmark");
+    Place(on, {x, 0}, {w, h});
+    auto& onImage = AddImage(on, Look::kWarm, false, ImageShape::RoundedRectangle, h * 0.5f);
+    Part(on, "KnobOn", {(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
+    toggle.setGraphic(&onImage);
+
+    auto& text = AddLabel(object, "Label", label, Look::kSwitchTextSize, engine::TextAnchor::MiddleLeft, true);
+    text.wordWrap = false;
+    text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + Look::kGap, 0});
+    return toggle;
+}
+
+}  // namespace game::SceneWidgets

@@ -1,0 +1,27 @@
+#pragma once
+// The credits screen: its panel and two buttons, each opening one of our video channels in the
+// browser. It is left through its state button.
+#include "engine/Object.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/GameStates/Subscriptions.h"
+#include "toolkit/StateMachine/StateMachineState.h"
+
+namespace game {
+
+class CreditsState : public toolkit::StateMachineState {
+public:
+    CreditsState();
+
+protected:
+    void StartFn() override;
+    void EndFn() override;
+
+private:
+    void OnClickMerrowbell();
+    void OnClickDandlewickButton();
+
+    engine::Ref<engine::CanvasGroup> Group;
+    Subscriptions subscriptions_;
+};
+
+}  // namespace game

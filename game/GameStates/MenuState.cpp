@@ -1,0 +1,43 @@
+#include "game/GameStates/MenuState.h"
+
+#include "engine/Application.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/GUI/DialogController.h"
+#include "game/GameStates/SceneLookup.h"
+#include "game/GameStates/ScenePaths.h"
+#include "game/Settings/SettingsManager.h"
+#include "game/Settings/WebAddresses.h"
+#include "toolkit/UI/CanvasGroupExtension.h"
+
+namespace game {
+
+MenuState::MenuState() {
+    Group = FindRequired<engine::CanvasGroup>("MenuState", ScenePaths::kMenuPanel);
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
+    WhatsNewText = engine::Resources::LoadText(ScenePaths::kWhatsNewTextPath);
+    if (auto* button = FindRequired<engine::Button>("MenuState", ScenePaths::kWhatsNewButton))
+        subscriptions_.Add(*button, &engine::Button::onClick, [this] { OnClickWhatsNew(); });
+    if (auto* button = FindRequired<engine::Button>("MenuState", ScenePaths::kPrivacyPolicyButton))
+        subscriptions_.Add(*button, &engine::Button::onClick, [this] { OnClickPrivacyPolicy(); });
+}
+
+void MenuState::StartFn() {
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, true, true);
+    const std::string& version = engine::Application::version();
+    if (SettingsManager::LastVersionRan() == version) return;
+    // Written before the dialog opens, so it opens once per version.
+    SettingsManager::SetLastVersionRan(version);
+    OnClickWhatsNew();
+}
+
+void MenuState::EndFn() {
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
+}
+
+void MenuState::OnClickWhatsNew() { DialogController::Show(WhatsNewText ? *WhatsNewText : std::string()); }
+
+void MenuState::OnClickPrivacyPolicy() { engine::Application::OpenURL(WebAddresses::kPrivacyPolicy); }
+
+}  // namespace game

@@ -1,0 +1,140 @@
+#include "game/GameStates/SettingsState.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/AndroidScreenLock.h"
+#include "game/GUI/DialogConfirmController.h"
+#include "game/GUI/DialogController.h"
+#include "game/GameStates/SceneLookup.h"
+#include "game/GameStates/ScenePaths.h"
+#include "game/Settings/SettingsManager.h"
+#include "toolkit/Android/AndroidVibrateManager.h"
+#include "toolkit/Audio/AudioManager.h"
+#include "toolkit/Extensions/RichTextExtension.h"
+#include "toolkit/UI/CanvasGroupExtension.h"
+
+namespace game {
+
+namespace RichText = toolkit::RichTextExtension;
+
+const char* const SettingsState::kFireworksShowBody =
+    "There will be a fireworks show while in Play Mode! Touching the screen will temporarily cancel the show, but it "
+    "will return once the screen has been idle for 3 seconds.";
+
+const char* const SettingsState::kScreenPinningBody =
+    "\r\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
+    "child during fireworks play mode. This has been great for letting my kids play without worrying about them "
+    "magically finding ways to delete my emails.\r\n\r\nThe toggle will be disabled if the device doesn't support App "
+    "Pinning.\r\n\r\nBecause this will lock the screen in fireworks play mode and you won't be able to exit normally, "
+    "it's REALLY IMPORTANT you understand how to exit App Pinning.\r\n\r\nYou can exit play mode App Pinning "
+    "by:\r\n\r\n- Tapping the four corners of the screen in a clockwise direction, starting with any corner.\r\nFor "
+    "example:\r\n1 2\r\n4 3\r\n\r\nOR\r\n\r\n- Android's built in way to exit: hold down the triangle (Back) and "
+    "square (Overview) buttons for about 2 seconds. Swipe from the right edge to show the buttons.\r\n\r\nOR\r\n\r\n- "
+    "You may need to enter your PIN/Pattern to unlock, if you have App Pinning already setup on your "
+    "device.\r\n\r\nOR\r\n\r\n- Restarting the device should unpin the app.";
+
+const char* const SettingsState::kScreenPinningConfirmBody =
+    "\r\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
+    "child during fireworks play mode. This has been great for letting my kids play without worrying about them "
+    "magically finding ways to delete my emails.\r\n\r\nPLEASE SCROLL DOWN AND READ THIS WHOLE MESSAGE TO CONFIRM YOU "
+    "UNDERSTAND HOW TO EXIT APP PINNING.\r\n\r\nBecause this will lock the screen in fireworks play mode and you won't "
+    "be able to exit normally, it's REALLY IMPORTANT you understand how to exit App Pinning.\r\n\r\nYou can exit play "
+    "mode App Pinning by:\r\n\r\n- Tapping the four corners of the screen in a clockwise direction, starting with any "
+    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nOR\r\n\r\n- Android's built in way to exit: hold down the triangle "
+    "(Back) and square (Overview) buttons for about 2 seconds. Swipe from the right edge to show the "
+    "buttons.\r\n\r\nOR\r\n\r\n- You may need to enter your PIN/Pattern to unlock, if you have App Pinning already "
+    "setup on your device.\r\n\r\nOR\r\n\r\n- Restarting the device should unpin the app.\r\n\r\n\r\nBy clicking "
+    "confirm, you acknowledge that you understand how to exit App Pinning and that you take full responsibility for "
+    "your device and using this feature.\r\n\r\n";
+
+namespace {
+constexpr int kTitleSize = 10;
+constexpr int kBodySize = 7;
+constexpr const char* kOwner = "SettingsState";
+}  // namespace
+
+std::string SettingsState::BuildFireworksShowInfo() {
+    return RichText::NL(RichText::NL(RichText::Size("Fireworks Show", kTitleSize))) + kFireworksShowBody;
+}
+
+std::string SettingsState::BuildScreenPinningInfo() {
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(kScreenPinningBody, kBodySize);
+}
+
+std::string SettingsState::BuildScreenPinningConfirmInfo() {
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
+           RichText::Size(kScreenPinningConfirmBody, kBodySize);
+}
+
+SettingsState::SettingsState()
+    : FireworksShowInfo(BuildFireworksShowInfo()),
+      ScreenPinningInfo(BuildScreenPinningInfo()),
+      ScreenPinningConfirmInfo(BuildScreenPinningConfirmInfo()) {
+    Group = FindRequired<engine::CanvasGroup>(kOwner, ScenePaths::kSettingsPanel);
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
+
+    // Each toggle gets its state before its listener, so setting up the panel writes nothing.
+    if (auto* toggle = FindRequired<engine::Toggle>(kOwner, ScenePaths::kVibrateToggle)) {
+        const bool hasVibrator = toolkit::AndroidVibrateManager::HasVibrator();
+        toggle->setIsOn(SettingsManager::Vibrate() && hasVibrator);
+        toggle->interactable = hasVibrator;
+        subscriptions_.Add(*toggle, &engine::Toggle::onValueChanged, [this](bool isOn) { OnToggleVibrate(isOn); });
+    }
+    if (auto* toggle = FindRequired<engine::Toggle>(kOwner, ScenePaths::kSoundToggle)) {
+        toggle->setIsOn(!toolkit::AudioManager::IsSoundMuted());
+        subscriptions_.Add(*toggle, &engine::Toggle::onValueChanged, [this](bool isOn) { OnToggleSound(isOn); });
+    }
+    if (auto* toggle = FindRequired<engine::Toggle>(kOwner, ScenePaths::kFireworksShowToggle)) {
+        toggle->setIsOn(SettingsManager::FireworksShowMode());
+        subscriptions_.Add(*toggle, &engine::Toggle::onValueChanged,
+                           [this](bool isOn) { OnToggleFireworksShow(isOn); });
+    }
+    if (auto* button = FindRequired<engine::Button>(kOwner, ScenePaths::kFireworksShowInfoButton))
+        subscriptions_.Add(*button, &engine::Button::onClick, [this] { OnClickFireworksShowInfoButton(); });
+    if (auto* toggle = FindRequired<engine::Toggle>(kOwner, ScenePaths::kScreenPinningToggle)) {
+        const bool hasScreenLock = AndroidScreenLock::HasScreenLock();
+        toggle->setIsOn(SettingsManager::ScreenPinningMode() && hasScreenLock);
+        toggle->interactable = hasScreenLock;
+        ScreenPinningToggle = toggle;
+        subscriptions_.Add(*toggle, &engine::Toggle::onValueChanged,
+                           [this](bool isOn) { OnToggleScreenPinning(isOn); });
+    }
+    if (auto* button = FindRequired<engine::Button>(kOwner, ScenePaths::kScreenPinningInfoButton))
+        subscriptions_.Add(*button, &engine::Button::onClick, [this] { OnClickScreenPinningInfoButton(); });
+}
+
+void SettingsState::StartFn() {
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, true, true);
+}
+
+void SettingsState::EndFn() {
+    if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
+    SettingsManager::Save();
+}
+
+void SettingsState::OnToggleVibrate(bool isOn) { SettingsManager::SetVibrate(isOn); }
+
+void SettingsState::OnToggleSound(bool isOn) { toolkit::AudioManager::SetIsSoundMuted(!isOn); }
+
+void SettingsState::OnToggleFireworksShow(bool isOn) { SettingsManager::SetFireworksShowMode(isOn); }
+
+void SettingsState::OnClickFireworksShowInfoButton() { DialogController::Show(FireworksShowInfo); }
+
+void SettingsState::OnClickScreenPinningInfoButton() { DialogController::Show(ScreenPinningInfo); }
+
+void SettingsState::OnToggleScreenPinning(bool isOn) {
+    if (!isOn) {
+        SettingsManager::SetScreenPinningMode(false);
+        return;
+    }
+    // Stored only once confirmed; the toggle shows on while the dialog is open.
+    engine::Ref<engine::Toggle> toggle = ScreenPinningToggle;
+    DialogConfirmController::Show(
+        ScreenPinningConfirmInfo, [] { SettingsManager::SetScreenPinningMode(true); },
+        [toggle] {
+            SettingsManager::SetScreenPinningMode(false);
+            if (engine::Toggle* t = toggle.Get()) t->setIsOn(false);
+        });
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// The settings screen: vibration, sound, fireworks show and screen pinning, each written the
+// moment its toggle flips; leaving the screen flushes the preference store. A toggle whose
+// device feature is missing shows off and cannot be changed. Turning pinning on asks first:
+// the setting is stored only once the confirmation (read to its end) is confirmed, and a
+// cancel turns the toggle back off.
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Toggle.h"
+#include "game/GameStates/Subscriptions.h"
+#include "toolkit/StateMachine/StateMachineState.h"
+
+namespace game {
+
+class SettingsState : public toolkit::StateMachineState {
+public:
+    // The bodies of the three dialogs, as the player reads them.
+    static const char* const kFireworksShowBody;
+    static const char* const kScreenPinningBody;
+    static const char* const kScreenPinningConfirmBody;
+
+    // The dialogs' texts: a size-10 title, then the body (the pinning ones wrapped at size 7).
+    static std::string BuildFireworksShowInfo();
+    static std::string BuildScreenPinningInfo();
+    static std::string BuildScreenPinningConfirmInfo();
+
+    SettingsState();
+
+    void OnToggleVibrate(bool isOn);
+    void OnToggleSound(bool isOn);
+    void OnToggleFireworksShow(bool isOn);
+    void OnToggleScreenPinning(bool isOn);
+    void OnClickFireworksShowInfoButton();
+    void OnClickScreenPinningInfoButton();
+
+protected:
+    void StartFn() override;
+    void EndFn() override;
+
+private:
+    engine::Ref<engine::CanvasGroup> Group;
+    engine::Ref<engine::Toggle> ScreenPinningToggle;
+    std::string FireworksShowInfo;
+    std::string ScreenPinningInfo;
+    std::string ScreenPinningConfirmInfo;
+    Subscriptions subscriptions_;
+};
+
+}  // namespace game

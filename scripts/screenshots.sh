@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the toy and takes the README's screenshots of every screen, at 720x1280 and 1280x720,
+# into docs/screenshots/ (headless: no display needed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+exec ./build/app/fireworks-screenshots docs/screenshots

@@ -1,0 +1,124 @@
+// A data file's bytes, as FileSaveUtils finds them in the data folder: any bytes either load as
+// the record or give the default value with one warning line; what loads encodes and decodes
+// again as the same record.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "toolkit/Storage/FileSaveUtils.h"
+#include "toolkit/Storage/RecordJson.h"
+#include "toolkit/Storage/SerializableDictionary.h"
+#include "toolkit/Storage/StatIntegerKeeper.h"
+#include "toolkit/Storage/StatStringKeeper.h"
+
+using fuzzing::Check;
+namespace RecordJson = toolkit::RecordJson;
+
+namespace fuzz_data_file {
+
+// Every kind the persisted form knows, nested.
+struct FuzzRecord {
+    std::int32_t Small = 0;
+    std::int64_t Large = 0;
+    std::uint8_t Byte = 0;
+    double Real = 0;
+    bool Flag = false;
+    std::optional<std::string> Name;
+    std::vector<std::vector<std::int32_t>> Grid;
+    std::shared_ptr<FuzzRecord> Next;
+};
+void SaveFields(RecordJson::Json& object, const FuzzRecord& r) {
+    RecordJson::Put(object, "Small", r.Small);
+    RecordJson::Put(object, "Large", r.Large);
+    RecordJson::Put(object, "Byte", r.Byte);
+    RecordJson::Put(object, "Real", r.Real);
+    RecordJson::Put(object, "Flag", r.Flag);
+    RecordJson::Put(object, "Name", r.Name);
+    RecordJson::Put(object, "Grid", r.Grid);
+    RecordJson::Put(object, "Next", r.Next);
+}
+void LoadFields(const RecordJson::ReadJson& object, FuzzRecord& r) {
+    RecordJson::Take(object, "Small", r.Small);
+    RecordJson::Take(object, "Large", r.Large);
+    RecordJson::Take(object, "Byte", r.Byte);
+    RecordJson::Take(object, "Real", r.Real);
+    RecordJson::Take(object, "Flag", r.Flag);
+    RecordJson::Take(object, "Name", r.Name);
+    RecordJson::Take(object, "Grid", r.Grid);
+    RecordJson::Take(object, "Next", r.Next);
+}
+
+}  // namespace fuzz_data_file
+
+namespace {
+
+using Dictionary = toolkit::SerializableDictionary<std::string, std::int32_t>;
+std::string g_folder;
+
+void MakeFolder() {
+    std::string folder = (std::filesystem::temp_directory_path() / "fuzz-data-file-XXXXXX").string();
+    Check(::mkdtemp(folder.data()) != nullptr, "a data folder");
+    g_folder = folder;
+    // Gone with the run, so that replays leave nothing in the temporary folder.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_folder, ignored);
+    });
+    engine::Application::SetPersistentDataPath(folder);
+    engine::Log::SetEcho(false);
+}
+
+// The bytes the record is saved as, without the file (a save syncs: too slow per input).
+template <class T>
+std::vector<std::uint8_t> Encoded(const T& record) {
+    return toolkit::FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(record));
+}
+
+template <class T>
+void LoadAs(const char* fileName) {
+    engine::Log::Clear();
+    const T loaded = toolkit::FileSaveUtils<T>::Load(fileName);
+    const auto& entries = engine::Log::Entries();
+    if (!entries.empty()) {
+        Check(entries.size() == 1 && entries[0].level == engine::LogLevel::Warning, "a refused file gives one warning");
+        Check(entries[0].message.rfind("Failed to load file: ", 0) == 0, "the warning is the load failure's line");
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = Encoded(loaded);
+    const std::string text(bytes.begin(), bytes.end());
+    T again;
+    try {
+        RecordJson::FromJson(toolkit::FileSaveDetail::Decode(text, RecordJson::ShortName<T>()), again);
+    } catch (const toolkit::RecordFormatError&) {
+        Check(false, "an encoded record decodes again");
+    }
+    Check(Encoded(again) == bytes, "a record decoded again encodes the same");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool made = (MakeFolder(), true);
+    (void)made;
+    const std::string path = g_folder + "/fuzzed.dat";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr, "the input is written");
+    if (size > 0) Check(std::fwrite(data, 1, size, file) == size, "the input is written whole");
+    std::fclose(file);
+    LoadAs<fuzz_data_file::FuzzRecord>("fuzzed");
+    LoadAs<Dictionary>("fuzzed");
+    LoadAs<toolkit::StatIntegerKeeper>("fuzzed");
+    LoadAs<toolkit::StatStringKeeper>("fuzzed");
+    return 0;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The whole play scene in a test world: a known screen, version and settings folder, a Java
+// bridge that may offer a vibrator and the screen-lock plugin, and clicks and taps delivered
+// through the engine's input as a player's would be.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/JavaBridge.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/ProcessState.h"
+#include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/AndroidScreenLock.h"
+#include "game/GameController.h"
+#include "game/GameStates/ScenePaths.h"
+#include "game/PlayScene.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/Android/AndroidVibrateManager.h"
+#include "toolkit/Audio/AudioManager.h"
+#include "toolkit/StateMachine/StateMachine.h"
+
+namespace testing_support {
+
+// The player class with its activity, the activity's vibrator and the screen-lock plugin: the
+// calls the two bridges make, answered and recorded.
+class FakeDeviceBridge : public engine::JavaBridge {
+public:
+    bool hasVibrator = true;
+    bool hasPlugin = true;
+    bool locked = false;
+    std::vector<std::string> lockCalls;  // "lock" and "unlock", in order
+
+    engine::JavaClass FindClass(std::string_view name) override {
+        if (name == kPlayerClass) return engine::JavaClass(shared_from_this(), Make("player"));
+        if (hasPlugin && name == game::AndroidScreenLock::PLUGIN_CLASS)
+            return engine::JavaClass(shared_from_this(), Make("plugin"));
+        throw engine::JavaException("no class " + std::string(name));
+    }
+    engine::JavaClass ClassOf(const engine::JavaRef& object) override {
+        return engine::JavaClass(shared_from_this(), Make(NameOf(object)));
+    }
+    engine::JavaValue GetStaticField(const engine::JavaRef& owner, std::string_view field) override {
+        if (NameOf(owner) == "player" && field == "currentActivity")
+            return engine::JavaObject(shared_from_this(), Make("activity"));
+        if (NameOf(owner) == "activity" && field == "VIBRATOR_SERVICE") return std::string("vibrator");
+        throw engine::JavaException("no field " + std::string(field));
+    }
+    engine::JavaValue CallStatic(const engine::JavaRef& owner, std::string_view method,
+                                 std::span<const engine::JavaValue>) override {
+        if (NameOf(owner) == "plugin" && method == "getInstance")
+            return engine::JavaObject(shared_from_this(), Make("screenlock"));
+        throw engine::JavaException("no static method " + std::string(method));
+    }
+    engine::JavaValue Call(const engine::JavaRef& object, std::string_view method,
+                           std::span<const engine::JavaValue>) override {
+        const std::string& name = NameOf(object);
+        if (name == "activity" && method == "getSystemService")
+            return engine::JavaObject(shared_from_this(), Make("vibrator"));
+        if (name == "vibrator" && method == "hasVibrator") return hasVibrator;
+        if (name == "vibrator") return {};
+        if (name == "screenlock") {
+            if (method == "setActivity") return {};
+            if (method == "isLocked") return locked;
+            if (method == "lock" || method == "unlock") {
+                locked = method == "lock";
+                lockCalls.emplace_back(method);
+                return {};
+            }
+        }
+        throw engine::JavaException("no method " + std::string(method));
+    }
+
+private:
+    struct Named : engine::JavaRef {
+        explicit Named(std::string n) : name(std::move(n)) {}
+        std::string name;
+    };
+    static std::shared_ptr<const engine::JavaRef> Make(std::string name) {
+        return std::make_shared<Named>(std::move(name));
+    }
+    static const std::string& NameOf(const engine::JavaRef& ref) { return static_cast<const Named&>(ref).name; }
+};
+
+class ScreensFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 64;  // adds up exactly
+    static constexpr const char* kVersion = "2.0.0";
+
+    void SetUp() override {
+        engine::ResetProcessState();
+        engine::Screen::SetSize(1280, 720);
+        engine::Random::Seed(1234);
+        engine::PreferenceStore::ResetForTests();
+        engine::PreferenceStore::Open(folder.String());
+        engine::Application::SetVersion(kVersion);
+        engine::Application::SetOpenURLHandler([this](const std::string& url) { opened.push_back(url); });
+        engine::Log::SetEcho(false);
+        toolkit::AudioManager::ResetForTests();
+        toolkit::AndroidVibrateManager::ResetForTests();
+        game::AndroidScreenLock::ResetForTests();
+        engine::JavaBridge::SetCurrent(nullptr);
+        game::GameController::IsEditor = false;
+        // A phone: fingers are the touches the screens see.
+        engine::Input::SetTouchSupported(true);
+        game::RegisterPlayScene();
+    }
+    void TearDown() override {
+        world_.reset();
+        engine::Input::SetTouchSupported(false);
+        engine::JavaBridge::SetCurrent(nullptr);
+        toolkit::AndroidVibrateManager::ResetForTests();
+        game::AndroidScreenLock::ResetForTests();
+        engine::PreferenceStore::ResetForTests();
+        engine::Application::SetOpenURLHandler(nullptr);
+    }
+
+    // As on an Android device with the given features.
+    void UseDevice(bool vibrator, bool plugin) {
+        bridge->hasVibrator = vibrator;
+        bridge->hasPlugin = plugin;
+        engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+        engine::JavaBridge::SetCurrent(bridge);
+    }
+    // A start on which the What's New dialog stays closed.
+    void SeenThisVersion() { engine::PreferenceStore::SetString("LastVersionRan", kVersion); }
+
+    // A fresh world with the play scene, and its first frame; a second call starts the app again.
+    void Start() {
+        Load();
+        Step(1);
+    }
+    // The scene made and awake, before its first frame.
+    void Load() {
+        world_.reset();
+        world_ = std::make_unique<engine::World>();
+        ASSERT_NE(world_->LoadScene(game::kPlaySceneName), nullptr);
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) world_->Step(kFrame);
+    }
+    engine::World& World() { return *world_; }
+
+    engine::SceneObject& Object(const std::string& path) {
+        engine::SceneObject* object = world_->ActiveScene()->Find(path);
+        if (!object) throw std::runtime_error("no object at " + path);
+        return *object;
+    }
+    template <class T>
+    T& Get(const std::string& path) {
+        T* component = Object(path).GetComponent<T>();
+        if (!component) throw std::runtime_error("no such component at " + path);
+        return *component;
+    }
+    toolkit::StateMachine& Machine() { return Get<toolkit::StateMachine>(game::ScenePaths::kGamePlayScene); }
+    std::string State() { return Machine().CurrentStateName(); }
+    engine::CanvasGroup& Group(const std::string& path) { return Get<engine::CanvasGroup>(path); }
+
+    // The centre of an element, in screen pixels.
+    engine::Vector2 CentreOf(const engine::SceneObject& object) {
+        const engine::Canvas* canvas = engine::Canvas::Of(object);
+        return canvas->ScreenRectOf(*object.GetComponent<engine::RectTransform>()).center();
+    }
+    // The left button down and up again at the element's centre, one frame each.
+    void Click(const engine::SceneObject& object) {
+        const engine::Vector2 at = CentreOf(object);
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+        Step(1);
+    }
+    void Click(const std::string& path) { Click(Object(path)); }
+    // A finger that lands in one frame and lifts in the next.
+    void Tap(engine::Vector2 at) {
+        const int id = nextFinger++;
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Began, at.x, at.y));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Ended, at.x, at.y));
+        Step(1);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<engine::World> world_;
+    std::shared_ptr<FakeDeviceBridge> bridge = std::make_shared<FakeDeviceBridge>();
+    std::vector<std::string> opened;
+    int nextFinger = 1;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/support/TestWorld.h"
+#include "toolkit/GUI/MessageBox.h"
+
+namespace {
+
+using toolkit::MessageBox;
+
+// A panel as a scene lays it out: group and image on it, a label, a button with its label.
+struct MessageBoxTest : ::testing::Test {
+    MessageBoxTest() {
+        canvas.AddComponent<engine::Canvas>();
+        group = &panel.AddComponent<engine::CanvasGroup>();
+        panelImage = &panel.AddComponent<engine::Image>();
+        text = &panel.CreateChild("Text").AddComponent<engine::Text>();
+        engine::SceneObject& buttonObject = panel.CreateChild("Button");
+        buttonImage = &buttonObject.AddComponent<engine::Image>();
+        button = &buttonObject.AddComponent<engine::Button>();
+        buttonText = &buttonObject.CreateChild("Text").AddComponent<engine::Text>();
+        panel.AddComponent<MessageBox>();
+    }
+    bool Shown() const { return group->alpha == 1 && group->interactable && group->blocksRaycasts; }
+    bool Hidden() const { return group->alpha == 0 && !group->interactable && !group->blocksRaycasts; }
+
+    testing_support::TestWorld world;
+    engine::SceneObject& canvas = world.scene.CreateObject("Canvas");
+    engine::SceneObject& panel = canvas.CreateChild("MessageBox");
+    engine::CanvasGroup* group = nullptr;
+    engine::Image* panelImage = nullptr;
+    engine::Text* text = nullptr;
+    engine::Image* buttonImage = nullptr;
+    engine::Button* button = nullptr;
+    engine::Text* buttonText = nullptr;
+};
+
+TEST_F(MessageBoxTest, ItStartsHiddenAndWithoutACallbackOneClickHidesIt) {
+    EXPECT_TRUE(Hidden());
+    MessageBox::Show("Hello there", "OK");
+    EXPECT_EQ(text->text, "Hello there");
+    EXPECT_EQ(buttonText->text, "OK");
+    EXPECT_TRUE(Shown());
+    button->onClick.Invoke();
+    EXPECT_TRUE(Hidden());
+}
+
+TEST_F(MessageBoxTest, ACallbackDecidesAndASecondShowReplacesTheFirstCallback) {
+    int first = 0, second = 0;
+    MessageBox::Show("One", "Keep", [&] {
+        ++first;
+        return false;
+    });
+    button->onClick.Invoke();
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(Shown());
+    MessageBox::Show("Two", "Close", [&] {
+        ++second;
+        return true;
+    });
+    button->onClick.Invoke();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(Hidden());
+}
+
+TEST_F(MessageBoxTest, StyleColoursThePanelTheTextTheButtonAndItsLabel) {
+    const engine::Color a{0.1f, 0, 0, 1}, b{0, 0.2f, 0, 1}, c{0, 0, 0.3f, 1}, d{0.4f, 0.4f, 0, 1};
+    MessageBox::Style(a, b, c, d);
+    EXPECT_EQ(panelImage->color, a);
+    EXPECT_EQ(text->color, b);
+    EXPECT_EQ(buttonImage->color, c);
+    EXPECT_EQ(buttonText->color, d);
+}
+
+TEST(MessageBoxMissing, ShowAndStyleWithNoBoxWarnAndDoNothing) {
+    testing_support::TestWorld world;
+    MessageBox::Show("Nobody", "OK");
+    MessageBox::Style({}, {}, {}, {});
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 2u);
+}
+
+}  // namespace

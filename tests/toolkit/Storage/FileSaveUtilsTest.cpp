@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "tests/support/TempFolder.h"
+#include "toolkit/Storage/FileSaveUtils.h"
+#include "toolkit/Storage/RecordJson.h"
+#include "toolkit/Storage/StatIntegerKeeper.h"
+
+using engine::Log;
+namespace fs = std::filesystem;
+namespace RecordJson = toolkit::RecordJson;
+
+namespace file_save_test {
+
+struct Item {
+    std::string Name;
+    double Weight = 0;
+    bool operator==(const Item&) const = default;
+};
+void SaveFields(RecordJson::Json& object, const Item& item) {
+    RecordJson::Put(object, "Name", item.Name);
+    RecordJson::Put(object, "Weight", item.Weight);
+}
+void LoadFields(const RecordJson::ReadJson& object, Item& item) {
+    RecordJson::Take(object, "Name", item.Name);
+    RecordJson::Take(object, "Weight", item.Weight);
+}
+
+// A small object graph: nested records, lists, absent and present optionals and pointers.
+struct Game {
+    std::int32_t Level = 0;
+    std::int64_t Coins = 0;
+    float Volume = 0;
+    bool Muted = false;
+    std::string Title;
+    std::optional<std::string> Nickname;
+    std::vector<Item> Items;
+    std::vector<std::vector<std::int32_t>> Grid;
+    std::shared_ptr<Item> Held;
+    std::shared_ptr<Item> Spare;
+    bool operator==(const Game& other) const {
+        const auto same = [](const std::shared_ptr<Item>& a, const std::shared_ptr<Item>& b) {
+            return a && b ? *a == *b : a == b;
+        };
+        return Level == other.Level && Coins == other.Coins && Volume == other.Volume && Muted == other.Muted &&
+               Title == other.Title && Nickname == other.Nickname && Items == other.Items && Grid == other.Grid &&
+               same(Held, other.Held) && same(Spare, other.Spare);
+    }
+};
+void SaveFields(RecordJson::Json& object, const Game& game) {
+    RecordJson::Put(object, "Level", game.Level);
+    RecordJson::Put(object, "Coins", game.Coins);
+    RecordJson::Put(object, "Volume", game.Volume);
+    RecordJson::Put(object, "Muted", game.Muted);
+    RecordJson::Put(object, "Title", game.Title);
+    RecordJson::Put(object, "Nickname", game.Nickname);
+    RecordJson::Put(object, "Items", game.Items);
+    RecordJson::Put(object, "Grid", game.Grid);
+    RecordJson::Put(object, "Held", game.Held);
+    RecordJson::Put(object, "Spare", game.Spare);
+}
+void LoadFields(const RecordJson::ReadJson& object, Game& game) {
+    RecordJson::Take(object, "Level", game.Level);
+    RecordJson::Take(object, "Coins", game.Coins);
+    RecordJson::Take(object, "Volume", game.Volume);
+    RecordJson::Take(object, "Muted", game.Muted);
+    RecordJson::Take(object, "Title", game.Title);
+    RecordJson::Take(object, "Nickname", game.Nickname);
+    RecordJson::Take(object, "Items", game.Items);
+    RecordJson::Take(object, "Grid", game.Grid);
+    RecordJson::Take(object, "Held", game.Held);
+    RecordJson::Take(object, "Spare", game.Spare);
+}
+
+}  // namespace file_save_test
+
+namespace {
+
+using file_save_test::Game;
+using file_save_test::Item;
+using GameFile = toolkit::FileSaveUtils<Game>;
+
+Game SampleGame() {
+    Game game;
+    game.Level = -7;
+    game.Coins = 5'000'000'000;
+    game.Volume = 0.3f;
+    game.Muted = true;
+    game.Title = std::string("bytes \xff\x00 kept", 13);
+    game.Nickname = "Bo";
+    game.Items = {{"rope", 1.25}, {"lamp", 0.1}};
+    game.Grid = {{1, 2}, {}, {std::numeric_limits<std::int32_t>::max()}};
+    game.Held = std::make_shared<Item>(Item{"key", 0.01});
+    return game;
+}
+
+class FileSaveUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(data);
+        engine::Application::SetPersistentDataPath(data.string());
+        Log::Clear();
+    }
+    void TearDown() override { engine::Application::SetPersistentDataPath(""); }
+
+    void WriteRaw(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    std::string ReadRaw(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> FilesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool WarnedFor(const std::string& start) { return Log::Contains(start, engine::LogLevel::Warning); }
+
+    testing_support::TempFolder root;
+    fs::path data = root.Path() / "data";
+};
+
+TEST_F(FileSaveUtilsTest, SavedObjectGraphLoadsBackEqual) {
+    const Game game = SampleGame();
+    ASSERT_TRUE(GameFile::Save("slot1", game));
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot1.dat"}) << "nothing is left beside the file";
+    const Game loaded = GameFile::Load("slot1");
+    EXPECT_EQ(loaded, game);
+    EXPECT_EQ(loaded.Spare, nullptr);
+    EXPECT_TRUE(Log::Entries().empty());
+
+    // Keepers and plain values take the same road.
+    toolkit::StatIntegerKeeper keeper("P", nullptr);
+    keeper.Set("Gold", 3);
+    ASSERT_TRUE(toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Save("keeper", keeper));
+    auto again = toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Load("keeper");
+    EXPECT_EQ(again.Prefix(), "P.");
+    EXPECT_EQ(again.Get("Gold").Value, 3);
+    ASSERT_TRUE(toolkit::FileSaveUtils<std::vector<std::string>>::Save("names", {"a", "b"}));
+    EXPECT_EQ(toolkit::FileSaveUtils<std::vector<std::string>>::Load("names"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(FileSaveUtilsTest, MissingFileGivesTheDefaultWithAnInfoLine) {
+    EXPECT_EQ(GameFile::Load("nothing"), Game{});
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Info);
+    EXPECT_EQ(Log::Entries()[0].message, "Failed to load File nothing. It does not exist.");
+    EXPECT_EQ(toolkit::FileSaveUtils<std::shared_ptr<Item>>::Load("nothing"), nullptr);
+}
+
+TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
+    ASSERT_TRUE(GameFile::Save("good", SampleGame()));
+    const std::string good = ReadRaw(data / "good.dat");
+    ASSERT_TRUE(toolkit::FileSaveUtils<Item>::Save("item", Item{"rope", 1}));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "it is not a data file"},
+        {"text", "hello, world", "it is not a data file"},
+        {"cut short", good.substr(0, good.size() / 2), "it is not a data file"},
+        {"with bytes after it", good + "x", "it is not a data file"},
+        {"another type", ReadRaw(data / "item.dat"), "it holds a "},
+        {"CBOR without the type", std::string("\xa1\x64") + "Data\x01", "no type and data"},
+        {"lists nested past the limit", std::string(100000, '\x81') + '\x01', "nests deeper than"},
+        {"a string longer than the file", std::string("\x7b\x00\x00\x00\x00\xff\xff\xff\xff", 9),
+         "it is not a data file"},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(data / "damaged.dat", c.bytes);
+        Log::Clear();
+        EXPECT_EQ(GameFile::Load("damaged"), Game{}) << c.what;
+        ASSERT_EQ(Log::Entries().size(), 1u) << c.what;
+        EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << c.what;
+        EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: damaged\n", 0), 0u)
+            << Log::Entries()[0].message;
+        EXPECT_NE(Log::Entries()[0].message.find(c.reason), std::string::npos) << Log::Entries()[0].message;
+    }
+    // A folder where the file should be.
+    fs::create_directories(data / "folder.dat");
+    Log::Clear();
+    EXPECT_EQ(GameFile::Load("folder"), Game{});
+    EXPECT_TRUE(WarnedFor("Failed to load file: folder\n"));
+}
+
+TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
+    // A good file just outside the data folder, where "../outside" would lead.
+    const Game game = SampleGame();
+    ASSERT_TRUE(GameFile::Save("outside", game));
+    fs::rename(data / "outside.dat", root.Path() / "outside.dat");
+    fs::create_directories(data / "sub");
+    ASSERT_TRUE(GameFile::Save("inner", game));
+    fs::rename(data / "inner.dat", data / "sub" / "inner.dat");
+    const std::string absolute = (root.Path() / "outside").string();
+
+    const std::vector<std::string> names = {"",       ".",          "..",          "../outside",          "sub/inner",
+                                            absolute, "sub\\inner", "..\\outside", std::string("a\0b", 3)};
+    for (const auto& name : names) {
+        Log::Clear();
+        EXPECT_EQ(GameFile::Load(name), Game{}) << name;
+        ASSERT_EQ(Log::Entries().size(), 1u) << name;
+        EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << name;
+        EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: " + name + "\n", 0), 0u) << name;
+
+        Log::Clear();
+        EXPECT_FALSE(GameFile::Save(name, Game{})) << name;
+        EXPECT_TRUE(WarnedFor("Failed to save file: " + name + "\n")) << name;
+        EXPECT_THROW(GameFile::FileSize(name), std::invalid_argument) << name;
+    }
+    EXPECT_EQ(FilesIn(root.Path()), (std::vector<std::string>{"data", "outside.dat"}));
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"sub"});
+    EXPECT_EQ(FilesIn(data / "sub"), std::vector<std::string>{"inner.dat"});
+    Log::Clear();
+    // Names that only look odd stay inside.
+    for (const std::string name : {"...", "a..b", ".hidden", "with space"}) {
+        EXPECT_TRUE(GameFile::Save(name, game)) << name;
+        EXPECT_EQ(GameFile::Load(name), game) << name;
+    }
+    EXPECT_TRUE(Log::Entries().empty());
+}
+
+TEST_F(FileSaveUtilsTest, SaveWritesAsideAndRenamesOverTheOldFile) {
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    // A second name for the old file: a save that rewrote the file in place would change it too.
+    fs::create_hard_link(data / "slot.dat", root.Path() / "old.dat");
+    const std::string old = ReadRaw(root.Path() / "old.dat");
+    Game changed = SampleGame();
+    changed.Level = 99;
+    ASSERT_TRUE(GameFile::Save("slot", changed));
+    EXPECT_EQ(ReadRaw(root.Path() / "old.dat"), old);
+    EXPECT_EQ(GameFile::Load("slot"), changed);
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot.dat"});
+
+    // A save that cannot take the file's place leaves no file of its own behind.
+    fs::create_directories(data / "busy.dat" / "inside");
+    Log::Clear();
+    EXPECT_FALSE(GameFile::Save("busy", changed));
+    EXPECT_TRUE(WarnedFor("Failed to save file: busy\n"));
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"busy.dat", "slot.dat"}));
+}
+
+TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {
+    struct Case {
+        std::size_t bytes;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0.00 KB"},
+        {1536, "1.50 KB"},
+        {1023, "1.00 KB"},
+        {1264128, "1,234.50 KB"},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(data / "sized.dat", std::string(c.bytes, 'x'));
+        EXPECT_EQ(GameFile::FileSize("sized"), c.text) << c.bytes;
+    }
+    EXPECT_THROW(GameFile::FileSize("nothing"), fs::filesystem_error);
+}
+
+}  // namespace

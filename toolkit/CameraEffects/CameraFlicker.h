@@ -1,0 +1,32 @@
+#pragma once
+// A full-screen flicker: a texture (or a colour) drawn over everything by the immediate-mode
+// pass for one frame. The object "CameraFlicker" is made on first use. A request draws in at
+// most three passes from it; the engine runs two a frame (layout, then repaint), and only the
+// repaint shows, so the flicker is seen in the frame of the request and no other.
+#include "engine/Behaviour.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Texture.h"
+
+namespace toolkit {
+
+class CameraFlicker : public engine::Behaviour {
+public:
+    // Without a texture, the engine's black one, untinted.
+    static void FlickerSingleFrame(const engine::Texture* texture = nullptr);
+    // The engine's white texture tinted with the colour, at alpha.
+    static void FlickerSingleFrame(engine::Color color, float alpha);
+
+    void OnGUI() override;
+
+private:
+    static CameraFlicker& Instance();
+
+    const engine::Texture* CurrentTexture = engine::Texture::blackTexture();
+    engine::Color CurrentColor = engine::Color::white();
+    int DrawDepth = -1000;  // above the rest
+    int Counter = 3;        // nothing to draw until asked
+    static engine::Ref<CameraFlicker> _Instance;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,45 @@
+#pragma once
+// One popup (Popup.h): a canvas group, a 2D rigid body, a 2D box collider and a child "Text"
+// with a label on its object. In every fixed step it climbs by PushSpeed while it is below the
+// area's bottom (the physics pushes the popups above it), sets its alpha (1 until the last
+// FadeDuration seconds of its life, then falling linearly to 0) and, when its life is over,
+// removes itself. A click removes it at once (the template binds it to OnClick).
+#include <limits>
+#include <string>
+
+#include "engine/Behaviour.h"
+#include "engine/Object.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace toolkit {
+
+class Popup;
+
+class PopupController : public engine::Behaviour {
+public:
+    // Margin around the text.
+    float Border = 16;
+    // Upward move per fixed step while below the area's bottom.
+    float PushSpeed = 10;
+
+    void Configure(const std::string& message, Popup* parent, float parentBottom, float duration = 5);
+    void OnClick();
+    bool IsShowing() const { return DurationRemaining() > 0; }
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    float DurationRemaining() const;
+    void RemoveSelf();
+
+    float FadeDuration = 1;
+    float MaxLife = 5;
+    float LifeStarted = std::numeric_limits<float>::max();
+    float ParentBottom = 0;
+    float Height = 0;
+    engine::Ref<engine::CanvasGroup> Group;
+    engine::Ref<Popup> Parent;
+};
+
+}  // namespace toolkit

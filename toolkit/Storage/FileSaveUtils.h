@@ -1,0 +1,86 @@
+#pragma once
+// One data object in a binary file "{0}/{1}.dat" of the persistent data folder
+// (engine::Application::persistentDataPath()), {1} the file name.
+//
+// The file is CBOR: a map of "Type" (the object's short type name, RecordJson::ShortName, so
+// that a file of another type is refused rather than misread) and "Data" (the object in the
+// persisted form of RecordJson.h).
+//
+// A file name is outside input: one that would leave the data folder (empty, ".", "..", with a
+// '/', a '\' or a NUL) is refused like any other failure. Save writes a file of its own beside
+// the target, syncs it and renames it over the target, so a crash leaves the last good file or
+// the new one, never half of one. Save and Load never throw: a failure logs one line and gives
+// false or the default value. Main thread only.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Log.h"
+#include "toolkit/Extensions/StringExtensions.h"
+#include "toolkit/Storage/RecordJson.h"
+
+namespace toolkit {
+
+namespace FileSaveDetail {
+// The longest file Load reads; a data object is far smaller.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+// Objects and lists nested deeper than this are refused (the decoder recurses).
+constexpr int kMaxDepth = 256;
+
+// Empty when the name stays in the data folder, else why not.
+std::string RefusedNameReason(std::string_view fileName);
+std::string PathOf(std::string_view fileName);
+
+std::vector<std::uint8_t> Encode(std::string_view typeName, const RecordJson::Json& data);
+// The "Data" of a file of that type; throws RecordFormatError naming the fault.
+RecordJson::ReadJson Decode(std::string_view bytes, std::string_view typeName);
+
+// With the log lines of FileSaveUtils.
+bool SaveBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes);
+enum class LoadResult { Read, Missing, Failed };
+LoadResult LoadBytes(std::string_view fileName, std::string& bytes);
+void LogLoadFailure(std::string_view fileName, std::string_view reason);
+std::string FileSize(std::string_view fileName);
+}  // namespace FileSaveDetail
+
+template <class T>
+class FileSaveUtils {
+public:
+    FileSaveUtils() = delete;
+
+    // Replaces the file with data; false, with the warning "Failed to save file: NAME\nREASON",
+    // on any failure (the old file, if any, is then left as it was).
+    static bool Save(std::string_view fileName, const T& data) {
+        const std::string refused = FileSaveDetail::RefusedNameReason(fileName);
+        if (!refused.empty()) {
+            engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", refused}));
+            return false;
+        }
+        return FileSaveDetail::SaveBytes(fileName,
+                                         FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
+    }
+
+    // The object in the file. The default value of T when there is none (with the info line
+    // "Failed to load File NAME. It does not exist.") or it cannot be read as a T (with the
+    // warning "Failed to load file: NAME\nREASON").
+    static T Load(std::string_view fileName) {
+        std::string bytes;
+        if (FileSaveDetail::LoadBytes(fileName, bytes) != FileSaveDetail::LoadResult::Read) return T{};
+        try {
+            T data{};
+            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), data);
+            return data;
+        } catch (const std::exception& e) {
+            FileSaveDetail::LogLoadFailure(fileName, e.what());
+        }
+        return T{};
+    }
+
+    // The file's length in KB with two decimals and thousands grouping ("1,234.50 KB"). A
+    // missing file throws std::filesystem::filesystem_error, a refused name std::invalid_argument.
+    static std::string FileSize(std::string_view fileName) { return FileSaveDetail::FileSize(fileName); }
+};
+
+}  // namespace toolkit

@@ -1,0 +1,102 @@
+#include "toolkit/Storage/RecordJson.h"
+
+#include "toolkit/TypeName.h"
+
+namespace toolkit {
+namespace {
+std::string Appended(std::string_view head, const std::string& tail) {
+    std::string text(head);
+    text += tail;
+    return text;
+}
+
+std::string Describe(const std::string& reason, const std::string& path) {
+    if (path.empty()) return reason;
+    std::string text = path;
+    text += ": ";
+    text += reason;
+    return text;
+}
+}  // namespace
+
+RecordFormatError::RecordFormatError(const std::string& reason, std::string path)
+    : std::runtime_error(Describe(reason, path)), path_(std::move(path)), reason_(reason) {}
+
+namespace RecordJson {
+namespace detail {
+
+std::string KindOf(const ReadJson& json) {
+    switch (json.type()) {
+        case ReadJson::value_t::null:
+            return "null";
+        case ReadJson::value_t::object:
+            return "an object";
+        case ReadJson::value_t::array:
+            return "a list";
+        case ReadJson::value_t::string:
+            return "a string";
+        case ReadJson::value_t::boolean:
+            return "a truth value";
+        case ReadJson::value_t::number_integer:
+        case ReadJson::value_t::number_unsigned:
+            return Appended("the integer ", json.dump());
+        case ReadJson::value_t::number_float:
+            return Appended("the number ", json.dump());
+        case ReadJson::value_t::binary:
+            return "binary data";
+        case ReadJson::value_t::discarded:
+            break;
+    }
+    return "nothing";
+}
+
+void Refuse(std::string_view expected, const ReadJson& json) {
+    std::string message = "expected ";
+    message += expected;
+    message += ", got ";
+    message += KindOf(json);
+    throw RecordFormatError(message);
+}
+
+void Rethrow(const RecordFormatError& error, std::string_view place) {
+    std::string path(place);
+    if (!error.Path().empty() && !error.Path().starts_with('[')) path += '.';
+    path += error.Path();
+    throw RecordFormatError(error.Reason(), std::move(path));
+}
+
+}  // namespace detail
+
+std::string ShortName(std::string_view typeName) {
+    const std::string_view name = toolkit::detail::ShortTypeName(typeName);
+    const std::size_t open = name.find('<');
+    if (open == std::string_view::npos) return std::string(name);
+    // One more argument for every comma outside nested brackets.
+    int arguments = 1;
+    int depth = 0;
+    for (std::size_t i = open; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<' || c == '(')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if (c == ',' && depth == 1)
+            ++arguments;
+    }
+    std::string shortName(name.substr(0, open));
+    shortName += '`';
+    shortName += std::to_string(arguments);
+    return shortName;
+}
+std::string Write(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+ReadJson Parse(std::string_view text) {
+    try {
+        return ReadJson::parse(text.begin(), text.end());
+    } catch (const ReadJson::exception& e) {
+        throw RecordFormatError(std::string("not a JSON text: ") + e.what());
+    }
+}
+
+}  // namespace RecordJson
+}  // namespace toolkit

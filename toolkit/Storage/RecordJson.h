@@ -1,0 +1,210 @@
+#pragma once
+// The persisted form of save records: one JSON object per record, its members the record's
+// persisted fields in declaration order and named as the fields. Strings are JSON strings,
+// numbers JSON numbers, truth values true/false, lists arrays, records nested objects; an
+// absent optional or pointer is null.
+//
+// A record type takes part by two functions found beside it (by argument-dependent lookup):
+//   void SaveFields(RecordJson::Json& object, const Gold& gold);   // Put each field in order
+//   void LoadFields(const RecordJson::ReadJson& object, Gold& gold); // Take each field
+// Reading is strict about kinds and ranges (a 32-bit field refuses 3e10, 1.5 and "7") and
+// lenient about members: a missing member leaves its field as the record's constructor made it,
+// an unknown one is ignored. Every refusal is a RecordFormatError naming where it happened
+// ("Stats[2].Value: expected a 32-bit integer, got a string").
+//
+// Written objects keep their members in order (ordered_json); texts are read into a plain
+// json, whose member lookup stays fast for objects of any size.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/TypeName.h"
+
+namespace toolkit {
+
+class RecordFormatError : public std::runtime_error {
+public:
+    explicit RecordFormatError(const std::string& reason, std::string path = {});
+    // Where in the record ("Stats[2].Value"; empty for the whole text) and what is wrong there.
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+};
+
+namespace RecordJson {
+
+using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class U, class A>
+struct IsVector<std::vector<U, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class U>
+struct IsOptional<std::optional<U>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class U>
+struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
+
+// "a string", "an object", ... for the refusal messages.
+std::string KindOf(const ReadJson& json);
+[[noreturn]] void Refuse(std::string_view expected, const ReadJson& json);
+// The same error one level up: place "Stats" before the path "[2].Value".
+[[noreturn]] void Rethrow(const RecordFormatError& error, std::string_view place);
+}  // namespace detail
+
+template <class T>
+Json ToJson(const T& value) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, bool> || std::is_same_v<U, std::string>) {
+        return Json(value);
+    } else if constexpr (std::is_integral_v<U> || std::is_floating_point_v<U>) {
+        return Json(value);
+    } else if constexpr (detail::IsOptional<U>::value || detail::IsSharedPtr<U>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (detail::IsVector<U>::value) {
+        Json list = Json::array();
+        for (const auto& item : value) list.push_back(ToJson(item));
+        return list;
+    } else {
+        Json object = Json::object();
+        SaveFields(object, value);
+        return object;
+    }
+}
+
+template <class T>
+void FromJson(const ReadJson& json, T& value) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, bool>) {
+        if (!json.is_boolean()) detail::Refuse("true or false", json);
+        value = json.get<bool>();
+    } else if constexpr (std::is_same_v<U, std::string>) {
+        if (!json.is_string()) detail::Refuse("a string", json);
+        value = json.get_ref<const std::string&>();
+    } else if constexpr (std::is_integral_v<U>) {
+        using Limits = std::numeric_limits<U>;
+        constexpr const char* expected = sizeof(U) == 4 ? "a 32-bit integer" : "an integer in range";
+        if (json.is_number_unsigned()) {
+            const auto n = json.get<std::uint64_t>();
+            if (n > static_cast<std::uint64_t>(Limits::max())) detail::Refuse(expected, json);
+            value = static_cast<U>(n);
+        } else if (json.is_number_integer()) {
+            const auto n = json.get<std::int64_t>();
+            if constexpr (std::is_signed_v<U>) {
+                if (n < static_cast<std::int64_t>(Limits::min()) || n > static_cast<std::int64_t>(Limits::max()))
+                    detail::Refuse(expected, json);
+            } else {
+                if (n < 0) detail::Refuse(expected, json);
+            }
+            value = static_cast<U>(n);
+        } else {
+            detail::Refuse(expected, json);
+        }
+    } else if constexpr (std::is_floating_point_v<U>) {
+        // The writer gives null for a value that is not finite (JSON has no NaN).
+        if (json.is_null())
+            value = std::numeric_limits<U>::quiet_NaN();
+        else if (json.is_number())
+            value = json.get<U>();
+        else
+            detail::Refuse("a number", json);
+    } else if constexpr (detail::IsOptional<U>::value) {
+        if (json.is_null()) {
+            value.reset();
+        } else {
+            typename U::value_type item{};
+            FromJson(json, item);
+            value = std::move(item);
+        }
+    } else if constexpr (detail::IsSharedPtr<U>::value) {
+        if (json.is_null()) {
+            value.reset();
+        } else {
+            auto item = std::make_shared<typename U::element_type>();
+            FromJson(json, *item);
+            value = std::move(item);
+        }
+    } else if constexpr (detail::IsVector<U>::value) {
+        if (!json.is_array()) detail::Refuse("a list", json);
+        U list;
+        list.reserve(json.size());
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            typename U::value_type item{};
+            try {
+                FromJson(json[i], item);
+            } catch (const RecordFormatError& e) {
+                std::string place = "[";
+                place += std::to_string(i);
+                place += ']';
+                detail::Rethrow(e, place);
+            }
+            list.push_back(std::move(item));
+        }
+        value = std::move(list);
+    } else {
+        if (!json.is_object()) detail::Refuse("an object", json);
+        LoadFields(json, value);
+    }
+}
+
+// One field of a record, in the record's SaveFields and LoadFields.
+template <class T>
+void Put(Json& object, std::string_view name, const T& value) {
+    object[std::string(name)] = ToJson(value);
+}
+template <class T>
+void Take(const ReadJson& object, std::string_view name, T& value) {
+    const auto it = object.find(name);
+    if (it == object.end()) return;
+    try {
+        FromJson(*it, value);
+    } catch (const RecordFormatError& e) {
+        detail::Rethrow(e, name);
+    }
+}
+
+// A type's name as records know it: without namespaces, and a template's name with a back-quote
+// and the number of its arguments (SerializableDictionary<std::string, int> is
+// "SerializableDictionary`2"), the same from every compiler.
+std::string ShortName(std::string_view typeName);
+template <class T>
+const std::string& ShortName() {
+    static const std::string name = ShortName(TypeName<T>());
+    return name;
+}
+
+// Compact text. Text that is not UTF-8 cannot be JSON: each bad byte is written as U+FFFD.
+std::string Write(const Json& json);
+// The text as JSON; a RecordFormatError when it is not JSON.
+ReadJson Parse(std::string_view text);
+
+// A record as its text, and a text as a new record (RecordFormatError when the text is not
+// JSON or not such a record).
+template <class T>
+std::string WriteRecord(const T& record) {
+    return Write(ToJson(record));
+}
+template <class T>
+void ReadRecord(std::string_view text, T& record) {
+    FromJson(Parse(text), record);
+}
+
+}  // namespace RecordJson
+}  // namespace toolkit

@@ -1,0 +1,14 @@
+#include "toolkit/Storage/StatString.h"
+
+namespace toolkit {
+
+void SaveFields(RecordJson::Json& object, const StatString& stat) {
+    RecordJson::Put(object, "Key", stat.Key);
+    RecordJson::Put(object, "Value", stat.Value);
+}
+void LoadFields(const RecordJson::ReadJson& object, StatString& stat) {
+    RecordJson::Take(object, "Key", stat.Key);
+    RecordJson::Take(object, "Value", stat.Value);
+}
+
+}  // namespace toolkit
