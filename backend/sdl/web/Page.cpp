@@ -75,6 +75,10 @@ void Start() {
 void OnFirstGesture(std::function<void()> startSound) { g_startSound = std::move(startSound); }
 
 void SyncStorageIfChanged() {
+    // A page may be closed with no time left for the browser's storage to take a last copy (its
+    // writes finish after the page is gone, or never): what changed is written at the frame's
+    // end, where a desktop run would keep it until quit.
+    if (engine::PreferenceStore::HasUnsavedChanges()) engine::PreferenceStore::Save();
     if (StampOf(engine::PreferenceStore::FilePath()) != g_synced) CopyToBrowserStorage();
 }
 

@@ -9,8 +9,9 @@
 // - Sound: browsers let it start only from the user's gesture; it opens inside the first one
 //   (a finger lifting, a click, a key: page.js), as the gesture's own handler.
 // - Settings: SDL's per-user folder is the browser's IndexedDB (mounted and loaded before main
-//   by page.js); a change of the preference file is copied there after the frame that made it,
-//   and whatever is pending is flushed when the page is hidden or left.
+//   by page.js); the store's pending changes are flushed at the end of the frame that made
+//   them (a page can be closed with no time for a last copy) and the preference file is then
+//   copied there; the page being hidden or left flushes and copies once more.
 #include <functional>
 #include <string>
 
@@ -23,7 +24,8 @@ std::string CpuWebGl();
 void Start();
 // What to call inside the page's first gesture: opening the sound.
 void OnFirstGesture(std::function<void()> startSound);
-// After each frame: copies the preference file to the browser's storage when it changed.
+// After each frame: flushes the store's pending changes, and copies the preference file to the
+// browser's storage when it changed.
 void SyncStorageIfChanged();
 // Flushes the preference store and copies it to the browser's storage at once.
 void FlushStorage();
