@@ -1,6 +1,8 @@
-// The toy's page in headless Chromium: it starts, two fingers tap and launch fireworks whose
-// bursts are on the screenshot where the fingers were, sound starts with that first touch, a
-// setting survives a reload, and the console holds no error.
+// The toy's page in headless Chromium: it starts on the splash and then the menu with What's New,
+// a finger closes the dialog and taps Play as a person would, two fingers tap and launch
+// fireworks whose bursts are on the screenshot where the fingers were, sound starts with the
+// first touch, a setting changed on the settings screen survives a reload, and the console holds
+// no error.
 //
 //   node tests/web/browser_test.mjs [PAGE_FOLDER] [--shots FOLDER]
 //
@@ -82,57 +84,137 @@ const guard = setTimeout(() => {
   process.exit(1);
 }, 240000);
 
+// Waits, a few frames at a time, until the toy's figures pass `done`; gives the last figures.
+// Bounded by frames, not by time: a slow browser only takes longer.
+async function statsWhen(done, maxFrames = 3000) {
+  let stats = await page.stats();
+  for (let frames = 0; !done(stats) && frames < maxFrames; frames += 5) {
+    await page.framesLater(5);
+    stats = await page.stats();
+  }
+  return stats;
+}
+// The splash shows for 3 s and fades for 1.5 s of the toy's time.
+const kSplashSeconds = 4.5;
+const pastSplash = () => statsWhen((s) => s.game_time > kSplashSeconds + 0.25);
+// Where an interface element is, in CSS pixels from the top left (the toy's rectangle is in the
+// canvas's pixels).
+async function elementRect(elementPath) {
+  const text = await page.evaluate(`Module.ccall('fireworks_element_rect', 'string', ['string'], [${JSON.stringify(elementPath)}])`);
+  if (!text) throw new Error(`no interface element at ${elementPath}`);
+  const r = JSON.parse(text);
+  const [scaleX, scaleY] = await page.evaluate('[Module.canvas.clientWidth / Module.canvas.width, Module.canvas.clientHeight / Module.canvas.height]');
+  return { x: r.x * scaleX, y: r.y * scaleY, width: r.width * scaleX, height: r.height * scaleY };
+}
+// One finger taps the middle of an element: down for a frame or two, then up.
+async function tapElement(elementPath) {
+  const r = await elementRect(elementPath);
+  const at = [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
+  await page.touch('touchStart', [at]);
+  await page.framesLater(2);
+  await page.touch('touchEnd', []);
+  await page.framesLater(3);
+}
+const kOkButton = 'DialogTemplate(Clone)/Panel/OkButton';
+const kPlayButton = 'Canvas/MenuPanel/PlayButton';
+
+// The sky with no firework and no spark left (the show off: nothing launches by itself).
+const quietSky = () => statsWhen((s) => s.particles_alive === 0 && s.fireworks_alive === 0);
+// Two fingers land together in play and stay (a held finger launches again and again, so the
+// picture has bursts however long the frames take), then lift. Both stay clear of the
+// directions' card in the middle of the screen.
+async function twoFingers(at) {
+  const name = at || '/';
+  await quietSky();
+  const before = await page.stats();
+  const left = [Math.round(kWidth * 0.3), Math.round(kHeight * 0.15)];
+  const right = [Math.round(kWidth * 0.7), Math.round(kHeight * 0.85)];
+  const quiet = brightPixelsAround(await shot(`before${at.replace('?', '-')}`), [left, right], 150);
+  await page.touch('touchStart', [left, right]);
+  await page.framesLater(6);
+  const image = await shot(`play${at.replace('?', '-')}`);
+  await page.touch('touchEnd', []);
+  await page.framesLater(2);
+  const after = await page.stats();
+  const launched = after.fireworks_launched - before.fireworks_launched;
+  check(launched >= 2, `${name}: two fingers launched fireworks (${launched} launched, ${after.particles_alive} sparks alive)`);
+  check(image.width === kWidth && image.height === kHeight, `${name}: the screenshot is the phone's size (${image.width}x${image.height})`);
+  const bursts = brightPixelsAround(image, [left, right], 150);
+  check(bursts.every((b) => b.count >= 150 && b.off <= 40) && quiet.every((q) => q.count < 50),
+    `${name}: the screenshot has a burst around each finger (${bursts.map((b) => `${b.count} bright pixels centred ${b.off} px off`).join(', ')}; ` +
+    `${quiet.map((q) => q.count).join(' and ')} before the tap)`);
+}
+
+// True once the page has finished a copy to the browser's storage beyond the first `copies`,
+// within that many frames.
+async function storedWithin(frames, copies) {
+  for (let frame = 0; frame < frames; frame++) {
+    if (await page.evaluate(`Module.fireworksStorage.synced > ${copies} && !Module.fireworksStorage.running`)) return true;
+    await page.framesLater(1);
+  }
+  return false;
+}
+
+const key = 'FireworksShowMode';
+const read = `Module.ccall('fireworks_get_int', 'number', ['string', 'number'], ['${key}', 7])`;
 const page = await OpenPage(pageFolder, { width: kWidth, height: kHeight, onEvent });
 try {
-  // Both ways of drawing: the page's choice (on a CPU-rasterised WebGL, as here without a GPU,
-  // the toy's own CPU drawing), then WebGL itself.
-  for (const at of ['', '?webgl']) {
-    const renderer = await page.load({ at });
-    console.log(`page ${at || '/'}: ${renderer}`);
-    const before = await page.stats();
-    const left = [Math.round(kWidth * 0.3), Math.round(kHeight * 0.35)];
-    const right = [Math.round(kWidth * 0.7), Math.round(kHeight * 0.65)];
-    const quiet = brightPixelsAround(await shot(`before${at.replace('?', '-')}`), [left, right]);
+  // A first visit (a fresh profile), drawn as the page chooses: on a CPU-rasterised WebGL, as
+  // here without a GPU, the toy's own CPU drawing.
+  console.log(`page /: ${await page.load({ at: '' })}`);
+  const menu = await pastSplash();
+  await shot('menu');
+  check(menu.state === 'MenuState' && menu.dialogs_open === 1,
+    `a first visit shows the menu with What's New after the splash (${menu.state}, ${menu.dialogs_open} dialogs open)`);
+  await tapElement(kOkButton);
+  const closed = await page.stats();
+  check(closed.dialogs_open === 0, `a tap on What's New's OK closes it (${closed.dialogs_open} open)`);
+  // That What's New was seen is kept by the frame that showed it, not only when the page is
+  // left (a browser may close a page with no time for its storage to take a last copy).
+  check(await storedWithin(120, 0), 'What\'s New having been seen reached the browser\'s storage within 120 frames');
+  await page.load({ reload: true });
+  const reloaded = await pastSplash();
+  await shot('menu-seen');
+  check(reloaded.state === 'MenuState' && reloaded.dialogs_open === 0,
+    `after a reload the menu comes without What's New (${reloaded.state}, ${reloaded.dialogs_open} dialogs open)`);
 
-    // Two fingers land together and stay (a held finger launches again and again, so the
-    // picture has bursts however long the frames take), then lift.
-    await page.touch('touchStart', [left, right]);
-    await page.framesLater(6);
-    const image = await shot(`play${at.replace('?', '-')}`);
-    await page.touch('touchEnd', []);
-    await page.framesLater(2);
-    const after = await page.stats();
-    const launched = after.fireworks_launched - before.fireworks_launched;
-    check(launched >= 2, `${at || '/'}: two fingers launched fireworks (${launched} launched, ${after.particles_alive} sparks alive)`);
-    check(image.width === kWidth && image.height === kHeight, `${at || '/'}: the screenshot is the phone's size (${image.width}x${image.height})`);
-    const bursts = brightPixelsAround(image, [left, right]);
-    check(bursts.every((b) => b.count >= 150 && b.off <= 50) && quiet.every((q) => q.count < 50),
-      `${at || '/'}: the screenshot has a burst around each finger (${bursts.map((b) => `${b.count} bright pixels centred ${b.off} px off`).join(', ')}; ` +
-      `${quiet.map((q) => q.count).join(' and ')} before the tap)`);
-  }
+  // The idle show turned off on the settings screen: saved as the settings screen saves it and
+  // copied to the browser's storage after that frame.
+  check(await page.evaluate(read) !== 0, 'the show is on before the settings turn it off');
+  await tapElement('Canvas/MenuPanel/SettingsButton');
+  const syncedBefore = await page.evaluate('Module.fireworksStorage.synced');
+  await tapElement('Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle');
+  check(await page.evaluate(read) === 0, `the show's toggle sets ${key} to 0`);
+  await tapElement('Canvas/SettingsPanel/BackButton');
+  check(await storedWithin(120, syncedBefore), 'the changed setting was copied to the browser\'s storage within 120 frames');
+
+  await tapElement(kPlayButton);
+  const playing = await page.stats();
+  check(playing.state === 'PlayState' && playing.show_enabled === false,
+    `a tap on Play starts play, with the show off (${playing.state}, show ${playing.show_enabled ? 'on' : 'off'})`);
+  await twoFingers('');
   const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   check(sound === 'running', `sound started with the first touch (audio context: ${sound})`);
 
-  // A setting, changed and saved as the game saves its settings, is copied to the browser's
-  // storage after the next frame and is there after a reload.
-  const key = 'FireworksShowMode';
-  const read = `Module.ccall('fireworks_get_int', 'number', ['string', 'number'], ['${key}', 7])`;
-  check(await page.evaluate(read) === 7, `a fresh profile has no ${key}`);
-  await page.evaluate(`Module.ccall('fireworks_set_int', null, ['string', 'number'], ['${key}', 0])`);
-  let copied = false;
-  for (let frame = 0; frame < 120 && !copied; frame++) {
-    await page.framesLater(1);
-    copied = await page.evaluate('Module.fireworksStorage.synced > 0 && !Module.fireworksStorage.running');
-  }
-  check(copied, 'the saved setting was copied to the browser\'s storage within 120 frames');
-  await page.load({ reload: true });
-  check(await page.evaluate(read) === 0, `${key} set to 0 is still 0 after a reload`);
+  // The page opened again, drawn with WebGL itself: the settings and What's New having been
+  // seen are still there.
+  console.log(`page ?webgl: ${await page.load({ at: '?webgl' })}`);
+  const again = await pastSplash();
+  check(again.state === 'MenuState' && again.dialogs_open === 0,
+    `a later visit shows the menu without What's New (${again.state}, ${again.dialogs_open} dialogs open)`);
+  check(await page.evaluate(read) === 0, `${key} set to 0 by the toggle is still 0 when the page is opened again`);
+  await tapElement(kPlayButton);
+  const played = await page.stats();
+  check(played.state === 'PlayState' && played.show_enabled === false,
+    `play in the page opened again has the show off (${played.state}, show ${played.show_enabled ? 'on' : 'off'})`);
+  await twoFingers('?webgl');
 
-  // The phone turns (in the page just reloaded, with no sparks left from the taps above): the
-  // toy's window follows the page, and a finger lands where it touches.
+  // The phone turns (in play, with no sparks left from the taps above): the toy's window follows
+  // the page, and a finger lands where it touches, clear of the directions' card.
+  await quietSky();
   await page.send('Emulation.setDeviceMetricsOverride', { width: kHeight, height: kWidth, deviceScaleFactor: 1, mobile: true });
   await page.framesLater(2);
-  const turned = [Math.round(kHeight * 0.8), Math.round(kWidth * 0.5)];
+  const turned = [Math.round(kHeight * 0.88), Math.round(kWidth * 0.5)];
   const beforeTurn = await page.stats();
   await page.touch('touchStart', [turned]);
   await page.framesLater(6);
@@ -140,9 +222,9 @@ try {
   await page.touch('touchEnd', []);
   await page.framesLater(2);
   const afterTurn = await page.stats();
-  const [burst] = brightPixelsAround(landscape, [turned]);
+  const [burst] = brightPixelsAround(landscape, [turned], 120);
   check(landscape.width === kHeight && landscape.height === kWidth && afterTurn.fireworks_launched > beforeTurn.fireworks_launched &&
-    burst.count >= 150 && burst.off <= 50,
+    burst.count >= 150 && burst.off <= 40,
     `turned to ${landscape.width}x${landscape.height}, a finger's burst is centred where it touched ` +
     `(${burst.count} bright pixels, ${burst.off} px off)`);
   const drawn = await page.evaluate('[Module.canvas.width, Module.canvas.height]');
