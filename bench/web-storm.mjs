@@ -23,6 +23,12 @@ if (why) {
 
 const page = await OpenPage(folder, { width: kWidth, height: kHeight, mobile: false, query });
 const renderer = await page.load();
+// The storm is in play, as on the desktop: past the splash and the menu first.
+const playing = await page.toPlay();
+if (playing.state !== 'PlayState') {
+  console.log(`web storm: the page did not reach play (${playing.state})`);
+  process.exit(1);
+}
 // The fingers are touch events the page dispatches to the canvas before each of the toy's
 // frames, so that they move exactly 60 px a frame as in the desktop storm; the main loop's own
 // hooks time every frame.

@@ -8,6 +8,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 export const kSkipStatus = 77;
+export const kSplashSeconds = 4.5;
+export const kOkButton = 'DialogTemplate(Clone)/Panel/OkButton';
+export const kPlayButton = 'Canvas/MenuPanel/PlayButton';
 export const kPageFiles = ['index.html', 'fireworks.js', 'fireworks.wasm', 'fireworks.data'];
 
 export function FindChromium() {
@@ -131,6 +134,42 @@ export async function OpenPage(folder, { width, height, mobile = true, touch = t
       const line = nextEvent((m) => m.method === 'Runtime.consoleAPICalled' && consoleText(m).startsWith('{"'));
       await page.evaluate('Module.fireworksStats()');
       return JSON.parse(consoleText(await line));
+    },
+    // Waits, a few frames at a time, until the toy's figures pass `done`; gives the last
+    // figures. Bounded by frames, not by time: a slow browser only takes longer.
+    async statsWhen(done, maxFrames = 3000) {
+      let stats = await page.stats();
+      for (let frames = 0; !done(stats) && frames < maxFrames; frames += 5) {
+        await page.framesLater(5);
+        stats = await page.stats();
+      }
+      return stats;
+    },
+    // Past the splash (3 s shown, 1.5 s fading, in the toy's own time); gives the figures.
+    pastSplash() { return page.statsWhen((s) => s.game_time > kSplashSeconds + 0.25); },
+    // Where an interface element is, in CSS pixels from the top left (the toy gives it in the
+    // canvas's pixels).
+    async elementRect(elementPath) {
+      const text = await page.evaluate(`Module.ccall('fireworks_element_rect', 'string', ['string'], [${JSON.stringify(elementPath)}])`);
+      if (!text) throw new Error(`no interface element at ${elementPath}`);
+      const r = JSON.parse(text);
+      const [sx, sy] = await page.evaluate('[Module.canvas.clientWidth / Module.canvas.width, Module.canvas.clientHeight / Module.canvas.height]');
+      return { x: r.x * sx, y: r.y * sy, width: r.width * sx, height: r.height * sy };
+    },
+    // One finger taps the middle of an element: down for two frames, then up.
+    async tapElement(elementPath) {
+      const r = await page.elementRect(elementPath);
+      const at = [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
+      await page.touch('touchStart', [at]);
+      await page.framesLater(2);
+      await page.touch('touchEnd', []);
+      await page.framesLater(3);
+    },
+    // From a page just loaded to play: past the splash, What's New closed where it shows, Play.
+    async toPlay() {
+      if ((await page.pastSplash()).dialogs_open > 0) await page.tapElement(kOkButton);
+      await page.tapElement(kPlayButton);
+      return page.stats();
     },
     async screenshot() {
       const { data } = await send('Page.captureScreenshot', { format: 'png' });

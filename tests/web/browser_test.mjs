@@ -11,7 +11,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { DecodePng, kSkipStatus, OpenPage, WhyNot } from './Page.mjs';
+import { DecodePng, kOkButton, kPlayButton, kSkipStatus, OpenPage, WhyNot } from './Page.mjs';
 
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--shots');
@@ -84,42 +84,8 @@ const guard = setTimeout(() => {
   process.exit(1);
 }, 240000);
 
-// Waits, a few frames at a time, until the toy's figures pass `done`; gives the last figures.
-// Bounded by frames, not by time: a slow browser only takes longer.
-async function statsWhen(done, maxFrames = 3000) {
-  let stats = await page.stats();
-  for (let frames = 0; !done(stats) && frames < maxFrames; frames += 5) {
-    await page.framesLater(5);
-    stats = await page.stats();
-  }
-  return stats;
-}
-// The splash shows for 3 s and fades for 1.5 s of the toy's time.
-const kSplashSeconds = 4.5;
-const pastSplash = () => statsWhen((s) => s.game_time > kSplashSeconds + 0.25);
-// Where an interface element is, in CSS pixels from the top left (the toy's rectangle is in the
-// canvas's pixels).
-async function elementRect(elementPath) {
-  const text = await page.evaluate(`Module.ccall('fireworks_element_rect', 'string', ['string'], [${JSON.stringify(elementPath)}])`);
-  if (!text) throw new Error(`no interface element at ${elementPath}`);
-  const r = JSON.parse(text);
-  const [scaleX, scaleY] = await page.evaluate('[Module.canvas.clientWidth / Module.canvas.width, Module.canvas.clientHeight / Module.canvas.height]');
-  return { x: r.x * scaleX, y: r.y * scaleY, width: r.width * scaleX, height: r.height * scaleY };
-}
-// One finger taps the middle of an element: down for a frame or two, then up.
-async function tapElement(elementPath) {
-  const r = await elementRect(elementPath);
-  const at = [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
-  await page.touch('touchStart', [at]);
-  await page.framesLater(2);
-  await page.touch('touchEnd', []);
-  await page.framesLater(3);
-}
-const kOkButton = 'DialogTemplate(Clone)/Panel/OkButton';
-const kPlayButton = 'Canvas/MenuPanel/PlayButton';
-
 // The sky with no firework and no spark left (the show off: nothing launches by itself).
-const quietSky = () => statsWhen((s) => s.particles_alive === 0 && s.fireworks_alive === 0);
+const quietSky = () => page.statsWhen((s) => s.particles_alive === 0 && s.fireworks_alive === 0);
 // Two fingers land together in play and stay (a held finger launches again and again, so the
 // picture has bursts however long the frames take), then lift. Both stay clear of the
 // directions' card in the middle of the screen.
@@ -162,18 +128,18 @@ try {
   // A first visit (a fresh profile), drawn as the page chooses: on a CPU-rasterised WebGL, as
   // here without a GPU, the toy's own CPU drawing.
   console.log(`page /: ${await page.load({ at: '' })}`);
-  const menu = await pastSplash();
+  const menu = await page.pastSplash();
   await shot('menu');
   check(menu.state === 'MenuState' && menu.dialogs_open === 1,
     `a first visit shows the menu with What's New after the splash (${menu.state}, ${menu.dialogs_open} dialogs open)`);
-  await tapElement(kOkButton);
+  await page.tapElement(kOkButton);
   const closed = await page.stats();
   check(closed.dialogs_open === 0, `a tap on What's New's OK closes it (${closed.dialogs_open} open)`);
   // That What's New was seen is kept by the frame that showed it, not only when the page is
   // left (a browser may close a page with no time for its storage to take a last copy).
   check(await storedWithin(120, 0), 'What\'s New having been seen reached the browser\'s storage within 120 frames');
   await page.load({ reload: true });
-  const reloaded = await pastSplash();
+  const reloaded = await page.pastSplash();
   await shot('menu-seen');
   check(reloaded.state === 'MenuState' && reloaded.dialogs_open === 0,
     `after a reload the menu comes without What's New (${reloaded.state}, ${reloaded.dialogs_open} dialogs open)`);
@@ -181,14 +147,14 @@ try {
   // The idle show turned off on the settings screen: saved as the settings screen saves it and
   // copied to the browser's storage after that frame.
   check(await page.evaluate(read) !== 0, 'the show is on before the settings turn it off');
-  await tapElement('Canvas/MenuPanel/SettingsButton');
+  await page.tapElement('Canvas/MenuPanel/SettingsButton');
   const syncedBefore = await page.evaluate('Module.fireworksStorage.synced');
-  await tapElement('Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle');
+  await page.tapElement('Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle');
   check(await page.evaluate(read) === 0, `the show's toggle sets ${key} to 0`);
-  await tapElement('Canvas/SettingsPanel/BackButton');
+  await page.tapElement('Canvas/SettingsPanel/BackButton');
   check(await storedWithin(120, syncedBefore), 'the changed setting was copied to the browser\'s storage within 120 frames');
 
-  await tapElement(kPlayButton);
+  await page.tapElement(kPlayButton);
   const playing = await page.stats();
   check(playing.state === 'PlayState' && playing.show_enabled === false,
     `a tap on Play starts play, with the show off (${playing.state}, show ${playing.show_enabled ? 'on' : 'off'})`);
@@ -199,11 +165,11 @@ try {
   // The page opened again, drawn with WebGL itself: the settings and What's New having been
   // seen are still there.
   console.log(`page ?webgl: ${await page.load({ at: '?webgl' })}`);
-  const again = await pastSplash();
+  const again = await page.pastSplash();
   check(again.state === 'MenuState' && again.dialogs_open === 0,
     `a later visit shows the menu without What's New (${again.state}, ${again.dialogs_open} dialogs open)`);
   check(await page.evaluate(read) === 0, `${key} set to 0 by the toggle is still 0 when the page is opened again`);
-  await tapElement(kPlayButton);
+  await page.tapElement(kPlayButton);
   const played = await page.stats();
   check(played.state === 'PlayState' && played.show_enabled === false,
     `play in the page opened again has the show off (${played.state}, show ${played.show_enabled ? 'on' : 'off'})`);
