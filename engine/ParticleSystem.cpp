@@ -45,6 +45,43 @@ int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, 
     }
     return dead;
 }
+
+// The same with drag that also grows with speed, as air resists a fast spark far more. That
+// part is solved exactly over the step (speed / (1 + quadratic * speed * dt)), so a fast spark
+// is not stopped dead by a long frame. The square root keeps the loop vectorisable, as the
+// file is built without errno for maths.
+int IntegrateQuadratic(float* __restrict px, float* __restrict py, float* __restrict pz, float* __restrict vx,
+                       float* __restrict vy, float* __restrict vz, float* __restrict remaining, int n, float gx,
+                       float gy, float gz, float linearDamp, float quadratic, float dt) {
+    int dead = 0;
+    for (int i = 0; i < n; ++i) {
+        const float ux = vx[i] + gx, uy = vy[i] + gy, uz = vz[i] + gz;
+        const float speed = std::sqrt(ux * ux + uy * uy + uz * uz);
+        const float damp = linearDamp / (1.0f + quadratic * speed * dt);
+        const float nvx = ux * damp, nvy = uy * damp, nvz = uz * damp;
+        vx[i] = nvx;
+        vy[i] = nvy;
+        vz[i] = nvz;
+        px[i] += nvx * dt;
+        py[i] += nvy * dt;
+        pz[i] += nvz * dt;
+        const float left = remaining[i] - dt;
+        remaining[i] = left;
+        dead += compat::BitCast<std::int32_t>(left) <= 0 ? 1 : 0;
+    }
+    return dead;
+}
+
+// Each streak's far end closes the share `follow` of its gap to the spark, before the spark
+// moves: at a steady speed the gap settles at speed * dt / follow.
+void FollowTrails(float* __restrict tx, float* __restrict ty, float* __restrict tz, const float* __restrict px,
+                  const float* __restrict py, const float* __restrict pz, int n, float follow) {
+    for (int i = 0; i < n; ++i) {
+        tx[i] += (px[i] - tx[i]) * follow;
+        ty[i] += (py[i] - ty[i]) * follow;
+        tz[i] += (pz[i] - tz[i]) * follow;
+    }
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -75,7 +112,8 @@ int ParticleSystem::LiveSparkCount() { return Totals().live; }
 std::int64_t ParticleSystem::TakeSimulatedParticleSteps() { return std::exchange(Totals().steps, 0); }
 
 std::array<float**, ParticleSystem::kStreamCount> ParticleSystem::Streams() {
-    return {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_};
+    return {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_, &seed_,
+            &tx_, &ty_, &tz_};
 }
 
 void ParticleSystem::EnsureCapacity() {
@@ -117,7 +155,14 @@ void ParticleSystem::EmitOne(std::uint32_t& rng) {
     // Squaring the factor fills the disc towards the rim, the way a real shell breaks.
     const float u = NextUnit(rng);
     const float factor = spread + (1 - spread) * std::sqrt(u);
-    const float speed = main.startSpeed * factor;
+    float speed = main.startSpeed * factor;
+    if (sphereShell) {
+        // z uniform in [-1, 1] is a direction uniform over the sphere; the plane keeps sqrt(1 - z^2).
+        const float z = 2 * NextUnit(rng) - 1;
+        speed *= std::sqrt(std::max(0.0f, 1 - z * z));
+    }
+    const float sizeSpread = std::clamp(sizeSpreadMin, 0.0f, 1.0f);
+    const float sizeFactor = sizeSpread < 1 ? sizeSpread + (1 - sizeSpread) * NextUnit(rng) : 1;
     px_[i] = origin.x + dx * offset;
     py_[i] = origin.y + dy * offset;
     pz_[i] = origin.z;
@@ -130,7 +175,11 @@ void ParticleSystem::EmitOne(std::uint32_t& rng) {
     a_[i] = main.startColor.a;
     remaining_[i] = main.startLifetime;
     lifetime_[i] = main.startLifetime;
-    size_[i] = main.startSize;
+    size_[i] = main.startSize * sizeFactor;
+    seed_[i] = NextUnit(rng);
+    tx_[i] = px_[i];
+    ty_[i] = py_[i];
+    tz_[i] = pz_[i];
 }
 
 void ParticleSystem::Emit(int count) {
@@ -151,7 +200,7 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const {
     const int n = std::min<int>(count_, static_cast<int>(out.size()));
     for (int i = 0; i < n; ++i) {
         out[i] = Particle{{px_[i], py_[i], pz_[i]}, {vx_[i], vy_[i], vz_[i]}, {r_[i], g_[i], b_[i], a_[i]},
-                          remaining_[i], lifetime_[i], size_[i]};
+                          remaining_[i], lifetime_[i], size_[i], seed_[i], {tx_[i], ty_[i], tz_[i]}};
     }
     return n;
 }
@@ -176,6 +225,10 @@ void ParticleSystem::SetParticles(std::span<const Particle> particles) {
         remaining_[i] = p.remainingLifetime;
         lifetime_[i] = p.startLifetime;
         size_[i] = p.startSize;
+        seed_[i] = p.seed;
+        tx_[i] = p.trailEnd.x;
+        ty_[i] = p.trailEnd.y;
+        tz_[i] = p.trailEnd.z;
     }
     RemoveDead();
 }
@@ -195,7 +248,11 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
             n = std::clamp(room, std::max(1, burstCount / 6), burstCount);
         }
         Emit(n);
+        flashAge_ = 0;
+        flashPosition_ = transform().position();
+        flashColor_ = main.startColor;
     }
+    if (flashAge_ >= 0) flashAge_ += dt;
     if (playing_ && rateOverTime > 0) {
         emitAccumulator_ += rateOverTime * dt;
         const int n = static_cast<int>(emitAccumulator_);
@@ -204,12 +261,16 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
     }
     if (count_ == 0) return;
 
+    if (trailTime > 0) FollowTrails(tx_, ty_, tz_, px_, py_, pz_, count_, std::min(1.0f, dt / trailTime));
     const float gx = gravity.x * main.gravityModifier * dt;
     const float gy = gravity.y * main.gravityModifier * dt;
     const float gz = gravity.z * main.gravityModifier * dt;
     const float damp = std::max(0.0f, 1.0f - main.drag * dt);
     const int n = count_;
-    const int dead = Integrate(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz, damp, dt);
+    const float quadratic = std::max(0.0f, main.quadraticDrag);
+    const int dead = quadratic > 0 ? IntegrateQuadratic(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz,
+                                                        damp, quadratic, dt)
+                                   : Integrate(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz, damp, dt);
     Totals().steps += n;
     if (dead > 0) RemoveDead();
 }
@@ -228,7 +289,7 @@ void ParticleSystem::RemoveDead() {
 }
 
 ParticleSystem::View ParticleSystem::GetView() const {
-    return {count_, px_, py_, pz_, r_, g_, b_, a_, remaining_, lifetime_, size_};
+    return {count_, px_, py_, pz_, r_, g_, b_, a_, remaining_, lifetime_, size_, vx_, vy_, vz_, seed_, tx_, ty_, tz_};
 }
 
 float ParticleSystem::AlphaAt(float lifeFraction) const {
@@ -240,5 +301,30 @@ float ParticleSystem::AlphaAt(float lifeFraction) const {
 }
 
 float ParticleSystem::SizeAt(float lifeFraction) const { return 1 + (endSizeFactor - 1) * std::clamp(lifeFraction, 0.0f, 1.0f); }
+
+float ParticleSystem::TwinkleAt(float lifeFraction, float ageSeconds, float seed) const {
+    if (!(twinkleFraction > 0) || !(lifeFraction >= 1 - twinkleFraction) || !(twinkleRate > 0)) return 1;
+    // A new level at each tick of the spark's own clock, its ticks offset by its seed so that
+    // neighbours do not change together.
+    // Seeds written back from outside may be anything; the tick count stays within 32 bits.
+    const float own = seed >= 0 && seed < 1 ? seed : 0;
+    const float ticks = std::min(std::max(0.0f, ageSeconds) * twinkleRate + own, 1e9f);
+    std::uint32_t h = static_cast<std::uint32_t>(ticks) * 0x9E3779B1u;
+    h ^= static_cast<std::uint32_t>(own * 16777216.0f) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 13;
+    const float level = static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+    return 1 - std::clamp(twinkleDepth, 0.0f, 1.0f) * level;
+}
+
+ParticleSystem::Flash ParticleSystem::FlashNow() const {
+    Flash flash{flashPosition_, flashColor_, flashSize, 0};
+    if (flashAge_ < 0 || !(flashDuration > 0) || !(flashAge_ < flashDuration)) return flash;
+    // Bright at once, then quickly down: the eye sees a flash, not a fade.
+    const float left = 1 - flashAge_ / flashDuration;
+    flash.light = std::max(0.0f, flashBrightness) * left * left;
+    return flash;
+}
 
 }  // namespace engine

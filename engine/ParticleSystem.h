@@ -7,12 +7,18 @@
 // creation (so settings made before the first frame apply to the burst), then `rateOverTime`
 // per second while playing. Each particle leaves from the centre (plus a random offset within
 // `shapeRadius`) in a random direction of the x-y plane, at startSpeed times a random factor
-// in [speedSpreadMin, 1].
+// in [speedSpreadMin, 1]. With sphereShell the directions are spread over a sphere instead and
+// only the part of the velocity in the x-y plane is kept, as a round shell seen from afar:
+// sparks crowd at the rim and fewer cross the middle. Each particle is startSize times a
+// random factor in [sizeSpreadMin, 1] and gets a seed in [0, 1) of its own for its twinkle.
 //
 // Every step: velocity += gravity * gravityModifier * dt; velocity *= (1 - drag * dt) clamped
-// at 0; position += velocity * dt; remaining lifetime -= dt; the dead are removed.
+// at 0 and divided by (1 + quadraticDrag * speed * dt); position += velocity * dt; remaining lifetime -= dt; the dead are removed.
 // Drawn colour and size follow the particle's colour with an alpha fade-in and fade-out over
-// its life, and a size that goes from startSize to startSize * endSizeFactor.
+// its life, a size that goes from startSize to startSize * endSizeFactor, and in the last
+// twinkleFraction of its life a flicker (TwinkleAt). A spark may be drawn with a streak along
+// the way it came (trailTime), and the burst with a flash at its centre (FlashNow).
+// All of these are off by default; a template turns on the ones it wants.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -30,6 +36,8 @@ struct Particle {
     float remainingLifetime = 0;
     float startLifetime = 0;
     float startSize = 0;
+    float seed = 0;  // in [0, 1): what makes one spark's twinkle differ from another's
+    Vector3 trailEnd;  // the far end of its streak; where it was born, at first
 };
 
 class ParticleSystem : public Component {
@@ -37,8 +45,9 @@ public:
     ParticleSystem();
     ~ParticleSystem() override;
 
-    // Per-particle arrays: position and velocity (3 each), colour (4), lifetimes (2), size.
-    static constexpr int kStreamCount = 13;
+    // Per-particle arrays: position and velocity (3 each), colour (4), lifetimes (2), size, seed,
+    // the streak's far end (3).
+    static constexpr int kStreamCount = 17;
 
     struct MainModule {
         Color startColor{1, 1, 1, 1};
@@ -47,6 +56,7 @@ public:
         float startSize = 0.2f;     // world units (diameter of the glow)
         float gravityModifier = 1;  // how strongly the physics gravity pulls
         float drag = 0;             // fraction of speed lost per second
+        float quadraticDrag = 0;    // and more of it the faster it goes (per unit of speed)
         int maxParticles = 1000;
         bool playOnAwake = true;
     } main;
@@ -54,9 +64,28 @@ public:
     float rateOverTime = 0;
     float shapeRadius = 0;
     float speedSpreadMin = 1;
+    bool sphereShell = false;
+    float sizeSpreadMin = 1;
     float fadeInFraction = 0;     // of the lifetime
     float fadeOutFraction = 0.3f; // of the lifetime
     float endSizeFactor = 1;
+    // The last share of the lifetime in which sparks flicker, how many times a second their
+    // brightness changes, and how deep it dips (0 none, 1 to dark).
+    float twinkleFraction = 0;
+    float twinkleRate = 20;
+    float twinkleDepth = 0.8f;
+    // A streak behind each spark along the way it came, drawn up to trailMaxLength world units.
+    // Its far end follows the spark trailTime seconds behind, the way an afterimage fades: every
+    // step it closes dt / trailTime of the gap to where the spark was, so a spark at a steady
+    // speed drags a streak of speed * trailTime, and one that slows down pulls its streak in.
+    // A new spark's streak reaches back to where it was born. 0: no streaks (and no work).
+    float trailTime = 0;
+    float trailMaxLength = 1;
+    // A flash at the burst's centre: for flashDuration seconds after the burst, flashSize world
+    // units across, with its light falling from flashBrightness to 0.
+    float flashDuration = 0;
+    float flashSize = 1;
+    float flashBrightness = 1;
     // Whether the spark budget may thin this system's burst when very many sparks are alive.
     bool useSparkBudget = true;
 
@@ -91,11 +120,31 @@ public:
         const float* remaining;
         const float* lifetime;
         const float* size;
+        const float* vx;
+        const float* vy;
+        const float* vz;
+        const float* seed;
+        const float* tx;  // the streaks' far ends
+        const float* ty;
+        const float* tz;
     };
     View GetView() const;
     // Alpha and size factors for a particle at this point of its life (0 = born, 1 = dead).
     float AlphaAt(float lifeFraction) const;
     float SizeAt(float lifeFraction) const;
+    // The brightness factor of a spark with this seed, ageSeconds into its life: exactly 1 before
+    // the twinkle begins, after that between 1 - twinkleDepth and 1, changing twinkleRate times
+    // a second at moments of its own.
+    float TwinkleAt(float lifeFraction, float ageSeconds, float seed) const;
+
+    struct Flash {
+        Vector3 position;
+        Color color;       // the burst's start colour
+        float size = 0;    // world units across
+        float light = 0;   // 0 when there is no flash to draw
+    };
+    // The burst's flash as it is now.
+    Flash FlashNow() const;
 
     // The spark budget: when more than this many sparks are alive in all systems, new bursts
     // are thinned so the total stays near it. 0 means no limit. The budget, the count and the
@@ -121,6 +170,10 @@ private:
     bool playing_ = false;
     bool burstDone_ = false;
     float emitAccumulator_ = 0;
+    // Seconds since the burst (negative: none yet), where it was and in which colour.
+    float flashAge_ = -1;
+    Vector3 flashPosition_;
+    Color flashColor_;
     int count_ = 0;
     int capacity_ = 0;
     std::vector<float> storage_;  // all streams in one block
@@ -137,6 +190,10 @@ private:
     float* remaining_ = nullptr;
     float* lifetime_ = nullptr;
     float* size_ = nullptr;
+    float* seed_ = nullptr;
+    float* tx_ = nullptr;
+    float* ty_ = nullptr;
+    float* tz_ = nullptr;
 };
 
 }  // namespace engine

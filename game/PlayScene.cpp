@@ -42,6 +42,10 @@ void RegisterPlayScene() {
     RegisterRoundFirework();
     RegisterDialogTemplates();
     engine::World::RegisterScene(kPlaySceneName, BuildPlayScene);
+    engine::World::RegisterScene(kSkySceneName, [](engine::Scene& scene) {
+        GameStateManager::RegisterExplosionTracks();
+        BuildLauncher(scene);
+    });
 }
 
 }  // namespace game

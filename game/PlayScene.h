@@ -8,6 +8,8 @@ class Scene;
 namespace game {
 
 inline constexpr const char* kPlaySceneName = "GamePlay";
+// The night sky and the launcher alone, with its sounds: fireworks with no screens over them.
+inline constexpr const char* kSkySceneName = "Sky";
 
 // Registers the scene and the templates it uses; call once before loading it.
 void RegisterPlayScene();

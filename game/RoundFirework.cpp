@@ -10,18 +10,31 @@ namespace game {
 
 void BuildRoundFirework(engine::SceneObject& root) {
     auto& particles = root.AddComponent<engine::ParticleSystem>();
-    // Chosen by eye: with a camera 10 units high, speed 15..30 slowed by this drag opens a
-    // burst to a radius of 1.5..3 units, a quarter of the screen height or a little more; then
-    // the sparks droop along the tilt, shrink and fade.
-    particles.main.startSize = 0.32f;
-    particles.main.drag = 10.0f;
-    particles.main.gravityModifier = 0.7f;
+    // Chosen by eye on a camera 10 units high. The sparks leave as from a round shell, a little
+    // uneven in speed and size; drag that grows with speed brakes them hard at first and gently
+    // later, so speed 15..30 opens a burst to a radius of about 2..2.8 units that keeps growing
+    // slowly while the sparks droop along the tilt, each dragging a short streak, shrink,
+    // twinkle and go out. A brief flash at the centre opens the burst.
+    particles.main.startSize = 0.34f;
+    particles.main.drag = 2.0f;
+    particles.main.quadraticDrag = 0.8f;
+    particles.main.gravityModifier = 0.6f;
     particles.main.maxParticles = 170;
     particles.burstCount = 160;
-    particles.speedSpreadMin = 0.3f;
+    particles.sphereShell = true;
+    particles.speedSpreadMin = 0.85f;
+    particles.sizeSpreadMin = 0.6f;
     particles.fadeInFraction = 0.0f;
-    particles.fadeOutFraction = 0.5f;
-    particles.endSizeFactor = 0.5f;
+    particles.fadeOutFraction = 0.35f;
+    particles.endSizeFactor = 0.6f;
+    particles.twinkleFraction = 0.4f;
+    particles.twinkleRate = 18.0f;
+    particles.twinkleDepth = 0.85f;
+    particles.trailTime = 0.15f;
+    particles.trailMaxLength = 2.5f;
+    particles.flashDuration = 0.3f;
+    particles.flashSize = 2.0f;
+    particles.flashBrightness = 1.5f;
     root.AddComponent<engine::AudioSource>();
     root.AddComponent<FireworkController>();
 }

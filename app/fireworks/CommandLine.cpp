@@ -40,6 +40,8 @@ const char* CommandLine::Usage() {
            "  --dt SECONDS          frame time of a headless run (default 0.016667, at most 0.25)\n"
            "  --size WxH            screen size in pixels (default 1280x720)\n"
            "  --seed S              seed the random generator (repeatable runs)\n"
+           "  --spark-budget N      headless: thin new bursts to about N live sparks, as a window\n"
+           "                        on the software renderer does\n"
            "  --input FILE          scripted input events (see README)\n"
            "  --screenshot FILE.png draw the last frame off-screen and save it\n"
            "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
@@ -49,7 +51,8 @@ const char* CommandLine::Usage() {
            "                        ../share/fireworks beside the program, or the build tree's)\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
            "  --software            windowed: draw with the software renderer\n"
-           "  --scene NAME          play (the toy, default) or gallery (the widgets and effects)\n"
+           "  --scene NAME          play (the toy, default), sky (fireworks alone, no screens)\n"
+           "                        or gallery (the widgets and effects)\n"
            "  --dev                 a development run: P saves a screenshot in the data folder\n"
            "  --help                this text\n";
 }
@@ -115,6 +118,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             c.seed = s;
+        } else if (a == "--spark-budget") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t n = 0;
+            if (!ToUnsigned(v, n) || n == 0 || n > 10'000'000) {
+                error = "--spark-budget needs a whole number of sparks from 1 to 10000000, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            c.sparkBudget = n;
         } else if (a == "--input") {
             if (!path(c.inputPath)) return std::nullopt;
         } else if (a == "--screenshot") {
@@ -123,8 +134,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!path(c.audioOutPath)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
-            if (c.scene != "play" && c.scene != "gallery") {
-                error = "--scene needs play or gallery, not \"" + c.scene + "\"";
+            if (c.scene != "play" && c.scene != "sky" && c.scene != "gallery") {
+                error = "--scene needs play, sky or gallery, not \"" + c.scene + "\"";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

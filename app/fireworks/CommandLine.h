@@ -14,6 +14,7 @@ struct CommandLine {
     int width = 1280;
     int height = 720;
     std::optional<std::uint64_t> seed;
+    std::optional<std::uint64_t> sparkBudget;  // headless: live sparks the bursts are thinned to
     std::string inputPath;
     std::string screenshotPath;
     std::string audioOutPath;         // headless: the run's sound as a WAV file
@@ -22,7 +23,7 @@ struct CommandLine {
     std::string assetsDir;            // unset: $FIREWORKS_ASSETS, else found beside the program
     std::optional<bool> editor;       // unset: the desktop build's default (on)
     bool software = false;            // windowed: force the software renderer
-    std::string scene = "play";       // "play" or "gallery"
+    std::string scene = "play";       // "play", "sky" or "gallery"
     bool dev = false;                 // a development run (screenshots on P)
     bool help = false;
 

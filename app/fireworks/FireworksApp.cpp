@@ -110,6 +110,7 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
             return 1;
         }
     }
+    if (c.sparkBudget) engine::ParticleSystem::SetSparkBudget(static_cast<int>(*c.sparkBudget));
     headless::HeadlessRunner runner(world, script ? &*script : nullptr, c.dt, sound ? &*sound : nullptr);
     for (std::uint64_t frame = 0; frame < c.frames; ++frame) {
         if (!runner.StepFrame()) {
@@ -193,7 +194,10 @@ int RunFireworks(const CommandLine& c) {
     int status = 0;
     {
         engine::World world;
-        engine::Scene* scene = world.LoadScene(c.scene == "gallery" ? game::kGallerySceneName : game::kPlaySceneName);
+        const char* name = c.scene == "gallery" ? game::kGallerySceneName
+                           : c.scene == "sky"   ? game::kSkySceneName
+                                                : game::kPlaySceneName;
+        engine::Scene* scene = world.LoadScene(name);
         if (!scene) return 1;
         // A development run saves a screenshot on P, in whichever scene it shows.
         if (c.dev) scene->CreateObject("ScreenShotter").AddComponent<toolkit::ScreenShotter>();

@@ -254,8 +254,12 @@ void GlowCompositor::BlitRows(const Placed& spark, int rowBegin, int rowEnd) {
         const GlowSprite::Span core = sprite.CoreSpan(sy);
         // The core lies inside the halo's span, so the halo's span bounds the row's light.
         const int begin = std::max(sx0, std::min(lit.begin, core.begin == core.end ? lit.begin : core.begin));
-        const int end = std::min(sx1, std::max(lit.end, core.end));
+        int end = std::min(sx1, std::max(lit.end, core.end));
         if (begin >= end) continue;
+        // Dark texels past the lit ones add nothing: rounding the row up to whole groups of four
+        // (within the stored row and the target) saves the pixel-by-pixel tail.
+        const int whole = begin + (end - begin + 3) / 4 * 4;
+        if (whole <= sprite.stride() && whole <= width_ - x0) end = whole;
         std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y0 + sy) * pitch_ + 4 * (x0 + begin);
         AddRow(dst, sprite.HaloRow(sy) + begin, sprite.CoreRow(sy) + begin, end - begin, core.begin - begin,
                core.end - begin, w);

@@ -59,13 +59,13 @@ float GlowSprite::Core(float r) {
     return kCoreWeight * std::exp(-q * q);
 }
 
-GlowSprite::GlowSprite(int sizePixels) : size_(std::max(1, sizePixels)) {
-    const auto texels = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_);
-    halo_.resize(texels);
+GlowSprite::GlowSprite(int sizePixels) : size_(std::max(1, sizePixels)), stride_((size_ + 3) / 4 * 4) {
+    const auto texels = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(size_);
+    halo_.resize(texels);  // the padding stays dark
     core_.resize(texels);
     for (int y = 0; y < size_; ++y)
         for (int x = 0; x < size_; ++x) {
-            const auto i = static_cast<std::size_t>(y) * size_ + x;
+            const auto i = static_cast<std::size_t>(y) * stride_ + x;
             halo_[i] = Replicated(Sample(Halo, size_, x, y));
             core_[i] = Replicated(Sample(Core, size_, x, y));
         }

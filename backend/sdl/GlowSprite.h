@@ -5,7 +5,8 @@
 //
 // A GlowSprite holds the two falloffs pre-scaled to one pixel size, each texel stored with
 // its 8-bit intensity in all four bytes so that a 32-bit pixel can be weighted per channel
-// without unpacking. The atlas is the same pair as one texture for renderers that draw
+// without unpacking. Rows are padded with dark texels to a multiple of four (stride), so a
+// small sprite's row can be added four pixels at a time with nothing left over. The atlas is the same pair as one texture for renderers that draw
 // textured triangles.
 #include <cstdint>
 #include <vector>
@@ -19,8 +20,10 @@ public:
     explicit GlowSprite(int sizePixels);
 
     int size() const { return size_; }
-    const std::uint32_t* HaloRow(int y) const { return halo_.data() + static_cast<std::size_t>(y) * size_; }
-    const std::uint32_t* CoreRow(int y) const { return core_.data() + static_cast<std::size_t>(y) * size_; }
+    // Texels per stored row: size rounded up to a multiple of four; those past size are dark.
+    int stride() const { return stride_; }
+    const std::uint32_t* HaloRow(int y) const { return halo_.data() + static_cast<std::size_t>(y) * stride_; }
+    const std::uint32_t* CoreRow(int y) const { return core_.data() + static_cast<std::size_t>(y) * stride_; }
 
     // Where a row has any light: texels outside [begin, end) are zero.
     struct Span {
@@ -40,6 +43,7 @@ public:
 
 private:
     int size_;
+    int stride_;
     std::vector<std::uint32_t> halo_;
     std::vector<std::uint32_t> core_;
     std::vector<Span> haloSpans_;

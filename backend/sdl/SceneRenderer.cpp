@@ -30,6 +30,17 @@ constexpr float kCoreWhiten = 0.55f;
 constexpr int kAtlasRegion = 64;
 // Fainter than this adds nothing visible to an 8-bit channel.
 constexpr float kMinLight = 1.0f / 512.0f;
+// A streak is a row of glows behind the spark, thinner than the spark and each a little
+// smaller and fainter than the one before, spaced closely enough to run together (a share of
+// the spark's size apart).
+constexpr int kMaxTrailGlows = 7;
+constexpr float kTrailSpacing = 0.2f;
+constexpr float kTrailWidth = 0.7f;
+constexpr float kTrailTaper = 0.4f;
+constexpr float kTrailLight = 0.65f;
+// Around a flash the sky lights up faintly, far wider than the flash itself.
+constexpr float kSkyGlowScale = 4.0f;
+constexpr float kSkyGlowLight = 0.12f;
 
 float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 Uint8 Level(float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); }
@@ -39,33 +50,76 @@ struct Spark {
     GlowColor halo, core;
 };
 
-// Calls sink(Spark) for every visible spark of every active particle system.
+GlowColor Scaled(float r, float g, float b, float light) { return {r * light, g * light, b * light}; }
+GlowColor Whitened(float r, float g, float b, float whiten, float light) {
+    return Scaled(r + (1 - r) * whiten, g + (1 - g) * whiten, b + (1 - b) * whiten, light);
+}
+
+// Calls sink(Spark) for every glow of every active particle system: each burst's flash, each
+// visible spark and the streak behind it. Returns the number of sparks drawn.
 template <class Sink>
 int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, int width, int height, Sink&& sink) {
     int drawn = 0;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float maxSize = static_cast<float>(GlowCompositor::kMaxSizePixels);
+    // Off-screen (or not a number): nothing to draw.
+    auto onScreen = [w, h](float x, float y, float reach) {
+        return x + reach > 0 && x - reach < w && y + reach > 0 && y - reach < h;
+    };
     for (const engine::ParticleSystem* ps : world.ParticleSystems()) {
         if (!ps || ps->IsDestroyRequested() || !ps->sceneObject().activeInHierarchy()) continue;
+        if (const engine::ParticleSystem::Flash flash = ps->FlashNow(); flash.light > kMinLight) {
+            const engine::Vector3 p = flash.position;
+            const float x = m.ax * p.x + m.bx * p.y + m.cx * p.z + m.dx;
+            const float y = m.ay * p.x + m.by * p.y + m.cy * p.z + m.dy;
+            const float size = std::min(flash.size * m.pixelsPerUnit, maxSize);
+            const float r = Clamp01(flash.color.r), g = Clamp01(flash.color.g), b = Clamp01(flash.color.b);
+            const float sky = std::min(size * kSkyGlowScale, maxSize);
+            if (sky > 0.05f && onScreen(x, y, sky * 0.5f))
+                sink(Spark{x, y, sky, Scaled(r, g, b, flash.light * kSkyGlowLight), {}});
+            if (size > 0.05f && onScreen(x, y, size * 0.5f))
+                sink(Spark{x, y, size, Whitened(r, g, b, 0.5f, flash.light), Whitened(r, g, b, 1, flash.light)});
+        }
         const engine::ParticleSystem::View v = ps->GetView();
         for (int i = 0; i < v.count; ++i) {
             const float life = v.lifetime[i] > 0 ? 1.0f - v.remaining[i] / v.lifetime[i] : 1.0f;
-            const float alpha = Clamp01(v.a[i]) * ps->AlphaAt(life);
+            float alpha = Clamp01(v.a[i]) * ps->AlphaAt(life);
+            if (!(alpha > kMinLight)) continue;
+            alpha *= ps->TwinkleAt(life, v.lifetime[i] - v.remaining[i], v.seed[i]);
             if (!(alpha > kMinLight)) continue;
             // Bigger than the largest sprite is drawn at its size, on either path.
-            const float size = std::min(v.size[i] * ps->SizeAt(life) * m.pixelsPerUnit,
-                                        static_cast<float>(GlowCompositor::kMaxSizePixels));
+            const float size = std::min(v.size[i] * ps->SizeAt(life) * m.pixelsPerUnit, maxSize);
             if (!(size > 0.05f)) continue;
             const float x = m.ax * v.px[i] + m.bx * v.py[i] + m.cx * v.pz[i] + m.dx;
             const float y = m.ay * v.px[i] + m.by * v.py[i] + m.cy * v.pz[i] + m.dy;
-            const float half = size * 0.5f;
-            // Off-screen (or not a number): nothing to draw.
-            if (!(x + half > 0 && x - half < w && y + half > 0 && y - half < h)) continue;
+            // The streak runs back to its far end, as the camera sees it, within trailMaxLength.
+            float tx = 0, ty = 0;  // from the spark to the streak's far end, in pixels
+            if (ps->trailTime > 0) {
+                engine::Vector3 back{v.tx[i] - v.px[i], v.ty[i] - v.py[i], v.tz[i] - v.pz[i]};
+                const float length = back.magnitude();
+                if (length > ps->trailMaxLength) back = back * (std::max(0.0f, ps->trailMaxLength) / length);
+                tx = m.ax * back.x + m.bx * back.y + m.cx * back.z;
+                ty = m.ay * back.x + m.by * back.y + m.cy * back.z;
+            }
+            const float trailPixels = std::sqrt(tx * tx + ty * ty);
+            if (!onScreen(x, y, size * 0.5f + (trailPixels < w + h ? trailPixels : 0))) continue;
             const float r = Clamp01(v.r[i]), g = Clamp01(v.g[i]), b = Clamp01(v.b[i]);
-            Spark s{x, y, size, {r * alpha, g * alpha, b * alpha},
-                    {(r + (1 - r) * kCoreWhiten) * alpha, (g + (1 - g) * kCoreWhiten) * alpha,
-                     (b + (1 - b) * kCoreWhiten) * alpha}};
-            sink(s);
+            sink(Spark{x, y, size, Scaled(r, g, b, alpha), Whitened(r, g, b, kCoreWhiten, alpha)});
             ++drawn;
+            if (!(trailPixels > size * kTrailSpacing)) continue;
+            const int glows = static_cast<int>(
+                std::min(static_cast<float>(kMaxTrailGlows), std::ceil(trailPixels / (size * kTrailSpacing))));
+            for (int j = 1; j <= glows; ++j) {
+                const float f = static_cast<float>(j) / static_cast<float>(glows);
+                // Brightest next to the spark, dying away towards the far end.
+                const float near = 1 - static_cast<float>(j - 1) / static_cast<float>(glows);
+                const float light = alpha * kTrailLight * near * near;
+                if (!(light > kMinLight)) continue;
+                const float gx = x + tx * f, gy = y + ty * f;
+                const float gs = size * (kTrailWidth - kTrailTaper * f);
+                if (!onScreen(gx, gy, gs * 0.5f)) continue;
+                sink(Spark{gx, gy, gs, Scaled(r, g, b, light), {}});
+            }
         }
     }
     return drawn;

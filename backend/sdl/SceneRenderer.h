@@ -11,7 +11,10 @@
 //   into (GlowCompositor), many times faster than SDL's generic triangles.
 // Both give the same picture. Positions follow the camera: world units to target pixels,
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
-// life; its light is its colour times its alpha times its alpha over life.
+// life; its light is its colour times its alpha times its alpha over life and its twinkle.
+// Behind a spark with a streak, a row of smaller, fainter glows of its colour runs back to the
+// streak's far end; a burst's flash is a glow burning towards white at its centre, with a
+// faint, much wider one lighting the sky around it.
 //
 // Before the sparks, every engine::SpriteRenderer with a sprite on an active object: an upright
 // rectangle of its world size at its position, its texture region stretched over it and tinted
@@ -59,8 +62,9 @@ struct SceneRendererOptions {
 class SceneRenderer {
 public:
     // A live-spark budget that keeps a ten-finger storm inside a 60 Hz frame on the CPU path
-    // (measured with fireworks-bench storm on a desktop without GPU).
-    static constexpr int kSoftwareSparkBudget = 12000;
+    // (measured with fireworks-bench storm on a desktop without GPU; a spark with its streak
+    // costs about two and a half plain glows).
+    static constexpr int kSoftwareSparkBudget = 8000;
 
     // target: the surface behind a renderer made with SDL_CreateSoftwareRenderer. For a
     // window's software renderer leave it null: the window's surface is used.

@@ -101,6 +101,7 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
         "--headless --frames 1 --dt 0.2501", "--headless --frames 1 --dt 1", "--headless --frames 1 --dt 0",
         "--headless --frames 1 --dt -0.1", "--headless --frames 1 --dt inf", "--headless --frames 1 --dt nan",
         "--headless --frames 1 --scene", "--headless --frames 1 --scene menu",
+        "--headless --frames 1 --spark-budget 0", "--headless --frames 1 --spark-budget lots",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);
@@ -123,6 +124,43 @@ TEST_F(HeadlessRunTest, TheGallerySceneRunsItsShowAndTakesClicksOnItsButtons) {
     EXPECT_EQ(stats["warnings"], 0) << r.output;
     EXPECT_EQ(stats["errors"], 0) << r.output;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+// The sky alone: a tap bursts at once and is heard, with no splash, menu or dialog over it.
+TEST_F(HeadlessRunTest, TheSkySceneIsTheFireworksWithNoScreensOverThem) {
+    const fs::path script = dir / "tap.txt";
+    std::ofstream(script) << "0 touch 0 began 640 360\n1 touch 0 ended 640 360\n";
+    const fs::path sound = dir / "sky.wav";
+    const RunResult r = RunToy("--headless --frames 30 --scene sky --stats --input " + script.string() +
+                               " --audio-out " + sound.string() + Data());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto stats = LastLineJson(r.output);
+    EXPECT_EQ(stats["fireworks_launched"], 1) << r.output;
+    EXPECT_EQ(stats["state"], "") << r.output;
+    EXPECT_EQ(stats["dialogs_open"], 0) << r.output;
+    EXPECT_EQ(stats["warnings"], 0) << r.output;
+    EXPECT_GT(fs::file_size(sound), 44u);
+}
+
+// A storm thinned to a budget, as the software renderer's window thins it.
+TEST_F(HeadlessRunTest, ASparkBudgetThinsTheStorm) {
+    const fs::path script = dir / "storm.txt";
+    {
+        std::ofstream out(script);
+        for (int frame = 0; frame < 40; ++frame)
+            for (int f = 0; f < 10; ++f)
+                out << frame << " touch " << f << (frame == 0 ? " began " : " moved ") << 100 + 25 * frame << " "
+                    << 36 + 72 * f << "\n";
+    }
+    auto peak = [&](const std::string& budget) {
+        const RunResult r = RunToy("--headless --frames 40 --scene sky --seed 3 --stats --input " + script.string() +
+                                   budget + Data());
+        EXPECT_EQ(r.status, 0) << r.output;
+        return LastLineJson(r.output)["particles_alive"].get<int>();
+    };
+    const int free = peak(""), thinned = peak(" --spark-budget 3000");
+    EXPECT_GT(free, 4500);  // well over the budget without one
+    EXPECT_LT(thinned, free * 2 / 3);
 }
 
 TEST_F(HeadlessRunTest, InADevelopmentRunTheKeyPSavesAScreenshotInTheDataFolder) {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "backend/sdl/ImageDecoder.h"
 #include "backend/sdl/Screenshot.h"
@@ -150,6 +151,69 @@ TEST_P(SceneRendererTest, SparksFadeOutAtTheEndOfTheirLifeAndShrinkAsTheyAge) {
     EXPECT_LT(canvas.At(104, 100).sum() * 2, youngEdge.sum());
 }
 
+TEST_P(SceneRendererTest, AMovingSparkDrawsAStreakBehindItWithinItsLengthAndNothingAhead) {
+    for (const float trailTime : {0.0f, 0.25f}) {
+        SCOPED_TRACE(trailTime);
+        auto& ps = AddSparks({-4, 0}, {1, 0, 0, 1}, 1, 1.0f);
+        ps.trailTime = trailTime;
+        ps.trailMaxLength = 5;
+        world.world.Step(0.0f);
+        std::vector<engine::Particle> sparks;
+        ps.GetParticles(sparks);
+        sparks[0].velocity = {4, 0, 0};
+        ps.SetParticles(sparks);
+        world.Step(20, 0.05f);  // at the origin, pixel (100, 100), its streak a unit (20 px) long
+        Canvas canvas(GetParam());
+        canvas.Draw(world.world);
+        auto red = [&](int from, int to) {  // summed along the row through the spark
+            int sum = 0;
+            for (int x = from; x <= to; ++x) sum += canvas.At(x, 100).r;
+            return sum;
+        };
+        EXPECT_GT(canvas.At(100, 100).r, 200);
+        // The spark's own glow reaches 10 px; past that only a streak gives light.
+        EXPECT_EQ(red(112, 118), 0);                 // ahead
+        EXPECT_EQ(canvas.At(100, 114).sum(), 0);     // beside
+        EXPECT_EQ(red(70, 75), 0);                   // beyond the streak's far end
+        if (trailTime > 0) {
+            EXPECT_GT(red(82, 88), 60);
+            EXPECT_EQ(canvas.At(86, 100).g, 0);      // the streak is the spark's own colour
+            EXPECT_GT(red(86, 89), 4 * red(78, 81));  // fading towards the far end
+        } else {
+            EXPECT_EQ(red(76, 88), 0);
+        }
+        EXPECT_EQ(canvas.scene().sparksDrawn(), 1);  // a streak is not a spark
+        engine::Destroy(&ps.sceneObject());
+        world.world.Step(0.0f);
+    }
+}
+
+TEST_P(SceneRendererTest, ABurstFlashesAtItsCentreAndLightsTheSkyAroundThenTheFlashIsGone) {
+    auto& ps = AddSparks({1, -1}, {0, 1, 0, 0});  // a spark too faint to see: only the flash shows
+    ps.flashDuration = 0.5f;
+    ps.flashSize = 1;
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // World (1, -1) is pixel (120, 120). The flash burns towards white in the burst's colour.
+    const Rgb centre = canvas.At(120, 120);
+    EXPECT_GT(centre.g, 200);
+    EXPECT_GT(centre.r, 60);
+    EXPECT_GE(centre.g, centre.r);
+    const Rgb sky = canvas.At(135, 120);  // past the flash itself, in its faint glow
+    EXPECT_GT(sky.g, 3);
+    EXPECT_LT(sky.g, 60);
+    EXPECT_EQ(canvas.At(170, 120).sum(), 0);
+    EXPECT_EQ(canvas.scene().sparksDrawn(), 0);
+    world.world.Step(0.25f);
+    canvas.Draw(world.world);
+    EXPECT_LT(canvas.At(120, 120).g, centre.g);
+    world.world.Step(0.25f);  // its whole duration
+    canvas.Draw(world.world);
+    EXPECT_EQ(canvas.At(120, 120).sum(), 0);
+    EXPECT_EQ(canvas.At(135, 120).sum(), 0);
+}
+
 TEST_P(SceneRendererTest, OddSparksAreSkippedOrClippedWithoutHarm) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     AddSparks({nan, 0}, {1, 1, 1, 1});
@@ -168,9 +232,29 @@ TEST_P(SceneRendererTest, OddSparksAreSkippedOrClippedWithoutHarm) {
     tiny.Draw(world.world);
 }
 
-TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
-    for (int i = 0; i < 20; ++i) AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * static_cast<float>(i));
+TEST_P(SceneRendererTest, SparksCutByTheRightEdgeLightNothingOnTheLeftOfTheRowsBelow) {
+    // Rows of a sprite are added four pixels at a time; past the right edge lies the next row.
+    for (int i = 0; i < 24; ++i) {
+        const float x = 4.7f + 0.025f * static_cast<float>(i);
+        AddSparks({x, static_cast<float>(i % 8) * 0.5f - 2}, {1, 1, 1, 1}, 1, 0.4f + 0.03f * static_cast<float>(i % 9));
+    }
     world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    EXPECT_GT(canvas.At(199, 100).sum(), 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.At(x, y).sum(), 0) << x << ", " << y;
+}
+
+TEST_P(SceneRendererTest, DrawingAllocatesNothingOnceWarm) {
+    for (int i = 0; i < 20; ++i) {
+        auto& ps = AddSparks({static_cast<float>(i % 9) - 4, 0}, {1, 0.5f, 0, 1}, 150, 0.2f + 0.05f * static_cast<float>(i));
+        // Moving, with streaks and a flash that is still burning.
+        ps.main.startSpeed = 1;
+        ps.trailTime = 0.2f;
+        ps.flashDuration = 10;
+    }
+    world.Step(5, 0.02f);
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
     canvas.Draw(world.world);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -90,7 +92,9 @@ TEST_F(ParticleTest, TheDeadAreRemovedAndEverySurvivorKeepsAllItsData) {
                           {f / 8, 1 - f / 8, 0.5f, 1 - f / 16},
                           dies[i] ? 0.0625f : 1 + f,
                           2 + f,
-                          0.25f + f / 4});
+                          0.25f + f / 4,
+                          f / 16,
+                          {-f, -2 * f, -3 * f}});
     }
     ps.SetParticles(sparks);
     ASSERT_EQ(ps.particleCount(), 8);
@@ -116,6 +120,8 @@ TEST_F(ParticleTest, TheDeadAreRemovedAndEverySurvivorKeepsAllItsData) {
         EXPECT_EQ(got.remainingLifetime, want.remainingLifetime) << i;
         EXPECT_EQ(got.startLifetime, want.startLifetime) << i;
         EXPECT_EQ(got.startSize, want.startSize) << i;
+        EXPECT_EQ(got.seed, want.seed) << i;
+        EXPECT_EQ(got.trailEnd, want.trailEnd) << i;  // no streaks here: it stays put
     }
     const auto view = ps.GetView();  // what the renderer reads
     ASSERT_EQ(view.count, 4);
@@ -204,6 +210,165 @@ TEST(CameraTest, AWorldsMainCameraIsItsOwnWhileAnotherWorldIsCurrent) {
     EXPECT_EQ(engine::Camera::main(), &innerCamera);
     EXPECT_EQ(engine::Camera::MainOf(outer.world), &outerCamera);
     EXPECT_EQ(engine::Camera::MainOf(inner), &innerCamera);
+}
+
+TEST_F(ParticleTest, SparksDifferInSizeAndSpeedWithinTheirBoundsAndAShellCrowdsAtItsRim) {
+    struct Case {
+        bool sphereShell;
+        float sizeSpreadMin, speedSpreadMin;
+    };
+    for (const Case c : {Case{false, 1, 1}, Case{false, 0.6f, 0.85f}, Case{true, 0.6f, 0.85f}}) {
+        SCOPED_TRACE(testing::Message() << "shell " << c.sphereShell << " size " << c.sizeSpreadMin);
+        auto& ps = Make(400);
+        ps.main.startSize = 2;
+        ps.main.startSpeed = 10;
+        ps.sphereShell = c.sphereShell;
+        ps.sizeSpreadMin = c.sizeSpreadMin;
+        ps.speedSpreadMin = c.speedSpreadMin;
+        world.world.Step(0.0f);
+        std::vector<engine::Particle> sparks;
+        ASSERT_EQ(ps.GetParticles(sparks), 400);
+        float smallest = 1e9f, largest = 0;
+        int fast = 0, slow = 0;
+        for (const auto& p : sparks) {
+            ASSERT_GE(p.startSize, 2 * c.sizeSpreadMin - 1e-5f);
+            ASSERT_LE(p.startSize, 2 + 1e-5f);
+            smallest = std::min(smallest, p.startSize);
+            largest = std::max(largest, p.startSize);
+            const float speed = p.velocity.magnitude();
+            EXPECT_EQ(p.velocity.z, 0);  // the burst stays in the plane
+            ASSERT_LE(speed, 10 + 1e-4f);
+            if (!c.sphereShell) {
+                ASSERT_GE(speed, 10 * c.speedSpreadMin - 1e-4f);
+            }
+            fast += speed > 7 ? 1 : 0;
+            slow += speed < 5 ? 1 : 0;
+            EXPECT_GE(p.seed, 0);
+            EXPECT_LT(p.seed, 1);
+        }
+        if (c.sizeSpreadMin < 1) EXPECT_GT(largest - smallest, 0.5f);  // not all alike
+        else EXPECT_EQ(largest, smallest);
+        if (c.sphereShell) {
+            // Most at the rim (about two in three), yet some across the middle: not a ring.
+            EXPECT_GT(fast, 220);
+            EXPECT_GT(slow, 20);
+        }
+        engine::Destroy(&ps.sceneObject());
+        world.world.Step(0.0f);
+    }
+}
+
+TEST_F(ParticleTest, SparksTwinkleOnlyInTheLastPartOfTheirLifeEachAtItsOwnMoments) {
+    auto& ps = Make(1);
+    ps.twinkleFraction = 0.25f;
+    ps.twinkleRate = 20;
+    ps.twinkleDepth = 0.8f;
+    float dimmest = 1;
+    int differFromNeighbour = 0;
+    for (int k = 0; k < 200; ++k) {
+        const float age = static_cast<float>(k) * 0.01f, seed = static_cast<float>(k % 17) / 17.0f;
+        EXPECT_EQ(ps.TwinkleAt(0.0f, age, seed), 1.0f);
+        EXPECT_EQ(ps.TwinkleAt(0.7499f, age, seed), 1.0f);
+        for (const float life : {0.75f, 0.9f, 1.0f}) {
+            const float level = ps.TwinkleAt(life, age, seed);
+            ASSERT_GE(level, 0.2f - 1e-6f);
+            ASSERT_LE(level, 1.0f);
+            dimmest = std::min(dimmest, level);
+        }
+        differFromNeighbour += ps.TwinkleAt(0.9f, age, seed) != ps.TwinkleAt(0.9f, age, seed + 0.5f / 17) ? 1 : 0;
+    }
+    EXPECT_LT(dimmest, 0.4f);  // it really dips
+    // Seeds written back from outside and very old sparks stay within bounds too.
+    for (const float seed : {std::numeric_limits<float>::quiet_NaN(), -3.0f, 7.0f, 1e30f}) {
+        const float level = ps.TwinkleAt(0.9f, 1e12f, seed);
+        EXPECT_GE(level, 0.2f - 1e-6f);
+        EXPECT_LE(level, 1.0f);
+    }
+    EXPECT_GT(differFromNeighbour, 150);
+    ps.twinkleFraction = 0;
+    EXPECT_EQ(ps.TwinkleAt(0.99f, 1.0f, 0.3f), 1.0f);
+}
+
+TEST_F(ParticleTest, AStreakReachesBackToTheBirthPlaceThenSettlesAtSpeedTimesTrailTime) {
+    engine::Physics::setGravity({0, 0, 0});
+    struct Case {
+        float speed;
+    };
+    for (const Case c : {Case{4}, Case{8}, Case{16}}) {
+        SCOPED_TRACE(c.speed);
+        auto& ps = Make(1, {1, 2, 0});
+        ps.main.startSpeed = c.speed;
+        ps.main.startLifetime = 100;
+        ps.trailTime = 0.1f;
+        world.world.Step(0.0f);
+        std::vector<engine::Particle> sparks;
+        ps.GetParticles(sparks);
+        EXPECT_EQ(sparks[0].trailEnd, engine::Vector3(1, 2, 0));  // born here
+        world.Step(2, 0.0125f);
+        ps.GetParticles(sparks);
+        // Young: the far end has barely left the birth place, the spark has.
+        EXPECT_LT((sparks[0].trailEnd - engine::Vector3(1, 2, 0)).magnitude(), 0.5f * (sparks[0].position - sparks[0].trailEnd).magnitude());
+        world.Step(200, 0.0125f);
+        ps.GetParticles(sparks);
+        const engine::Vector3 streak = sparks[0].position - sparks[0].trailEnd;
+        EXPECT_NEAR(streak.magnitude(), c.speed * 0.1f, 1e-3f * c.speed);
+        // Along the way it came: behind the spark, opposite its velocity.
+        EXPECT_GT(engine::Vector3::Dot(streak, sparks[0].velocity), 0.999f * streak.magnitude() * c.speed);
+        // A spark that stops pulls its streak in.
+        for (auto& p : sparks) p.velocity = {};
+        ps.SetParticles(sparks);
+        world.Step(100, 0.0125f);
+        ps.GetParticles(sparks);
+        EXPECT_LT((sparks[0].position - sparks[0].trailEnd).magnitude(), 1e-4f);
+        engine::Destroy(&ps.sceneObject());
+        world.world.Step(0.0f);
+    }
+}
+
+TEST_F(ParticleTest, QuadraticDragSlowsAFastSparkFarMoreAndNeverTurnsItBack) {
+    engine::Physics::setGravity({0, 0, 0});
+    struct Case {
+        float speed, quadratic, dt;
+    };
+    for (const Case c : {Case{30, 0.8f, 1.0f / 60}, Case{3, 0.8f, 1.0f / 60}, Case{30, 0.8f, 0.25f}, Case{30, 0, 0.1f}}) {
+        SCOPED_TRACE(testing::Message() << c.speed << " " << c.quadratic << " " << c.dt);
+        auto& ps = Make(1);
+        ps.main.startSpeed = c.speed;
+        ps.main.drag = 1;
+        ps.main.quadraticDrag = c.quadratic;
+        world.world.Step(0.0f);
+        world.world.Step(c.dt);
+        std::vector<engine::Particle> sparks;
+        ps.GetParticles(sparks);
+        const float want = c.speed * (1 - c.dt) / (1 + c.quadratic * c.speed * c.dt);
+        EXPECT_NEAR(sparks[0].velocity.magnitude(), want, 1e-4f * c.speed);
+        engine::Destroy(&ps.sceneObject());
+        world.world.Step(0.0f);
+    }
+}
+
+TEST_F(ParticleTest, TheBurstFlashesAtItsCentreInItsStartColourAndTheFlashEndsOnTime) {
+    auto& ps = Make(10, {3, -1, 0});
+    ps.main.startColor = {0, 1, 0, 1};
+    ps.flashDuration = 0.25f;
+    ps.flashSize = 2;
+    ps.flashBrightness = 2;
+    EXPECT_EQ(ps.FlashNow().light, 0);  // no burst yet
+    world.world.Step(0.125f);           // the burst, and half the flash
+    engine::ParticleSystem::Flash flash = ps.FlashNow();
+    EXPECT_FLOAT_EQ(flash.light, 2 * 0.5f * 0.5f);
+    EXPECT_EQ(flash.position, engine::Vector3(3, -1, 0));
+    EXPECT_EQ(flash.color, engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(flash.size, 2);
+    // The sparks changing colour (as a firework's do) leave the flash in the burst's colour.
+    ps.main.startColor = {1, 0, 0, 1};
+    EXPECT_EQ(ps.FlashNow().color, engine::Color(0, 1, 0, 1));
+    world.world.Step(0.0625f);
+    EXPECT_GT(ps.FlashNow().light, 0);
+    world.world.Step(0.0625f);  // exactly its duration
+    EXPECT_EQ(ps.FlashNow().light, 0);
+    world.world.Step(0.125f);
+    EXPECT_EQ(ps.FlashNow().light, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "game/RoundFirework.h"
 #include "tests/support/TestWorld.h"
@@ -117,6 +118,42 @@ TEST_F(FireworkTest, SparksShiftColourEveryFifthOfASecondAndTheFireworkEndsWithI
     // Destroyed at the end of its lifetime (within a frame), after one colour step per 0.2 s.
     EXPECT_NEAR(elapsed + dt, lifetime, 2 * dt);
     EXPECT_EQ(steps, static_cast<int>(std::ceil(lifetime / 0.2f - 1e-4f)));
+}
+
+TEST_F(FireworkTest, TheBurstIsUnevenFlashesInItsStartColourDroopsAndKeepsItsStreaksThroughColourSteps) {
+    engine::Physics::setGravity({0, -9.8f, 0});
+    engine::SceneObject* object = Launch({1, 2, 0});
+    world.Step(2, 0.01f);  // started, then burst
+    auto* firework = object->GetComponent<game::FireworkController>();
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    std::vector<engine::Particle> sparks;
+    ASSERT_GT(particles->GetParticles(sparks), 100);
+    float smallest = 1e9f, largest = 0, slowest = 1e9f, fastest = 0;
+    for (const auto& p : sparks) {
+        EXPECT_EQ(p.startColor, firework->startColor());  // exactly the palette's colour
+        smallest = std::min(smallest, p.startSize);
+        largest = std::max(largest, p.startSize);
+        slowest = std::min(slowest, p.velocity.magnitude());
+        fastest = std::max(fastest, p.velocity.magnitude());
+    }
+    EXPECT_GT(largest, 1.3f * smallest);
+    EXPECT_GT(fastest, 1.3f * slowest);
+    const engine::ParticleSystem::Flash flash = particles->FlashNow();
+    EXPECT_GT(flash.light, 0);
+    EXPECT_EQ(flash.color, firework->startColor());
+    EXPECT_EQ(flash.position, engine::Vector3(1, 2, 0));
+
+    world.Step(40, 0.01f);  // past the first colour steps, which write every spark back
+    EXPECT_EQ(particles->FlashNow().light, 0);
+    ASSERT_GT(particles->GetParticles(sparks), 100);
+    float fall = 0;
+    for (const auto& p : sparks) {
+        fall += p.velocity.y;
+        // Each streak still trails its own spark, not the place the colour step found it.
+        EXPECT_GT((p.position - p.trailEnd).magnitude(), 0.01f);
+        EXPECT_LT((p.position - p.trailEnd).magnitude(), 1.5f);
+    }
+    EXPECT_LT(fall / static_cast<float>(sparks.size()), -0.3f);  // drooping
 }
 
 }  // namespace

@@ -66,9 +66,13 @@ TEST_F(LauncherTest, AFireworkLaunchedMidFrameBurstsWithItsOwnColourAndSpeed) {
     EXPECT_FLOAT_EQ(particles[0].startLifetime, firework->maxLifetime());
     float fastest = 0;
     for (const auto& p : particles) fastest = std::max(fastest, p.velocity.magnitude());
-    // One step of drag later the fastest spark is still near the firework's own start speed.
-    EXPECT_LE(fastest, sparks->main.startSpeed);
-    EXPECT_GT(fastest, sparks->main.startSpeed * (1 - sparks->main.drag / 60) * 0.98f);
+    // One step of drag later the fastest spark is still near the firework's own start speed:
+    // at most that speed after one step of the template's drag (the part that grows with speed
+    // taken at the start speed), and not much less.
+    const float speed = sparks->main.startSpeed;
+    const float oneStep = (1 - sparks->main.drag / 60) / (1 + sparks->main.quadraticDrag * speed / 60);
+    EXPECT_LE(fastest, speed * oneStep * 1.0001f);
+    EXPECT_GT(fastest, speed * oneStep * 0.95f);
 }
 
 TEST_F(LauncherTest, AFingerLaunchesAgainOnlyAfterMoreThanItsDelay) {
