@@ -67,6 +67,8 @@ int CountDialogs(const engine::World& world) {
     return count;
 }
 
+}  // namespace
+
 void PrintStats(const engine::World& world, std::uint64_t frames) {
     std::string state;
     if (const engine::SceneObject* manager = FindInWorld(world, game::ScenePaths::kGamePlayScene))
@@ -89,6 +91,8 @@ void PrintStats(const engine::World& world, std::uint64_t frames) {
     };
     std::cout << stats.dump() << std::endl;
 }
+
+namespace {
 
 int RunHeadless(const CommandLine& c, engine::World& world) {
     std::optional<headless::InputScript> script;

@@ -23,6 +23,14 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <memory>
+
+#include "backend/sdl/web/Page.h"
+#endif
+
 namespace sdlbackend {
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -200,47 +208,65 @@ public:
     }
 
     void Run() {
-        Clock::time_point last = Clock::now();
-        for (std::uint64_t frame = 0; options_.maxFrames == 0 || frame < options_.maxFrames; ++frame) {
-            const Clock::time_point start = Clock::now();
-            if (options_.onFrame) options_.onFrame(frame);
-            PumpEvents();
-            if (backgrounded_) {
-                WaitInBackground();
-                last = Clock::now();
-            }
-            if (engine::Application::IsQuitRequested()) break;
-            RefreshSizes();
-            const float dt = std::clamp(static_cast<float>(Milliseconds(start - last) / 1000.0), 0.0f,
-                                        engine::Time::kMaxFrameSeconds);
-            last = start;
-            world_.Step(dt);
-            audio_.RenderSilently(dt);
-            const bool drawn = DrawFrame();
-            ++framesRun_;
-            SaveRequestedScreenshots(world_);
-            const Clock::time_point end = Clock::now();
-            if (drawn) {
-                // A rest is no slow frame.
-                const double periodMs = frame > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
-                engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
-                    Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::LiveSparkCount()));
-            }
-            previousStart_ = start;
-            afterRest_ = false;
-            if (engine::Application::IsQuitRequested()) break;
-            const bool lastFrame = options_.maxFrames != 0 && frame + 1 >= options_.maxFrames;
-            if (options_.restWhenStill && !lastFrame && world_.IsAtRest()) {
-                // The rest went on the world's clocks: the next frame's time is what is left of
-                // the time since the last frame began, not the whole rest.
-                const Clock::duration rested = RestUntilDue();
-                last += rested;
-                afterRest_ = rested > Clock::duration::zero();
-                // Something already due is paced as any frame.
-                if (afterRest_) continue;
-            }
-            Pace(end - start);
+        Clock::duration spent{};
+        while (RunFrame(spent)) {
+            // Something already due after a rest is paced as any frame.
+            if (RestIfStill()) continue;
+            Pace(spent);
         }
+        Finish();
+    }
+
+    // One frame: events, a step, a drawing. False when the run is over (maxFrames reached, or
+    // quit asked); `spent` is how long the frame took, for pacing.
+    bool RunFrame(Clock::duration& spent) {
+        if (options_.maxFrames != 0 && frame_ >= options_.maxFrames) return false;
+        const Clock::time_point start = Clock::now();
+        if (frame_ == 0) last_ = start;
+        if (options_.onFrame) options_.onFrame(frame_);
+        PumpEvents();
+        if (backgrounded_) {
+            WaitInBackground();
+            last_ = Clock::now();
+        }
+        if (engine::Application::IsQuitRequested()) return false;
+        RefreshSizes();
+        const float dt = std::clamp(static_cast<float>(Milliseconds(start - last_) / 1000.0), 0.0f,
+                                    engine::Time::kMaxFrameSeconds);
+        last_ = start;
+        world_.Step(dt);
+        audio_.RenderSilently(dt);
+        const bool drawn = DrawFrame();
+        ++framesRun_;
+        SaveRequestedScreenshots(world_);
+        const Clock::time_point end = Clock::now();
+        if (drawn) {
+            // A rest is no slow frame.
+            const double periodMs = frame_ > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
+            engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
+                Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::LiveSparkCount()));
+        }
+        previousStart_ = start;
+        afterRest_ = false;
+        ++frame_;
+        spent = end - start;
+        return !engine::Application::IsQuitRequested();
+    }
+
+    // Waits while the world is still, for input or until something is due; whether it rested.
+    // The desktop's loop only: the page's frames come from the browser and must never block.
+    bool RestIfStill() {
+        const bool lastFrame = options_.maxFrames != 0 && frame_ >= options_.maxFrames;
+        if (!options_.restWhenStill || lastFrame || !world_.IsAtRest()) return false;
+        // The rest went on the world's clocks: the next frame's time is what is left of the
+        // time since the last frame began, not the whole rest.
+        const Clock::duration rested = RestUntilDue();
+        last_ += rested;
+        afterRest_ = rested > Clock::duration::zero();
+        return afterRest_;
+    }
+
+    void Finish() {
         world_.NotifyQuit();
         if (rests_ > 0)
             engine::Log::Info("rest: " + std::to_string(framesRun_) + " frames, " + std::to_string(rests_) +
@@ -381,13 +407,62 @@ private:
     std::uint64_t framesRun_ = 0;
     std::uint64_t rests_ = 0;
     double restedSeconds_ = 0;
+    std::uint64_t frame_ = 0;
+    Clock::time_point last_;
     Clock::duration framePeriod_ = std::chrono::microseconds(16667);
     Clock::time_point previousStart_;
     Clock::time_point workEnd_;
 };
+
+#if defined(__EMSCRIPTEN__)
+// In a web page the browser owns the loop and calls one frame at a time; what the run needs
+// lives as long as the page.
+struct PageRun {
+    PageRun(engine::World& w, const WindowOptions& o) : options(o), audio(w.Audio()) {}
+    WindowOptions options;
+    SdlSession sdl;
+    AudioDevice audio;
+    std::unique_ptr<FrameLoop> loop;
+};
+
+void PageFrame(void* arg) {
+    auto& run = *static_cast<PageRun*>(arg);
+    Clock::duration spent{};
+    const bool more = run.loop->RunFrame(spent);
+    web::SyncStorageIfChanged();
+    if (!more) {
+        emscripten_cancel_main_loop();
+        run.loop->Finish();
+        web::FlushStorage();
+    }
+}
+
+int RunInPage(engine::World& world, const WindowOptions& options) {
+    auto* run = new PageRun(world, options);
+    if (!run->options.forceSoftware) {
+        const std::string cpu = web::CpuWebGl();
+        if (!cpu.empty()) {
+            engine::Log::Info("the browser's WebGL draws on the CPU (" + cpu + "); using the software renderer");
+            run->options.forceSoftware = true;
+        }
+    }
+    if (!run->sdl.Open(run->options)) {
+        delete run;
+        return 1;
+    }
+    web::Start();
+    web::OnFirstGesture([run] { run->audio.Open(); });
+    run->loop = std::make_unique<FrameLoop>(world, run->options, run->sdl, run->audio);
+    emscripten_set_main_loop_arg(PageFrame, run, 0, 0);
+    web::HandOverToBrowser();
+}
+#endif
 }  // namespace
 
 int RunWindowed(engine::World& world, const WindowOptions& options) {
+#if defined(__EMSCRIPTEN__)
+    return RunInPage(world, options);
+#endif
     SdlSession sdl;
     if (!sdl.Open(options)) return 1;
     // Closed before SDL quits, and before the world (and its mixer) can go.

@@ -27,6 +27,9 @@
 //
 // Errors: no display, window or renderer logs one line ("cannot open a display: ...") and
 // returns a non-zero status; nothing is left initialised.
+//
+// In a web page (emscripten) the browser's loop calls the frames, and RunWindowed does not
+// return: the frames go on with everything its callers hold (backend/sdl/web/Page.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,7 +58,7 @@ struct WindowOptions {
 };
 
 // Runs until the window closes, the engine asks to quit, or maxFrames. Returns 0 on a normal
-// end, 1 when SDL could not give a display, window or renderer.
+// end, 1 when SDL could not give a display, window or renderer (in a web page only the latter).
 int RunWindowed(engine::World& world, const WindowOptions& options);
 
 }  // namespace sdlbackend

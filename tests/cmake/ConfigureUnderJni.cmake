@@ -1,7 +1,8 @@
 # Configures a copy of the project that lies inside a folder named jni (where an Android build
 # keeps its native code), configure only.
 #   CASE=all-sources  the configure succeeds and compiles every .cpp of the copy, except those in
-#                     the project's own jni folders (built only where a JDK is found).
+#                     the project's own jni folders (built only where a JDK is found) and web
+#                     folders (built only for the browser).
 #   CASE=empty-layer  the game layer has no sources: the configure stops and names the layer.
 # Run with cmake -P and -DSOURCE (the project), -DWORK (a scratch folder), -DCASE, -DGENERATOR,
 # -DMAKE_PROGRAM, -DCXX.
@@ -53,7 +54,7 @@ foreach(i RANGE ${last})
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE ${copy} ${copy}/*.cpp)
-list(FILTER sources EXCLUDE REGEX "(^|/)jni/")
+list(FILTER sources EXCLUDE REGEX "(^|/)(jni|web)/")
 set(missing)
 foreach(source ${sources})
   if(NOT ${copy}/${source} IN_LIST compiled)

@@ -1,0 +1,98 @@
+// Runs inside the toy's module, before main (emcc --pre-js).
+
+// Settings: SDL keeps per-user files under /libsdl; there it is the browser's IndexedDB, loaded
+// before main so the preference store finds last time's file.
+Module.preRun = [].concat(Module.preRun || [], function () {
+  FS.mkdir('/libsdl');
+  FS.mount(IDBFS, {}, '/libsdl');
+  addRunDependency('fireworks-storage');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('settings: the browser storage could not be read (' + error + '); starting on defaults');
+    removeRunDependency('fireworks-storage');
+  });
+});
+
+// Copies the in-memory folder to IndexedDB; a copy asked for while one runs follows it.
+Module.fireworksStorage = { running: false, again: false, synced: 0, failed: 0 };
+Module.fireworksSyncStorage = function () {
+  var state = Module.fireworksStorage;
+  if (state.running) { state.again = true; return; }
+  state.running = true;
+  FS.syncfs(false, function (error) {
+    state.running = false;
+    if (error) { state.failed++; console.warn('settings: the browser storage could not be written (' + error + ')'); }
+    else state.synced++;
+    if (state.again) { state.again = false; Module.fireworksSyncStorage(); }
+  });
+};
+
+// A phone or tablet: a touch screen and no fine pointer. There the toy takes touches and tilt;
+// elsewhere the mouse stands in for a finger (touches still count) and the arrow keys for tilt.
+Module.fireworksHasTouchScreen = function () {
+  return (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window;
+};
+Module.fireworksHasMouse = function () {
+  return !!(window.matchMedia && window.matchMedia('(any-pointer: fine)').matches);
+};
+// The renderer of the browser's WebGL where it rasterises on the CPU (SwiftShader, llvmpipe),
+// else ''. Asked of a canvas of its own: the toy's canvas, once it has a WebGL context, can
+// never have the 2D one that SDL's software renderer draws into. ?webgl keeps WebGL anyway.
+Module.fireworksCpuWebGl = function () {
+  if (new URLSearchParams(location.search).has('webgl')) return '';
+  var gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) return '';
+  var info = gl.getExtension('WEBGL_debug_renderer_info');
+  var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+  var lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? name : '';
+};
+
+// The page's address may ask for the toy's options: ?software, ?editor, ?no-editor. The assets
+// are packed as /assets (cmake/Web.cmake).
+if (!Module.arguments) {
+  var asked = new URLSearchParams(location.search);
+  Module.arguments = ['--assets', '/assets'];
+  if (asked.has('software')) Module.arguments.push('--software');
+  if (asked.has('editor')) Module.arguments.push('--editor');
+  else if (asked.has('no-editor') || (Module.fireworksHasTouchScreen() && !Module.fireworksHasMouse()))
+    Module.arguments.push('--no-editor');
+}
+
+// Browsers let sound start only from the user's gesture: touchend, mousedown and keydown are
+// the events that count as one, and the sound opens inside the first of them.
+(function () {
+  var types = ['touchend', 'mousedown', 'keydown'];
+  function start() {
+    if (!Module.calledRun || !Module._fireworks_start_sound()) return;
+    types.forEach(function (type) { window.removeEventListener(type, start, true); });
+  }
+  types.forEach(function (type) { window.addEventListener(type, start, true); });
+})();
+
+// Settings are flushed when the page is hidden or left, as a desktop run flushes them on quit.
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden' && Module.calledRun) Module._fireworks_page_hidden();
+});
+window.addEventListener('pagehide', function () { if (Module.calledRun) Module._fireworks_page_hidden(); });
+
+// The start-up chain leaves for the browser's loop by a trap (sdlbackend::web::HandOverToBrowser):
+// that one is no failure. Anything else is.
+Module.quit = function (status, toThrow) {
+  if (Module.fireworksHandedOver && toThrow instanceof WebAssembly.RuntimeError) {
+    Module.fireworksHandedOver = false;
+    return;
+  }
+  throw toThrow;
+};
+
+// The engine's log comes on standard error: its errors go to the console as errors, its
+// warnings as warnings, the rest as plain lines.
+Module.printErr = function (text) {
+  if (text.indexOf('error: ') === 0) console.error(text);
+  else if (text.indexOf('warning: ') === 0) console.warn(text);
+  else console.log(text);
+};
+
+// `Module.fireworksStats()` prints the run's figures as one JSON line on the console.
+Module.fireworksStats = function () { Module._fireworks_print_stats(); };
