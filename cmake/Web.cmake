@@ -24,7 +24,7 @@ target_link_options(fireworks-soundgen PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node 
 # beside), and backend/sdl/web/index.html as the page.
 target_link_options(fireworks PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_start_sound,_fireworks_get_int,_fireworks_tilt,_fireworks_set_int,_fireworks_print_stats,_fireworks_element_rect
+  -sEXPORTED_FUNCTIONS=_main,_fireworks_page_hidden,_fireworks_start_sound,_fireworks_get_int,_fireworks_tilt,_fireworks_device_motion,_fireworks_set_int,_fireworks_print_stats,_fireworks_element_rect
   -sEXPORTED_RUNTIME_METHODS=ccall
   # The JavaScript helpers that SDL's sound and Page.cpp call: a list in a file, since their
   # names start with $.

@@ -41,19 +41,6 @@ void CopyToBrowserStorage() {
     EM_ASM({ Module.fireworksSyncStorage(); });
 }
 
-// The browser's acceleration including gravity is m/s^2 with +g away from the earth at rest
-// (a device lying face up reads +9.81 on z), as SDL's accelerometer; the engine wants g, with
-// a device lying face up reading (0, 0, -1).
-EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void*) {
-    if (!(motion->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
-        return EM_FALSE;
-    const double k = -1.0 / SDL_STANDARD_GRAVITY;
-    engine::Input::Enqueue(engine::InputEvent::TiltTo(static_cast<float>(motion->accelerationIncludingGravityX * k),
-                                                      static_cast<float>(motion->accelerationIncludingGravityY * k),
-                                                      static_cast<float>(motion->accelerationIncludingGravityZ * k)));
-    return EM_FALSE;
-}
-
 }  // namespace
 
 std::string CpuWebGl() {
@@ -68,7 +55,6 @@ std::string CpuWebGl() {
 void Start() {
     engine::Input::SetTouchSupported(EM_ASM_INT({ return Module.fireworksHasTouchScreen() ? 1 : 0; }) != 0);
     engine::Input::SetMousePresent(EM_ASM_INT({ return Module.fireworksHasMouse() ? 1 : 0; }) != 0);
-    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, OnDeviceMotion);
     g_synced = StampOf(engine::PreferenceStore::FilePath());
 }
 
@@ -108,6 +94,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int fireworks_start_sound() {
 
 // Called by page.js when the page is hidden or left: the browser may not come back to it.
 extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_page_hidden() { sdlbackend::web::FlushStorage(); }
+
+// From page.js's devicemotion listener (a listener of the page's own, which nothing set up later
+// replaces): the browser's acceleration including gravity in m/s^2 with +g away from the earth
+// at rest (a device lying face up reads +9.81 on z), as SDL's accelerometer; the engine wants g,
+// with a device lying face up reading (0, 0, -1).
+extern "C" EMSCRIPTEN_KEEPALIVE void fireworks_device_motion(double x, double y, double z) {
+    const double k = -1.0 / SDL_STANDARD_GRAVITY;
+    engine::Input::Enqueue(engine::InputEvent::TiltTo(static_cast<float>(x * k), static_cast<float>(y * k),
+                                                      static_cast<float>(z * k)));
+}
 
 // For the page's console and the browser test: the tilt the engine reads, "[x,y,z]" in g.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fireworks_tilt() {

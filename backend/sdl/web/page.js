@@ -70,6 +70,13 @@ if (!Module.arguments) {
   types.forEach(function (type) { window.addEventListener(type, start, true); });
 })();
 
+// The device's tilt, where the browser gives it.
+window.addEventListener('devicemotion', function (e) {
+  var a = e.accelerationIncludingGravity;
+  if (!Module.calledRun || !a || a.x === null || a.y === null || a.z === null) return;
+  Module._fireworks_device_motion(a.x, a.y, a.z);
+});
+
 // Settings are flushed when the page is hidden or left, as a desktop run flushes them on quit.
 document.addEventListener('visibilitychange', function () {
   if (document.visibilityState === 'hidden' && Module.calledRun) Module._fireworks_page_hidden();
