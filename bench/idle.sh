@@ -16,28 +16,9 @@ for tool in Xvfb xdotool xdpyinfo; do
 done
 [ -x "$bin" ] || { echo "idle: build the toy first ($bin)"; exit 2; }
 
-work=$(mktemp -d)
-display=":${IDLE_DISPLAY:-98}"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-
-"$bin" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1  # What's New seen
-python3 - "$work/data/preferences.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-prefs = json.load(open(path))
-prefs["entries"] += [{"key": "FireworksShowMode", "int": 0}]
-json.dump(prefs, open(path, "w"))
-PY
+source scripts/lib/xvfb-session.sh
+xvfb_session ":${IDLE_DISPLAY:-98}"
+parent_settings "$work/data" FireworksShowMode=0  # and What's New seen
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)

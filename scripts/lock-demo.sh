@@ -13,33 +13,14 @@ for tool in Xvfb xdotool openbox wmctrl xprop xdpyinfo; do
 done
 [ -x "$bin" ] || { echo "lock-demo: build the toy first ($bin)"; exit 2; }
 
-work=$(mktemp -d)
-display=":${LOCK_DEMO_DISPLAY:-97}"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+source scripts/lib/xvfb-session.sh
+xvfb_session ":${LOCK_DEMO_DISPLAY:-97}"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
 # Settings as a parent leaves them: What's New seen, screen pinning confirmed, no show.
-"$bin" --headless --frames 2 --data-dir "$work/data" >/dev/null 2>&1
-python3 - "$work/data/preferences.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-prefs = json.load(open(path))
-prefs["entries"] += [{"key": "ScreenPinningMode", "int": 1}, {"key": "FireworksShowMode", "int": 0}]
-json.dump(prefs, open(path, "w"))
-PY
+parent_settings "$work/data" ScreenPinningMode=1 FireworksShowMode=0
 
 "$bin" --data-dir "$work/data" --software >"$work/log" 2>&1 &
 app=$!

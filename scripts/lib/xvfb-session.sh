@@ -1,0 +1,36 @@
+# Shared by the scripts that run the toy in a real window: sourced, not run.
+# xvfb_session DISPLAY starts Xvfb there, sets DISPLAY and waits until it answers; work, pids
+# and the exit trap (which stops what was started and removes work) come with it.
+# parent_settings DIR KEY=INT... makes a data folder as a parent leaves it: What's New seen (one
+# headless start), then the given settings.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+xvfb_session() {
+    Xvfb "$1" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    export DISPLAY=$1
+    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+}
+
+parent_settings() {
+    local dir=$1
+    shift
+    "$bin" --headless --frames 2 --data-dir "$dir" >/dev/null 2>&1
+    python3 - "$dir/preferences.json" "$@" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+for setting in sys.argv[2:]:
+    key, value = setting.split("=")
+    prefs["entries"].append({"key": key, "int": int(value)})
+json.dump(prefs, open(path, "w"))
+PY
+}
