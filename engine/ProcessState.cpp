@@ -12,7 +12,6 @@ void ResetProcessState() {
     detail::ResetInputDevice();
     detail::ResetResources();
     detail::ResetApplication();
-    detail::ResetTextMetrics();
     detail::ResetScreenLock();
 }
 

@@ -20,9 +20,10 @@ namespace engine {
 // Puts the process-wide state back as at start-up, for tests: the log is emptied (its echo
 // setting stays), the random generator is seeded with 0, the screen is 1280 x 720 at 96 dpi,
 // the device has a mouse and no touch screen, loaded files are forgotten and the assets folder
-// is the source tree's, the application info is the default, labels are measured by the
-// estimate, no screen lock is installed and no quit is requested. Registrations stay (templates, scene builders: they are
-// code, registered at start-up), and so do the Java bridge and the object registry.
+// is the source tree's, the application info is the default, no screen lock is installed and no
+// quit is requested. Registrations stay (templates, scene builders: they are code, registered at
+// start-up), and so do the Java bridge, the object registry and the text metrics the caller
+// handed to TextMeasure (it hands them back itself).
 // Worlds are not touched; a world's own state needs no reset.
 void ResetProcessState();
 
@@ -32,7 +33,6 @@ void ResetScreen();
 void ResetInputDevice();
 void ResetResources();
 void ResetApplication();
-void ResetTextMetrics();
 void ResetScreenLock();
 }  // namespace detail
 

@@ -182,8 +182,8 @@ int RunFireworks(const CommandLine& c) {
     engine::PreferenceStore::Open(dataDir);
 
     engine::Screen::SetSize(c.width, c.height);
-    // Labels are measured with the face they are drawn in (a scroll view sized to its text),
-    // until the run ends.
+    // Labels are measured with the face they are drawn in (a scroll view sized to its text, a
+    // popup's height), until the run ends.
     struct Measuring {
         Measuring() {
             engine::TextMeasure::SetMetrics(std::make_shared<sdlbackend::TtfFontMetrics>(engine::Resources::AssetsFolder()));
@@ -192,8 +192,6 @@ int RunFireworks(const CommandLine& c) {
     } measuring;
     game::RegisterPlayScene();
     game::RegisterGalleryScene();
-    // Labels are laid out (a popup's height) with the font they are drawn in.
-    sdlbackend::UseFontForTextLayout();
     int status = 0;
     // A window can be locked: the settings screen offers the lock once it sees one installed.
     sdlbackend::DesktopLock desktopLock;

@@ -59,11 +59,6 @@ float TtfFontMetrics::LineHeight(int size) {
     return font ? static_cast<float>(TTF_FontLineSkip(font)) : static_cast<float>(size);
 }
 
-void UseFontForTextLayout() {
-    static TtfFontMetrics metrics(engine::Resources::AssetsFolder());
-    engine::Text::SetLayoutMetrics(&metrics);
-}
-
 TextRenderer::~TextRenderer() { ReleaseTextures(); }
 
 void TextRenderer::ReleaseTextures() {

@@ -45,10 +45,6 @@ private:
     std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, bold + 2 * italic)
 };
 
-// Measures labels for the engine's layout (engine::Text::preferredHeight) with the toy's font,
-// from now on for the rest of the run.
-void UseFontForTextLayout();
-
 class TextRenderer {
 public:
     TextRenderer() = default;

@@ -3,6 +3,7 @@
 #include "engine/ProcessState.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/TextMeasure.h"
 
 namespace engine {
 namespace {
@@ -18,12 +19,7 @@ public:
 };
 
 EstimatedMetrics g_estimate;
-FontMetrics* g_metrics = nullptr;
 }  // namespace
-
-void Text::SetLayoutMetrics(FontMetrics* metrics) { g_metrics = metrics; }
-FontMetrics& Text::LayoutMetrics() { return g_metrics ? *g_metrics : g_estimate; }
-void detail::ResetTextMetrics() { g_metrics = nullptr; }
 
 float Text::preferredHeight() const {
     const RectTransform* rt = GetComponent<RectTransform>();
@@ -35,7 +31,8 @@ float Text::preferredHeight() const {
     settings.alignment = alignment;
     settings.wordWrap = wordWrap;
     settings.richText = richText;
-    return LayoutText(text, settings, LayoutMetrics()).height;
+    FontMetrics* installed = TextMeasure::InstalledMetrics();
+    return LayoutText(text, settings, installed ? *installed : g_estimate).height;
 }
 
 }  // namespace engine

@@ -30,12 +30,8 @@ public:
 
     // The height in canvas units its text takes when laid out across its rectangle's width.
     float preferredHeight() const;
-
-    // What measures labels for preferredHeight: the backend puts its font's metrics here (kept
-    // by the caller for the run); with none, an estimate (half the size per character, lines
-    // 1.2 sizes apart).
-    static void SetLayoutMetrics(FontMetrics* metrics);
-    static FontMetrics& LayoutMetrics();
+    // Measured with the metrics the backend handed to TextMeasure; with none, an estimate (half
+    // the size per character, lines 1.2 sizes apart).
     // <size=N> tags are read as N times this many canvas units: text marked up in the small
     // sizes of another unit (a title at 10, a body at 7) shows at the sizes meant.
     float sizeTagScale = 1;

@@ -27,6 +27,8 @@ std::shared_ptr<FontMetrics>& Installed() {
 
 void TextMeasure::SetMetrics(std::shared_ptr<FontMetrics> metrics) { Installed() = std::move(metrics); }
 
+FontMetrics* TextMeasure::InstalledMetrics() { return Installed().get(); }
+
 FontMetrics& TextMeasure::Metrics() {
     static EstimatedMetrics estimate;
     if (FontMetrics* installed = Installed().get()) return *installed;

@@ -16,6 +16,8 @@ public:
     // Null puts the estimate back.
     static void SetMetrics(std::shared_ptr<FontMetrics> metrics);
     static FontMetrics& Metrics();
+    // The metrics the backend handed over, or nullptr (Text::preferredHeight has its own estimate).
+    static FontMetrics* InstalledMetrics();
 
     // The height in canvas units of the label laid out at a width in canvas units, drawn at
     // scale screen pixels per canvas unit (the sizes are rounded in pixels as when drawn).
