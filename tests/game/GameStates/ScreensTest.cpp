@@ -246,10 +246,11 @@ TEST_F(ScreensTest, TwoFingersLandingTogetherCountInTheOrderTheTouchesAreListed)
     EXPECT_EQ(State(), "MenuState");
 }
 
-TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayWithTheirLowerAndLeftEdgesInside) {
+TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayOnTheScreenAndTheScreensOwnEdgesAreInside) {
     const engine::Rect world{-8, -4, 16, 8};
     const auto corners = game::PlayState::CornersOf(world);
-    const engine::Rect expected[] = {{-8, 2, 4, 2}, {4, 2, 4, 2}, {4, -4, 4, 2}, {-8, -4, 4, 2}};
+    // A quarter each way on the screen, reaching as far again beyond it.
+    const engine::Rect expected[] = {{-12, 2, 8, 4}, {4, 2, 8, 4}, {4, -6, 8, 4}, {-12, -6, 8, 4}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(corners[i].Rect, expected[i]) << i;
         EXPECT_EQ(corners[i].Index, i);
@@ -259,17 +260,58 @@ TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayWithTheirLowerAndLeftEdgesInsid
         Vector2 point;
         int corner;  // -1: none
     } points[] = {
-        {{-8, 2}, 0},          // the top-left area's left and bottom edges
-        {{-4, 3}, -1},         // its right edge
-        {{-7, 4}, -1},         // its top edge
+        {{-8, 2}, 0},          // the top-left area's bottom edge, at the screen's left edge
+        {{-4, 3}, -1},         // its edge towards the middle, on the right
         {{-4.001f, 3.999f}, 0},
-        {{4, -4}, 2},          // the bottom-right area's own lower-left corner
+        {{-8, 4}, 0},          // the screen's very corners, where a pointer thrown there sits
+        {{8, 4}, 1},
+        {{8, -4}, 2},
+        {{-8, -4}, 3},
+        {{4, -4}, 2},          // the bottom-right area's edge towards the middle
         {{-8, -2}, -1},        // the bottom-left area's top edge
+        {{0, 4}, -1},          // the middle of the top edge
         {{0, 0}, -1},
     };
     for (const auto& p : points)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(corners[i].Contains(p.point), i == p.corner) << p.point.x << ", " << p.point.y << " in " << i;
+}
+
+// The way out follows the screen as it is: play built at one shape, then the window, page or
+// phone goes to another (before Play is pressed, as a page's real size arrives, or during play,
+// as a phone turns), and taps at the new screen's extreme pixels, clockwise from any corner, leave.
+TEST_F(ScreensTest, TheCornersFollowTheScreenToEveryShapeAndItsExtremePixelsCount) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{320, 480},   {480, 800},   {800, 480},   {390, 844},   {844, 390},
+                          {720, 1280},  {1280, 720},  {768, 1024},  {1024, 768},  {1080, 2400},
+                          {2400, 1080}, {1920, 1080}, {2560, 1440}, {500, 680}};
+    SeenThisVersion();
+    int first = 0;
+    for (const Size to : sizes) {
+        for (const bool turnInPlay : {true, false}) {
+            // From the other orientation while playing; from the default size before Play.
+            const Size from = turnInPlay ? Size{to.height, to.width}
+                              : (to.width == 1280 && to.height == 720) ? Size{720, 1280}
+                                                                        : Size{1280, 720};
+            const std::string label = std::to_string(from.width) + "x" + std::to_string(from.height) + " to " +
+                                      std::to_string(to.width) + "x" + std::to_string(to.height);
+            engine::Screen::SetSize(from.width, from.height);
+            Start();
+            if (turnInPlay) Play();
+            engine::Screen::SetSize(to.width, to.height);
+            Step(1);
+            if (!turnInPlay) Play();
+            const float w = static_cast<float>(to.width), h = static_cast<float>(to.height);
+            // The screen's own corner points (a pointer thrown into a corner), or the corner pixels' centres.
+            const float e = turnInPlay ? 0 : 0.5f;
+            const Vector2 clockwise[] = {{e, h - e}, {w - e, h - e}, {w - e, e}, {e, e}};
+            for (int i = 0; i < 4; ++i) Tap(clockwise[(first + i) % 4]);
+            first = (first + 1) % 4;
+            EXPECT_EQ(State(), "MenuState") << label;
+        }
+    }
 }
 
 // --- Play: directions, show, pinning --------------------------------------------------------------
