@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/headless/HeadlessRunner.h"
+#include "backend/headless/InputScript.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/FireworkController.h"
 #include "game/FireworksShowController.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
@@ -68,6 +71,13 @@ protected:
     }
     game::FireworksShowController& Show() { return Get<game::FireworksShowController>(Paths::kPlayPanel); }
     engine::Toggle& Toggle(const char* path) { return Get<engine::Toggle>(path); }
+    // The left button down and up again at a point, one frame each.
+    void ClickAt(Vector2 at) {
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+        Step(1);
+    }
     void Play() {
         Click(Paths::kPlayButton);
         ASSERT_EQ(State(), "PlayState");
@@ -312,6 +322,57 @@ TEST_F(ScreensTest, TheCornersFollowTheScreenToEveryShapeAndItsExtremePixelsCoun
             EXPECT_EQ(State(), "MenuState") << label;
         }
     }
+}
+
+// A touch laptop, or a page with touch: the touchpad's clicks are taps as the fingers' are, in
+// one run of corners, and a held button keeps the show away as a finger does.
+TEST_F(ScreensTest, BesideATouchScreenTheMouseReachesTheCornerExitAndHoldsOffTheShow) {
+    SeenThisVersion();
+    SettingsManager::SetFireworksShowMode(true);
+    Start();
+    Play();
+    ClickAt(kTopLeft);
+    Tap(kTopRight);
+    ClickAt(kBottomRight);
+    EXPECT_EQ(State(), "PlayState");
+    Tap(kBottomLeft);
+    EXPECT_EQ(State(), "MenuState");
+
+    Play();
+    Step(4 * 64);
+    const long long beforeHold = game::FireworkController::LaunchedCount();
+    EXPECT_GT(beforeHold, 0) << "the show never started";
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, kMiddle.x, kMiddle.y));
+    Step(1);
+    const long long held = game::FireworkController::LaunchedCount();
+    Step(5 * 64);
+    EXPECT_EQ(game::FireworkController::LaunchedCount(), held) << "the show went on under a held button";
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, kMiddle.x, kMiddle.y));
+    Step(4 * 64);
+    EXPECT_GT(game::FireworkController::LaunchedCount(), held);
+}
+
+// A headless run given fingers is a touch-screen device's, and its fingers reach the corner exit.
+TEST_F(ScreensTest, AHeadlessRunWithTouchLinesIsATouchScreensAndItsTapsLeavePlay) {
+    engine::Input::SetTouchSupported(false);
+    SeenThisVersion();
+    Start();
+    std::string script = std::string("0 click ") + Paths::kPlayButton + "\n";
+    const Vector2 corners[] = {kBottomRight, kBottomLeft, kTopLeft, kTopRight};
+    for (int i = 0; i < 4; ++i) {
+        const std::string at = std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
+        script += std::to_string(4 + 2 * i) + " touch " + std::to_string(20 + i) + " began " + at + "\n";
+        script += std::to_string(5 + 2 * i) + " touch " + std::to_string(20 + i) + " ended " + at + "\n";
+    }
+    std::string error;
+    auto parsed = headless::InputScript::Parse(script, error);
+    ASSERT_TRUE(parsed) << error;
+    headless::HeadlessRunner runner(World(), &*parsed, kFrame);
+    EXPECT_TRUE(engine::Input::touchSupported());
+    ASSERT_TRUE(runner.Run(3)) << parsed->error();
+    EXPECT_EQ(State(), "PlayState");
+    ASSERT_TRUE(runner.Run(10)) << parsed->error();
+    EXPECT_EQ(State(), "MenuState");
 }
 
 // --- Play: directions, show, pinning --------------------------------------------------------------
