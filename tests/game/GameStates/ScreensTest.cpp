@@ -71,6 +71,13 @@ protected:
     }
     game::FireworksShowController& Show() { return Get<game::FireworksShowController>(Paths::kPlayPanel); }
     engine::Toggle& Toggle(const char* path) { return Get<engine::Toggle>(path); }
+    // Escape pressed in one frame and let go in the next.
+    void Escape() {
+        engine::Input::Enqueue(engine::InputEvent::KeyChange(engine::KeyCode::Escape, true));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::KeyChange(engine::KeyCode::Escape, false));
+        Step(1);
+    }
     // The left button down and up again at a point, one frame each.
     void ClickAt(Vector2 at) {
         engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
@@ -510,6 +517,63 @@ TEST_F(ScreensTest, EachToggleWritesItsKeyAtOnceAndLeavingSettingsFlushesTheStor
     EXPECT_NE(after.find("IsSoundMuted"), std::string::npos) << after;
     EXPECT_NE(after.find("FireworksShowMode"), std::string::npos) << after;
     EXPECT_FALSE(engine::PreferenceStore::HasUnsavedChanges());
+}
+
+// Escape (Android's Back arrives as it) closes the topmost dialog, one a press, else leaves
+// Settings or Credits as their Back buttons do; on the menu it does nothing.
+TEST_F(ScreensTest, EscapeClosesTheTopmostDialogElseLeavesSettingsOrCreditsAndOnTheMenuDoesNothing) {
+    UseDevice(true, true);
+    SeenThisVersion();
+    Start();
+    Escape();
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_TRUE(Shown(Paths::kMenuPanel));
+    Click(Paths::kWhatsNewButton);
+    ASSERT_EQ(Dialogs(), 1);
+    Escape();
+    EXPECT_EQ(Dialogs(), 0);
+    EXPECT_EQ(State(), "MenuState");
+
+    Click(Paths::kCreditsButton);
+    Escape();
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_TRUE(Shown(Paths::kMenuPanel));
+
+    // In Settings: the pinning confirmation with an information dialog over it.
+    Click(Paths::kSettingsButton);
+    Click(Paths::kSoundToggle);
+    Click(Paths::kScreenPinningToggle);
+    ASSERT_EQ(Instances<game::DialogConfirmController>(), 1);
+    game::DialogController::Show("on top");
+    Step(1);
+    Escape();
+    EXPECT_EQ(Dialogs(), 0);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 1) << "only the topmost closes";
+    Escape();  // the confirmation, as its Cancel
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_FALSE(Toggle(Paths::kScreenPinningToggle).isOn());
+    EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0);
+    EXPECT_EQ(State(), "SettingsState");
+    EXPECT_TRUE(engine::PreferenceStore::HasUnsavedChanges());
+    Escape();  // the screen, flushed as on leaving
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_FALSE(engine::PreferenceStore::HasUnsavedChanges());
+    EXPECT_NE(SettingsFile().find("IsSoundMuted"), std::string::npos);
+}
+
+TEST_F(ScreensTest, EscapeOnAConfirmationRunsItsCancelOnceAndNeverItsConfirm) {
+    SeenThisVersion();
+    Start();
+    Click(Paths::kSettingsButton);
+    int confirmed = 0, canceled = 0;
+    game::DialogConfirmController::Show("Turn it on?", [&confirmed] { ++confirmed; }, [&canceled] { ++canceled; });
+    Step(1);
+    Escape();
+    Step(3);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_EQ(State(), "SettingsState");
 }
 
 TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfirmed) {
