@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "game/GUI/DialogController.h"
 #include "game/GUI/DialogTemplates.h"
 #include "toolkit/Extensions/TransformExtensions.h"
 #include "toolkit/UI/CanvasGroupExtension.h"
@@ -37,6 +38,7 @@ DialogConfirmController* DialogConfirmController::Show(const std::string& text,
     if (controller->Text) {
         controller->Text->text = text;
         FitAndScrollToTop(*controller->Text);
+        ScrollThreeLinesPerWheelStep(*controller->Text);
     }
     controller->ConfirmedCallback = std::move(confirmedCallback);
     controller->CancelCallback = std::move(cancelCallback);

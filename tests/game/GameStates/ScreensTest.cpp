@@ -3,6 +3,7 @@
 // screen, the credits and the splash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,8 +16,10 @@
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/Toggle.h"
 #include "game/FireworkController.h"
 #include "game/FireworksShowController.h"
@@ -609,6 +612,90 @@ TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfi
     Click(Paths::kScreenPinningToggle);
     EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
     EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0);
+}
+
+// A wheel notch scrolls about three of the text's lines, on a phone held either way and on
+// desktop windows, and wheeling on to the end enables Confirm.
+TEST_F(ScreensTest, AWheelNotchScrollsThePinningConfirmationByAboutThreeLinesToItsEnd) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{390, 844}, Size{1920, 1080}}) {
+        const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height);
+        UseDevice(true, true);
+        engine::PreferenceStore::DeleteAll();
+        SeenThisVersion();
+        engine::Screen::SetSize(size.width, size.height);
+        Start();
+        Click(Paths::kSettingsButton);
+        Click(Paths::kScreenPinningToggle);
+        ASSERT_EQ(Instances<game::DialogConfirmController>(), 1) << label;
+        const std::string view = kConfirmDialog + "/Panel/Scroll View";
+        auto& text = Get<engine::Text>(view + "/DialogText");
+        auto& content = Get<engine::RectTransform>(view + "/DialogText");
+        auto& bar = Get<engine::Scrollbar>(kConfirmDialog + "/Panel/Scrollbar Vertical");
+        // A line of the body (size 7 in its markup) as the text is laid out.
+        const float scale = engine::Canvas::Of(text.sceneObject())->scaleFactor();
+        const int bodyPixels = static_cast<int>(std::lround(7 * text.sizeTagScale * scale));
+        const float line = engine::TextMeasure::Metrics().LineHeight(bodyPixels) / scale;
+        const Vector2 over = CentreOf(Object(view));
+        engine::Input::Enqueue(engine::InputEvent::MouseMove(over.x, over.y));
+        Step(1);
+        // Notch on until the text no longer moves: each moves three lines, but the last, which stops at the end.
+        std::vector<float> moves;
+        for (int notch = 0; notch < 200; ++notch) {
+            const float before = content.anchoredPosition().y;
+            engine::Input::Enqueue(engine::InputEvent::MouseWheel(0, -1));
+            Step(1);
+            const float moved = content.anchoredPosition().y - before;
+            if (moved < 0.01f) break;
+            moves.push_back(moved);
+        }
+        ASSERT_GE(moves.size(), 3u) << label;
+        for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+            EXPECT_GE(moves[i], 2.5f * line) << label << " notch " << i;
+            EXPECT_LE(moves[i], 3.5f * line) << label << " notch " << i;
+        }
+        EXPECT_LE(moves.back(), 3.5f * line) << label;
+        EXPECT_LT(bar.value(), 0.01f) << label;
+        Click(kConfirmDialog + "/Panel/ConfirmButton");
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 0) << label;
+        EXPECT_TRUE(SettingsManager::ScreenPinningMode()) << label;
+    }
+}
+
+// The scrollbar's handle, taken with the mouse and pulled past the bar's bottom, brings the text
+// to its end, which enables Confirm.
+TEST_F(ScreensTest, DraggingTheScrollbarsHandleToTheEndWithTheMouseEnablesConfirm) {
+    for (const bool portrait : {false, true}) {
+        UseDevice(true, true);
+        engine::PreferenceStore::DeleteAll();
+        SeenThisVersion();
+        engine::Screen::SetSize(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        Start();
+        Click(Paths::kSettingsButton);
+        Click(Paths::kScreenPinningToggle);
+        const std::string barPath = kConfirmDialog + "/Panel/Scrollbar Vertical";
+        auto& bar = Get<engine::Scrollbar>(barPath);
+        auto& view = Get<engine::ScrollRect>(kConfirmDialog + "/Panel/Scroll View");
+        const engine::Rect barRect = engine::Canvas::Of(bar.sceneObject())
+                                         ->ScreenRectOf(*bar.GetComponent<engine::RectTransform>());
+        const Vector2 handle = CentreOf(Object(barPath + "/Handle"));
+        ASSERT_GT(handle.y, barRect.center().y) << "the handle starts at the top";
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, handle.x, handle.y));
+        Step(1);
+        for (float y = handle.y; y > barRect.yMin() - 40; y -= 25) {
+            engine::Input::Enqueue(engine::InputEvent::MouseMove(handle.x, y));
+            Step(1);
+        }
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, handle.x, barRect.yMin() - 40));
+        Step(1);
+        EXPECT_EQ(bar.value(), 0) << portrait;
+        EXPECT_LE(view.verticalNormalizedPosition(), 0.001f) << portrait;
+        Click(kConfirmDialog + "/Panel/ConfirmButton");
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 0) << portrait;
+        EXPECT_TRUE(SettingsManager::ScreenPinningMode()) << portrait;
+    }
 }
 
 TEST_F(ScreensTest, CancellingOrClosingThePinningConfirmationTurnsTheToggleBackOff) {
