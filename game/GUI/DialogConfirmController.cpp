@@ -63,7 +63,9 @@ void DialogConfirmController::Awake() {
 
 void DialogConfirmController::LateUpdate() {
     // A text that fits in its view has nothing to scroll: it is all in sight, so read to its end.
-    if (ScrollView && !(ScrollView->ScrollRangePixels() > 0)) SetConfirmEnabled(true);
+    // A view fitted to its text may miss by a float's hair, which no finger can scroll: under
+    // half a pixel is the end, as in OnScroll.
+    if (ScrollView && !(ScrollView->ScrollRangePixels() >= 0.5f)) SetConfirmEnabled(true);
 }
 
 void DialogConfirmController::OnClickConfirm() {
