@@ -738,6 +738,7 @@ TEST_F(ScreensTest, TheInformationButtonsOpenTheirTexts) {
 
 TEST_F(ScreensTest, TheInformationTextsAreTitledAndSizedAsBuilt) {
     using game::SettingsState;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     EXPECT_EQ(SettingsState::BuildFireworksShowInfo(),
               std::string("<size=10>Fireworks Show</size>\n\n") + SettingsState::kFireworksShowBody);
     EXPECT_EQ(SettingsState::BuildScreenPinningInfo(),
