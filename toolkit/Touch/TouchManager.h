@@ -21,8 +21,8 @@
 #include <optional>
 
 #include "engine/Object.h"
-#include "toolkit/Touch/TouchDragEvent.h"
 #include "toolkit/Touch/MouseTouchType.h"
+#include "toolkit/Touch/TouchDragEvent.h"
 #include "toolkit/Touch/TouchPoint.h"
 #include "toolkit/Touch/TouchPointDictionary.h"
 #include "toolkit/Touch/TouchTouchType.h"
@@ -52,9 +52,9 @@ public:
     static TouchPointDictionary& GetTouches();
     static bool IsTouch();
     static bool IsMouse();
-    // The drag of the right mouse button (or, beside a touch screen, of the finger with id 2), from the first refresh
-    // that reports it while the pointer is not over the interface and it is not consumed, until
-    // the first call that does not report it; nullptr when there is none.
+    // The drag of the right mouse button (else, beside a touch screen, of the finger with id 2),
+    // from the first refresh that reports it while the pointer is not over the interface and it
+    // is not consumed, until the first call that does not report it; nullptr when there is none.
     static toolkit::TouchDragEvent* UpdateScreenDrag();
 
     // The current screen drag, if any.
