@@ -16,11 +16,15 @@ namespace game {
 void FireworksShowController::Start() {
     Timer = toolkit::Timer();
     RoundFireworkTemplate = engine::Resources::LoadTemplate(kRoundFireworkPath);
-    if (const engine::Camera* camera = engine::Camera::main()) {
-        WorldRect = toolkit::CameraExtension::VisibleWorldRect(*camera);
-    } else {
+    if (!engine::Camera::main())
         engine::Log::Warning("FireworksShowController: no main camera, the show launches at the origin");
-    }
+    FollowView();
+}
+
+void FireworksShowController::FollowView() {
+    // After a turn or a resize the old area would put bursts off the screen.
+    if (const engine::Camera* camera = engine::Camera::main())
+        WorldRect = toolkit::CameraExtension::VisibleWorldRect(*camera);
 }
 
 void FireworksShowController::Update() {
@@ -42,6 +46,7 @@ void FireworksShowController::Update() {
 }
 
 void FireworksShowController::CreateFirework() {
+    FollowView();
     const engine::Vector2 at = toolkit::RectExtension::RandomPoint(WorldRect);
     engine::Instantiate(RoundFireworkTemplate, {at.x, at.y, 0}, engine::Quaternion::identity());
 }

@@ -7,6 +7,7 @@
 #include "game/GUI/DialogTemplates.h"
 #include "game/GameController.h"
 #include "game/GamePlaySceneController.h"
+#include "game/GameStates/BackKeyController.h"
 #include "game/GameStates/GameStateManager.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/PlaySceneCanvas.h"
@@ -35,7 +36,9 @@ void BuildPlayScene(engine::Scene& scene) {
     BuildLauncher(scene);
     BuildPlaySceneCanvas(scene);
     // Last: its states look up the panels above when it wakes.
-    scene.CreateObject(ScenePaths::kGamePlayScene).AddComponent<GameStateManager>();
+    auto& screens = scene.CreateObject(ScenePaths::kGamePlayScene);
+    screens.AddComponent<GameStateManager>();
+    screens.AddComponent<BackKeyController>();
 }
 
 void RegisterPlayScene() {

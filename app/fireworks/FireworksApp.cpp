@@ -169,7 +169,12 @@ bool UseAssetsFolder(const CommandLine& c) {
 int RunFireworks(const CommandLine& c) {
     if (!UseAssetsFolder(c)) return 1;
     engine::Application::SetVersion(FIREWORKS_VERSION);
+#if defined(__ANDROID__)
+    // The screens tell a phone's App Pinning from the desktop's child lock by it.
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+#else
     engine::Application::SetPlatform(c.dev ? engine::RuntimePlatform::LinuxEditor : engine::RuntimePlatform::LinuxPlayer);
+#endif
     // Desktop builds stand the mouse and arrow keys in for touch and tilt unless told otherwise.
     game::GameController::IsEditor = c.editor.value_or(true);
     if (c.seed) engine::Random::Seed(*c.seed);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Input.h"
 #include "engine/World.h"
 
 namespace headless {
@@ -10,6 +11,8 @@ HeadlessRunner::HeadlessRunner(engine::World& world, InputScript* script, float 
     : world_(world), script_(script),
       dt_(std::isfinite(frameSeconds) && frameSeconds > 0 ? frameSeconds : 1.0f / 60), audio_(audio),
       clock_(world.Audio().outputRate()) {
+    // A run that plays fingers is a touch screen's: the screens then treat it as a phone's.
+    if (script_ && script_->HasTouches()) engine::Input::SetTouchSupported(true);
     if (audio_) buffer_.resize(static_cast<std::size_t>(std::ceil(static_cast<double>(dt_) * world.Audio().outputRate()) + 2) *
                                engine::AudioMixer::kChannels);
 }

@@ -27,7 +27,8 @@ public:
 class HeadlessRunner {
 public:
     // The script and the sink may be null (no input; the sound is mixed and dropped). Frame
-    // times must be positive; others become 1/60 s.
+    // times must be positive; others become 1/60 s. A script with touch lines makes the device
+    // one with a touch screen (Input::touchSupported), as a phone running it would be.
     HeadlessRunner(engine::World& world, InputScript* script, float frameSeconds, AudioSink* audio = nullptr);
 
     // Queues this frame's scripted input, steps the world once and renders the frame's sound.

@@ -213,6 +213,12 @@ std::optional<engine::Vector2> ElementCentre(const std::string& path) {
 }
 }  // namespace
 
+bool InputScript::HasTouches() const {
+    return std::any_of(events.begin(), events.end(), [](const ScriptedEvent& e) {
+        return e.clickPath.empty() && e.scrollPath.empty() && e.event.kind == engine::InputEvent::Kind::Touch;
+    });
+}
+
 bool InputScript::StepScroll() {
     Scroll& g = *scroll_;
     engine::SceneObject* object = FindObject(g.path);

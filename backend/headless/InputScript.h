@@ -1,6 +1,7 @@
 #pragma once
 // A script of input events for headless runs, one per line: `FRAME KIND ...`
-//   FRAME touch ID PHASE X Y      PHASE: began, moved, stationary, ended, canceled
+//   FRAME touch ID PHASE X Y      PHASE: began, moved, stationary, ended, canceled (a script
+//                                 with touches is run as a touch-screen device: HeadlessRunner)
 //   FRAME mouse ACTION X Y [BUTTON]  ACTION: down, up, move; BUTTON 0 left (default), 1 right, 2 middle
 //   FRAME key NAME down|up        NAME as SDL spells keys: Up, Down, Left, Right, P, ...
 //   FRAME tilt X Y Z              the accelerometer from that frame on
@@ -54,6 +55,9 @@ struct InputScript {
     static std::optional<InputScript> Parse(const std::string& text, std::string& error);
     // Reads a regular file of at most kMaxBytes and parses it.
     static std::optional<InputScript> Load(const std::string& path, std::string& error);
+
+    // Whether any line is a touch: a run of such a script is a touch-screen device's.
+    bool HasTouches() const;
 
     // Queues the events of one frame into the current world's input. False when a click names
     // no element of the world's scenes, a scroll no scroll view or a scroll never reaches its

@@ -39,6 +39,8 @@ std::optional<InputEvent> FromKey(const SDL_KeyboardEvent& k) {
     if (k.repeat) return std::nullopt;
     // A key the engine has no code for is still a key a child pressed.
     engine::KeyCode code = engine::Input::KeyCodeFromName(SDL_GetKeyName(k.keysym.sym));
+    // Android's Back is the phone's Escape: it closes a dialog or leaves a screen.
+    if (k.keysym.sym == SDLK_AC_BACK) code = engine::KeyCode::Escape;
     if (code == engine::KeyCode::None) code = engine::KeyCode::Other;
     return InputEvent::KeyChange(code, k.state == SDL_PRESSED);
 }

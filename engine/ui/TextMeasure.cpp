@@ -36,7 +36,12 @@ FontMetrics& TextMeasure::Metrics() {
 }
 
 float TextMeasure::PreferredHeight(const Text& text, float width, float scale) {
-    if (text.text.empty() || !(width > 0) || !(scale > 0)) return 0;
+    if (!(scale > 0)) return 0;
+    return Layout(text, width, scale).height / scale;
+}
+
+TextLayout TextMeasure::Layout(const Text& text, float width, float scale) {
+    if (text.text.empty() || !(width > 0) || !(scale > 0)) return {};
     TextSettings settings;
     settings.size = text.fontSize;
     settings.color = text.color;
@@ -46,7 +51,7 @@ float TextMeasure::PreferredHeight(const Text& text, float width, float scale) {
     settings.wordWrap = text.wordWrap;
     settings.richText = text.richText;
     settings.sizeTagScale = text.sizeTagScale;
-    return LayoutText(text.text, settings, Metrics()).height / scale;
+    return LayoutText(text.text, settings, Metrics());
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     // The height in canvas units of the label laid out at a width in canvas units, drawn at
     // scale screen pixels per canvas unit (the sizes are rounded in pixels as when drawn).
     static float PreferredHeight(const Text& text, float width, float scale);
+    // The label's lines as PreferredHeight lays them out, in pixels at that scale.
+    static TextLayout Layout(const Text& text, float width, float scale);
 };
 
 }  // namespace engine

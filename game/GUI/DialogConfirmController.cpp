@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "game/GUI/DialogController.h"
 #include "game/GUI/DialogTemplates.h"
 #include "toolkit/Extensions/TransformExtensions.h"
 #include "toolkit/UI/CanvasGroupExtension.h"
@@ -37,6 +38,7 @@ DialogConfirmController* DialogConfirmController::Show(const std::string& text,
     if (controller->Text) {
         controller->Text->text = text;
         FitAndScrollToTop(*controller->Text);
+        ScrollThreeLinesPerWheelStep(*controller->Text);
     }
     controller->ConfirmedCallback = std::move(confirmedCallback);
     controller->CancelCallback = std::move(cancelCallback);
@@ -61,7 +63,9 @@ void DialogConfirmController::Awake() {
 
 void DialogConfirmController::LateUpdate() {
     // A text that fits in its view has nothing to scroll: it is all in sight, so read to its end.
-    if (ScrollView && !(ScrollView->ScrollRangePixels() > 0)) SetConfirmEnabled(true);
+    // A view fitted to its text may miss by a float's hair, which no finger can scroll: under
+    // half a pixel is the end, as in OnScroll.
+    if (ScrollView && !(ScrollView->ScrollRangePixels() >= 0.5f)) SetConfirmEnabled(true);
 }
 
 void DialogConfirmController::OnClickConfirm() {

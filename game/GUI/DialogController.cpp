@@ -3,7 +3,11 @@
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/GUI/DialogTemplates.h"
 #include "toolkit/Extensions/TransformExtensions.h"
 
@@ -18,7 +22,20 @@ DialogController* DialogController::Show(const std::string& text) {
     if (!controller || !controller->Text) return controller;
     controller->Text->text = text;
     FitAndScrollToTop(*controller->Text);
+    ScrollThreeLinesPerWheelStep(*controller->Text);
     return controller;
+}
+
+void ScrollThreeLinesPerWheelStep(engine::Text& dialogText) {
+    constexpr float kLinesPerStep = 3;
+    auto* view = dialogText.sceneObject().GetComponentInParent<engine::ScrollRect>();
+    const auto* rect = dialogText.GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = engine::Canvas::Of(dialogText.sceneObject());
+    if (!view || !rect || !canvas) return;
+    const float scale = canvas->scaleFactor();
+    const engine::TextLayout layout = engine::TextMeasure::Layout(dialogText, rect->rect().width, scale);
+    if (layout.lines.empty() || !(layout.height > 0)) return;
+    view->scrollSensitivity = kLinesPerStep * layout.height / scale / static_cast<float>(layout.lines.size());
 }
 
 void DialogController::Awake() {

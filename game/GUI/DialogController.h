@@ -12,6 +12,10 @@ class Text;
 
 namespace game {
 
+// Sets the wheel step of the scroll view around a dialog's text to about three of the text's
+// lines (their average height as laid out now), as a wheel notch scrolls elsewhere.
+void ScrollThreeLinesPerWheelStep(engine::Text& dialogText);
+
 class DialogController : public engine::Behaviour {
 public:
     // The text is shown as rich text, markup and all; nullptr when the template cannot be made.

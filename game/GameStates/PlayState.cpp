@@ -24,21 +24,35 @@ PlayState::PlayState() {
     KeyboardFireworks = FindRequired<game::KeyboardFireworksController>("PlayState", ScenePaths::kPlayPanel);
     if (KeyboardFireworks) KeyboardFireworks->IsEnabled = false;
     if (GUIGroup) CanvasGroupExtension::SetVisible(*GUIGroup, false, true);
-    // Taken once: the corners stay where the camera showed them at start.
-    if (const engine::Camera* camera = engine::Camera::main())
-        WorldRect = toolkit::CameraExtension::VisibleWorldRect(*camera);
-    else
-        engine::Log::Error("PlayState: no main camera for the corner exit");
-    Corners = CornersOf(WorldRect);
+    if (!engine::Camera::main()) engine::Log::Error("PlayState: no main camera for the corner exit");
+    FollowView();
+}
+
+void PlayState::FollowView() {
+    // The screen may be turned or resized at any time (a window, a page, a phone): the corners
+    // must be the ones a parent sees now, or the way out is lost.
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    const engine::Rect now = toolkit::CameraExtension::VisibleWorldRect(*camera);
+    if (now == WorldRect) return;
+    WorldRect = now;
+    // The run so far is kept: a corner keeps its place in the order wherever it moves.
+    std::array<CornerButton, kCornerCount> moved = CornersOf(WorldRect);
+    for (int i = 0; i < kCornerCount; ++i) moved[i].Triggered = Corners[i].Triggered;
+    Corners = moved;
 }
 
 std::array<CornerButton, PlayState::kCornerCount> PlayState::CornersOf(engine::Rect r) {
     const float w = r.width * kCornerShare, h = r.height * kCornerShare;
+    // Each area reaches as far past the screen's edges as it reaches in: a pointer thrown into a
+    // corner sits on the screen's very edge (the top row is y = height), which an area ending
+    // there would leave out.
+    const float left = r.x - w, right = r.x + r.width - w, bottom = r.y - h, top = r.y + r.height - h;
     return {{
-        CornerButton({r.x, r.y + r.height - h, w, h}, 0),
-        CornerButton({r.x + r.width - w, r.y + r.height - h, w, h}, 1),
-        CornerButton({r.x + r.width - w, r.y, w, h}, 2),
-        CornerButton({r.x, r.y, w, h}, 3),
+        CornerButton({left, top, 2 * w, 2 * h}, 0),
+        CornerButton({right, top, 2 * w, 2 * h}, 1),
+        CornerButton({right, bottom, 2 * w, 2 * h}, 2),
+        CornerButton({left, bottom, 2 * w, 2 * h}, 3),
     }};
 }
 
@@ -52,6 +66,7 @@ void PlayState::StartFn() {
     }
     if (FireworksShowController) FireworksShowController->IsEnabled = SettingsManager::FireworksShowMode();
     if (KeyboardFireworks) KeyboardFireworks->IsEnabled = true;
+    FollowView();
     ResetCornerButtons();
     if (SettingsManager::ScreenPinningMode() && AndroidScreenLock::HasScreenLock()) AndroidScreenLock::Lock();
 }
@@ -79,6 +94,7 @@ CornerButton* PlayState::GetTouchedBox(engine::Vector2 position) {
 }
 
 void PlayState::CheckForExit() {
+    FollowView();
     for (auto& [id, touch] : toolkit::TouchManager::GetTouches()) {
         // A finger counts once, in the frame it lands.
         if (touch.Phase != engine::TouchPhase::Began) continue;

@@ -4,7 +4,9 @@
 // a firework, pins the app when pinning is chosen and the device can (on a desktop: the child
 // lock, full screen with the keyboard grabbed and the close button ignored), and watches for the grown-ups' way out: the four
 // corners tapped one after another clockwise, starting at any corner. The fireworks themselves
-// come from the launcher, which reads the fingers on its own; the watch consumes no touch.
+// come from the launcher, which reads the fingers on its own; the watch consumes no touch. The
+// corner areas follow the screen: taken again whenever the visible world changes (a turn, a
+// resized window or page), before the frame's touches are read.
 #include <array>
 
 #include "engine/Math.h"
@@ -24,7 +26,8 @@ public:
     CornerButton() = default;
     CornerButton(engine::Rect rect, int index) : Rect(rect), Index(index) {}
 
-    // Lower and left edges inside, upper and right edges outside.
+    // Lower and left edges inside, upper and right edges outside; the area reaches past the
+    // screen, so only its edges towards the middle of the screen matter.
     bool Contains(engine::Vector2 point) const { return Rect.Contains(point); }
 
     engine::Rect Rect;
@@ -37,12 +40,13 @@ public:
     static constexpr float kDirectionsWaitSeconds = 6;
     static constexpr float kDirectionsFadeSeconds = 6;
     static constexpr int kCornerCount = 4;
-    // Each corner area is this share of the visible width and of its height.
+    // Each corner area is this share of the visible width and of its height (on the screen).
     static constexpr float kCornerShare = 0.25f;
 
     PlayState();
 
-    // Top left, top right, bottom right, bottom left (indices 0 to 3) of a visible world rectangle.
+    // Top left, top right, bottom right, bottom left (indices 0 to 3) of a visible world
+    // rectangle: its corner quarters each way, reaching as far again past its edges.
     static std::array<CornerButton, kCornerCount> CornersOf(engine::Rect worldRect);
     const std::array<CornerButton, kCornerCount>& corners() const { return Corners; }
     int cornerButtonLastTriggeredIndex() const { return CornerButtonLastTriggeredIndex; }
@@ -53,6 +57,8 @@ protected:
     void EndFn() override;
 
 private:
+    // Takes the corner areas again when the camera's visible world has changed.
+    void FollowView();
     void ResetCornerButtons();
     CornerButton* GetTouchedBox(engine::Vector2 position);
     void CheckForExit();

@@ -1,5 +1,6 @@
 #include "game/GameStates/SettingsState.h"
 
+#include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/AndroidScreenLock.h"
@@ -47,6 +48,24 @@ const char* const SettingsState::kScreenPinningConfirmBody =
     "confirm, you acknowledge that you understand how to exit App Pinning and that you take full responsibility for "
     "your device and using this feature.\r\n\r\n";
 
+const char* const SettingsState::kChildLockBody =
+    "\r\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
+    "keyboard and the pointer to itself as far as the computer lets it, and a click on its close button is "
+    "ignored. Your child can play without leaving the fireworks or reaching your other windows by "
+    "accident.\r\n\r\nThe toggle will be disabled if the child lock is not available here.\r\n\r\nThe way out of "
+    "play is for grown-ups: tap or click the four corners of the screen one after another, clockwise, starting at "
+    "any corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe lock ends with play, and the window comes back as it "
+    "was. A few keys always belong to the computer itself, such as Ctrl+Alt+Del on Windows.";
+
+const char* const SettingsState::kChildLockConfirmBody =
+    "\r\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
+    "keyboard and the pointer to itself as far as the computer lets it, and a click on its close button is "
+    "ignored.\r\n\r\nPlease read to the end, so that you know the way out before you turn it on.\r\n\r\nTo leave "
+    "play, tap or click the four corners of the screen one after another, clockwise, starting at any "
+    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe lock ends with play, and the window comes back as it "
+    "was.\r\n\r\nBy confirming, you say that you know this way out and that you look after your computer while "
+    "the lock is on.\r\n\r\n";
+
 namespace {
 constexpr int kTitleSize = 10;
 constexpr int kBodySize = 7;
@@ -57,13 +76,16 @@ std::string SettingsState::BuildFireworksShowInfo() {
     return RichText::NL(RichText::NL(RichText::Size("Fireworks Show", kTitleSize))) + kFireworksShowBody;
 }
 
+bool SettingsState::PinsLikeAndroid() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
+
 std::string SettingsState::BuildScreenPinningInfo() {
-    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(kScreenPinningBody, kBodySize);
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
+           RichText::Size(PinsLikeAndroid() ? kScreenPinningBody : kChildLockBody, kBodySize);
 }
 
 std::string SettingsState::BuildScreenPinningConfirmInfo() {
     return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
-           RichText::Size(kScreenPinningConfirmBody, kBodySize);
+           RichText::Size(PinsLikeAndroid() ? kScreenPinningConfirmBody : kChildLockConfirmBody, kBodySize);
 }
 
 SettingsState::SettingsState()

@@ -16,12 +16,18 @@ namespace game {
 
 class SettingsState : public toolkit::StateMachineState {
 public:
-    // The bodies of the three dialogs, as the player reads them.
+    // The bodies of the dialogs, as the player reads them: pinning on Android, and the child lock
+    // the same switch turns on everywhere else (a desktop, the page).
     static const char* const kFireworksShowBody;
     static const char* const kScreenPinningBody;
     static const char* const kScreenPinningConfirmBody;
+    static const char* const kChildLockBody;
+    static const char* const kChildLockConfirmBody;
 
-    // The dialogs' texts: a size-10 title, then the body (the pinning ones wrapped at size 7).
+    // Whether the switch is Android's App Pinning (by Application::platform()), not our child lock.
+    static bool PinsLikeAndroid();
+    // The dialogs' texts: a size-10 title, then the body (the pinning ones wrapped at size 7),
+    // the pinning ones for the platform the app runs on.
     static std::string BuildFireworksShowInfo();
     static std::string BuildScreenPinningInfo();
     static std::string BuildScreenPinningConfirmInfo();

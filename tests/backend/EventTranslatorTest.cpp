@@ -144,6 +144,12 @@ TEST(EventTranslator, KeysGoByNameWithoutRepeatsAndUnknownKeysAsOther) {
     EXPECT_EQ(p->key, engine::KeyCode::P);
     EXPECT_FALSE(p->down);
     EXPECT_FALSE(TranslateEvent(Key(SDL_KEYDOWN, SDLK_UP, 1), kHighDpi));
+    // Android's Back does what Escape does.
+    for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        const auto back = TranslateEvent(Key(SDL_KEYDOWN, sym), kHighDpi);
+        ASSERT_TRUE(back) << sym;
+        EXPECT_EQ(back->key, engine::KeyCode::Escape) << sym;
+    }
     // A child's fist finds keys the engine has no code for: each is still a key.
     for (SDL_Keycode sym : {SDLK_VOLUMEUP, SDLK_LSHIFT, SDLK_COMMA, SDLK_UNKNOWN}) {
         const auto other = TranslateEvent(Key(SDL_KEYDOWN, sym), kHighDpi);

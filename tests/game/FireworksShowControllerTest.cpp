@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -173,24 +175,32 @@ TEST_F(FireworksShowTest, SwitchedOnAfterTheIdleTimeItStartsAtOnceUnlessAFingerI
     }
 }
 
-TEST_F(FireworksShowTest, TheLaunchAreaIsTheViewBeforeTheFirstFrameWhateverComesLater) {
+TEST_F(FireworksShowTest, TheLaunchAreaFollowsTheViewWhenTheScreenTurnsOrIsResized) {
     world.Step(1, kFrame);
-    const engine::Rect view = show->worldRect();
-    EXPECT_NEAR(view.x, -10, 1e-4);
-    EXPECT_NEAR(view.y, -5, 1e-4);
-    EXPECT_NEAR(view.width, 20, 1e-4);
-    EXPECT_NEAR(view.height, 10, 1e-4);
-    // The screen turns to portrait and the view grows tenfold.
-    engine::Screen::SetSize(500, 1000);
-    camera->orthographicSize = 50;
+    const engine::Rect start = show->worldRect();
+    EXPECT_NEAR(start.x, -10, 1e-4);
+    EXPECT_NEAR(start.y, -5, 1e-4);
+    EXPECT_NEAR(start.width, 20, 1e-4);
+    EXPECT_NEAR(start.height, 10, 1e-4);
     show->IsEnabled = true;
-    const auto launches = Run(12);
-    ASSERT_GE(launches.size(), 10u);
-    for (const Launch& l : launches) {
-        EXPECT_GE(l.at.x, -10);
-        EXPECT_LE(l.at.x, 10);
-        EXPECT_GE(l.at.y, -5);
-        EXPECT_LE(l.at.y, 5);
+    // Turned to portrait, then a wide window: each time every burst lands inside the new view,
+    // and they spread over it, not over the old one.
+    const struct {
+        int width, height;
+        float halfWidth, halfHeight;
+    } screens[] = {{500, 1000, 2.5f, 5}, {2400, 600, 20, 5}};
+    for (const auto& screen : screens) {
+        engine::Screen::SetSize(screen.width, screen.height);
+        const auto launches = Run(12);
+        ASSERT_GE(launches.size(), 10u) << screen.width;
+        float widest = 0;
+        for (const Launch& l : launches) {
+            EXPECT_LE(std::abs(l.at.x), screen.halfWidth + 1e-4f) << screen.width;
+            EXPECT_LE(std::abs(l.at.y), screen.halfHeight + 1e-4f) << screen.width;
+            widest = std::max(widest, std::abs(l.at.x));
+        }
+        EXPECT_GT(widest, screen.halfWidth / 2) << screen.width;
+        EXPECT_NEAR(show->worldRect().width, 2 * screen.halfWidth, 1e-3f) << screen.width;
     }
 }
 

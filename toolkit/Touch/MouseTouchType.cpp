@@ -18,7 +18,7 @@ void MouseTouchType::UpdateTouches(TouchPointDictionary& Touches, const TouchPoi
     const engine::Vector2 screenPosition{mouse.x, mouse.y};
     for (int button = 0; button < engine::Input::kMouseButtons; ++button) {
         if (!IsReported(button)) continue;
-        const std::int32_t id = button + 1;
+        const TouchId id = IdBase + button + 1;
         engine::TouchPhase phase = engine::TouchPhase::Moved;
         if (engine::Input::GetMouseButtonDown(button)) {
             phase = engine::TouchPhase::Began;

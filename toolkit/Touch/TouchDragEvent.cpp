@@ -3,7 +3,7 @@
 namespace toolkit {
 
 bool TouchDragEvent::StillDragging(const TouchPointDictionary& Touches) const {
-    for (const std::int32_t id : DraggingTouchIds)
+    for (const TouchId id : DraggingTouchIds)
         if (!Touches.contains(id)) return false;
     return true;
 }

@@ -6,13 +6,14 @@
 
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "toolkit/Touch/TouchPoint.h"
 #include "toolkit/Touch/TouchPointDictionary.h"
 
 namespace toolkit {
 
 class TouchDragEvent {
 public:
-    std::vector<std::int32_t> DraggingTouchIds;
+    std::vector<TouchId> DraggingTouchIds;
     engine::Vector2 StartDraggingScreenPoint;
     engine::Vector2 CurrentDraggingScreenPoint;
     engine::TouchPhase Phase = engine::TouchPhase::Began;

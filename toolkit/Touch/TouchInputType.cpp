@@ -6,7 +6,7 @@
 namespace toolkit {
 
 void TouchInputType::UpdateTouchInTouchLists(TouchPointDictionary& touches, const TouchPointDictionary& lastTouches,
-                                             std::int32_t id, engine::Vector2 worldPosition,
+                                             TouchId id, engine::Vector2 worldPosition,
                                              engine::Vector2 screenPosition, engine::TouchPhase phase) {
     TouchPoint record;
     if (const TouchPoint* last = lastTouches.Get(id)) {

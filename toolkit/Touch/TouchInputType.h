@@ -1,11 +1,12 @@
 #pragma once
-// Where the touch manager's touches come from: the touch screen (TouchTouchType) or the mouse
+// Where the touch manager's touches come from: the touch screen (TouchTouchType) and the mouse
 // (MouseTouchType). Each refresh the manager asks whether there is anything to report and then
-// has the source fill the new map, continuing the records of the map before.
+// has each source add to the new map, continuing the records of the map before.
 #include <cstdint>
 
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "toolkit/Touch/TouchPoint.h"
 #include "toolkit/Touch/TouchPointDictionary.h"
 
 namespace toolkit {
@@ -15,13 +16,13 @@ public:
     virtual ~TouchInputType() = default;
 
     virtual bool IsThereATouch() = 0;
-    // Touches is empty on entry.
+    // Adds this source's touches to Touches.
     virtual void UpdateTouches(TouchPointDictionary& Touches, const TouchPointDictionary& LastTouches) = 0;
 
     // Continues the record of id from lastTouches (a new one, starting now, when it has none),
     // moves it to the given positions and phase and puts it into touches.
     void UpdateTouchInTouchLists(TouchPointDictionary& touches, const TouchPointDictionary& lastTouches,
-                                 std::int32_t id, engine::Vector2 worldPosition, engine::Vector2 screenPosition,
+                                 TouchId id, engine::Vector2 worldPosition, engine::Vector2 screenPosition,
                                  engine::TouchPhase phase);
 
 protected:

@@ -5,8 +5,6 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "engine/ui/EventSystem.h"
-#include "toolkit/Touch/MouseTouchType.h"
-#include "toolkit/Touch/TouchTouchType.h"
 
 namespace toolkit {
 namespace {
@@ -14,7 +12,8 @@ constexpr const char* kMarkerName = "TouchManager";
 }  // namespace
 
 std::optional<toolkit::TouchDragEvent> TouchManager::TouchDragEvent;
-std::unique_ptr<toolkit::TouchInputType> TouchManager::TouchInputType;
+TouchTouchType TouchManager::TouchScreen;
+MouseTouchType TouchManager::Mouse;
 TouchPointDictionary TouchManager::Touches;
 TouchPointDictionary TouchManager::LastTouches;
 double TouchManager::LastCheck = 0;
@@ -28,10 +27,10 @@ void TouchManager::FollowWorld() {
     // reused here must not continue a touch of the last run, nor a time of it hold back a refresh.
     Touches.clear();
     LastTouches.clear();
-    Touches.reserve(engine::Input::kMaxTouches);
-    LastTouches.reserve(engine::Input::kMaxTouches);
+    Touches.reserve(engine::Input::kMaxTouches + engine::Input::kMouseButtons);
+    LastTouches.reserve(engine::Input::kMaxTouches + engine::Input::kMouseButtons);
     LastCheck = 0;
-    TouchInputType.reset();
+    Mouse.IdBase = 0;
     TouchDragEvent.reset();
     _World = &world;
     engine::Scene& kept = world.PersistentScene();
@@ -42,23 +41,32 @@ void TouchManager::FollowWorld() {
 
 TouchPointDictionary& TouchManager::GetTouches() {
     FollowWorld();
-    if (!TouchInputType) {
-        if (IsTouch())
-            TouchInputType = std::make_unique<TouchTouchType>();
-        else
-            TouchInputType = std::make_unique<MouseTouchType>();
-    }
     if (engine::Time::time() > LastCheck) UpdateTouches();
     return Touches;
 }
 
+TouchId TouchManager::MouseId(int button) {
+    FollowWorld();
+    ChooseMouseIds();
+    return Mouse.IdBase + button + 1;
+}
+
+void TouchManager::ChooseMouseIds() {
+    // Sticky: a held button keeps its id, and no finger can ever share one with the mouse.
+    if (Mouse.IdBase == 0 && (IsTouch() || engine::Input::touchCount() > 0)) Mouse.IdBase = MouseIdBaseBesideFingers;
+}
+
 void TouchManager::UpdateTouches() {
-    if (TouchInputType->IsThereATouch()) {
+    ChooseMouseIds();
+    // Both at once: a touch laptop's touchpad or a page's mouse must reach what fingers reach.
+    const bool fingers = TouchScreen.IsThereATouch();
+    if (fingers || Mouse.IsThereATouch()) {
         // The map before becomes the last one; both keep their storage, so known ids cost nothing.
         std::swap(Touches, LastTouches);
         Touches.clear();
         LastCheck = engine::Time::time();
-        TouchInputType->UpdateTouches(Touches, LastTouches);
+        if (fingers) TouchScreen.UpdateTouches(Touches, LastTouches);
+        Mouse.UpdateTouches(Touches, LastTouches);
     } else if (!Touches.empty()) {
         // LastTouches and LastCheck stay: the next call looks again.
         Touches.clear();
@@ -70,14 +78,15 @@ bool TouchManager::IsMouse() { return engine::Input::mousePresent(); }
 
 toolkit::TouchDragEvent* TouchManager::UpdateScreenDrag() {
     TouchPointDictionary& touches = GetTouches();
-    TouchPoint* right = touches.Get(MOUSE_RIGHT_CLICK_ID);
+    TouchPoint* right = touches.Get(MouseId(1));
+    const bool fromMouse = right != nullptr;
+    if (!right) right = touches.Get(MOUSE_RIGHT_CLICK_ID);
     if (!IsMouse() || !right) {
         TouchDragEvent.reset();
         return nullptr;
     }
     if (!TouchDragEvent) {
-        const bool fromMouse = dynamic_cast<const MouseTouchType*>(TouchInputType.get()) != nullptr;
-        const int pointerId = fromMouse ? engine::EventSystem::kMousePointerId : right->ID;
+        const int pointerId = fromMouse ? engine::EventSystem::kMousePointerId : static_cast<int>(right->ID);
         if (right->IsConsumed() || engine::EventSystem::IsPointerOverGameObject(pointerId)) return nullptr;
         TouchDragEvent.emplace();
         TouchDragEvent->DraggingTouchIds.push_back(right->ID);

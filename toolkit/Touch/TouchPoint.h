@@ -11,9 +11,12 @@
 
 namespace toolkit {
 
+// Wider than a finger id, so the mouse's buttons can have ids no finger can have.
+using TouchId = std::int64_t;
+
 class TouchPoint {
 public:
-    std::int32_t ID = 0;  // finger id, or 1 / 2 / 3 for the left / right / middle mouse button
+    TouchId ID = 0;  // finger id, or the mouse button's (TouchManager::MouseId)
     engine::TouchPhase Phase = engine::TouchPhase::Began;
     engine::Vector2 StartPosition;
     engine::Vector2 LastPosition;  // of the refresh before; equal to Position in the first

@@ -14,7 +14,7 @@ namespace toolkit {
 
 class TouchPointDictionary {
 public:
-    using key_type = std::int32_t;
+    using key_type = TouchId;
     using mapped_type = TouchPoint;
     using value_type = std::pair<key_type, TouchPoint>;
     using iterator = std::vector<value_type>::iterator;

@@ -238,6 +238,38 @@ TEST_F(DialogsTest, AConfirmationWhoseTextFitsHasNothingToScrollAndCanBeConfirme
     EXPECT_FALSE(root);
 }
 
+// A card fitted to a short text shows it all: however its height comes out in floats, nothing is
+// left to scroll and Confirm is usable at once, on every screen; a longer text still needs reading.
+TEST_F(DialogsTest, AConfirmationThatShowsItsWholeTextCanBeConfirmedOnEveryScreen) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{320, 480}, {390, 844}, {844, 390}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+    for (const Size size : sizes) {
+        engine::Screen::SetSize(size.width, size.height);
+        for (int lines = 1; lines <= 12; ++lines) {
+            std::string text = "<size=10>Child lock</size>";
+            for (int i = 0; i < lines; ++i) text += "\r\n<size=7>Line " + std::to_string(i) + ".</size>";
+            const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                                      std::to_string(lines) + " lines";
+            confirmed = 0;
+            auto* dialog = game::DialogConfirmController::Show(text, onConfirm, onCancel);
+            engine::Ref<engine::SceneObject> root = &dialog->sceneObject();
+            Step();
+            auto* view = Find(*root, "Scroll View").GetComponent<engine::ScrollRect>();
+            const bool scrolls = view->ScrollRangePixels() >= 0.5f;
+            Click(*root, "ConfirmButton");
+            EXPECT_EQ(confirmed, scrolls ? 0 : 1) << label;
+            if (root) {
+                DragPastTheEnd(*root);
+                Click(*root, "ConfirmButton");
+            }
+            EXPECT_EQ(confirmed, 1) << label;
+            EXPECT_FALSE(root) << label;
+        }
+    }
+}
+
 TEST_F(DialogsTest, TheBackdropKeepsPointersFromTheScreensBehind) {
     engine::Ref<engine::SceneObject> root = &game::DialogController::Show("hello")->sceneObject();
     // Made after the dialog: its order, not the making, puts the dialog on top.

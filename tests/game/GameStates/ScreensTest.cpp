@@ -3,19 +3,25 @@
 // screen, the credits and the splash.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "backend/headless/HeadlessRunner.h"
+#include "backend/headless/InputScript.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/Toggle.h"
+#include "game/FireworkController.h"
 #include "game/FireworksShowController.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
@@ -68,6 +74,20 @@ protected:
     }
     game::FireworksShowController& Show() { return Get<game::FireworksShowController>(Paths::kPlayPanel); }
     engine::Toggle& Toggle(const char* path) { return Get<engine::Toggle>(path); }
+    // Escape pressed in one frame and let go in the next.
+    void Escape() {
+        engine::Input::Enqueue(engine::InputEvent::KeyChange(engine::KeyCode::Escape, true));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::KeyChange(engine::KeyCode::Escape, false));
+        Step(1);
+    }
+    // The left button down and up again at a point, one frame each.
+    void ClickAt(Vector2 at) {
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+        Step(1);
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+        Step(1);
+    }
     void Play() {
         Click(Paths::kPlayButton);
         ASSERT_EQ(State(), "PlayState");
@@ -246,10 +266,11 @@ TEST_F(ScreensTest, TwoFingersLandingTogetherCountInTheOrderTheTouchesAreListed)
     EXPECT_EQ(State(), "MenuState");
 }
 
-TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayWithTheirLowerAndLeftEdgesInside) {
+TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayOnTheScreenAndTheScreensOwnEdgesAreInside) {
     const engine::Rect world{-8, -4, 16, 8};
     const auto corners = game::PlayState::CornersOf(world);
-    const engine::Rect expected[] = {{-8, 2, 4, 2}, {4, 2, 4, 2}, {4, -4, 4, 2}, {-8, -4, 4, 2}};
+    // A quarter each way on the screen, reaching as far again beyond it.
+    const engine::Rect expected[] = {{-12, 2, 8, 4}, {4, 2, 8, 4}, {4, -6, 8, 4}, {-12, -6, 8, 4}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(corners[i].Rect, expected[i]) << i;
         EXPECT_EQ(corners[i].Index, i);
@@ -259,17 +280,109 @@ TEST_F(ScreensTest, CornerAreasAreAQuarterEachWayWithTheirLowerAndLeftEdgesInsid
         Vector2 point;
         int corner;  // -1: none
     } points[] = {
-        {{-8, 2}, 0},          // the top-left area's left and bottom edges
-        {{-4, 3}, -1},         // its right edge
-        {{-7, 4}, -1},         // its top edge
+        {{-8, 2}, 0},          // the top-left area's bottom edge, at the screen's left edge
+        {{-4, 3}, -1},         // its edge towards the middle, on the right
         {{-4.001f, 3.999f}, 0},
-        {{4, -4}, 2},          // the bottom-right area's own lower-left corner
+        {{-8, 4}, 0},          // the screen's very corners, where a pointer thrown there sits
+        {{8, 4}, 1},
+        {{8, -4}, 2},
+        {{-8, -4}, 3},
+        {{4, -4}, 2},          // the bottom-right area's edge towards the middle
         {{-8, -2}, -1},        // the bottom-left area's top edge
+        {{0, 4}, -1},          // the middle of the top edge
         {{0, 0}, -1},
     };
     for (const auto& p : points)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(corners[i].Contains(p.point), i == p.corner) << p.point.x << ", " << p.point.y << " in " << i;
+}
+
+// The way out follows the screen as it is: play built at one shape, then the window, page or
+// phone goes to another (before Play is pressed, as a page's real size arrives, or during play,
+// as a phone turns), and taps at the new screen's extreme pixels, clockwise from any corner, leave.
+TEST_F(ScreensTest, TheCornersFollowTheScreenToEveryShapeAndItsExtremePixelsCount) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{320, 480},   {480, 800},   {800, 480},   {390, 844},   {844, 390},
+                          {720, 1280},  {1280, 720},  {768, 1024},  {1024, 768},  {1080, 2400},
+                          {2400, 1080}, {1920, 1080}, {2560, 1440}, {500, 680}};
+    SeenThisVersion();
+    int first = 0;
+    for (const Size to : sizes) {
+        for (const bool turnInPlay : {true, false}) {
+            // From the other orientation while playing; from the default size before Play.
+            const Size from = turnInPlay ? Size{to.height, to.width}
+                              : (to.width == 1280 && to.height == 720) ? Size{720, 1280}
+                                                                        : Size{1280, 720};
+            const std::string label = std::to_string(from.width) + "x" + std::to_string(from.height) + " to " +
+                                      std::to_string(to.width) + "x" + std::to_string(to.height);
+            engine::Screen::SetSize(from.width, from.height);
+            Start();
+            if (turnInPlay) Play();
+            engine::Screen::SetSize(to.width, to.height);
+            Step(1);
+            if (!turnInPlay) Play();
+            const float w = static_cast<float>(to.width), h = static_cast<float>(to.height);
+            // The screen's own corner points (a pointer thrown into a corner), or the corner pixels' centres.
+            const float e = turnInPlay ? 0 : 0.5f;
+            const Vector2 clockwise[] = {{e, h - e}, {w - e, h - e}, {w - e, e}, {e, e}};
+            for (int i = 0; i < 4; ++i) Tap(clockwise[(first + i) % 4]);
+            first = (first + 1) % 4;
+            EXPECT_EQ(State(), "MenuState") << label;
+        }
+    }
+}
+
+// A touch laptop, or a page with touch: the touchpad's clicks are taps as the fingers' are, in
+// one run of corners, and a held button keeps the show away as a finger does.
+TEST_F(ScreensTest, BesideATouchScreenTheMouseReachesTheCornerExitAndHoldsOffTheShow) {
+    SeenThisVersion();
+    SettingsManager::SetFireworksShowMode(true);
+    Start();
+    Play();
+    ClickAt(kTopLeft);
+    Tap(kTopRight);
+    ClickAt(kBottomRight);
+    EXPECT_EQ(State(), "PlayState");
+    Tap(kBottomLeft);
+    EXPECT_EQ(State(), "MenuState");
+
+    Play();
+    Step(4 * 64);
+    const long long beforeHold = game::FireworkController::LaunchedCount();
+    EXPECT_GT(beforeHold, 0) << "the show never started";
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, kMiddle.x, kMiddle.y));
+    Step(1);
+    const long long held = game::FireworkController::LaunchedCount();
+    Step(5 * 64);
+    EXPECT_EQ(game::FireworkController::LaunchedCount(), held) << "the show went on under a held button";
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, kMiddle.x, kMiddle.y));
+    Step(4 * 64);
+    EXPECT_GT(game::FireworkController::LaunchedCount(), held);
+}
+
+// A headless run given fingers is a touch-screen device's, and its fingers reach the corner exit.
+TEST_F(ScreensTest, AHeadlessRunWithTouchLinesIsATouchScreensAndItsTapsLeavePlay) {
+    engine::Input::SetTouchSupported(false);
+    SeenThisVersion();
+    Start();
+    std::string script = std::string("0 click ") + Paths::kPlayButton + "\n";
+    const Vector2 corners[] = {kBottomRight, kBottomLeft, kTopLeft, kTopRight};
+    for (int i = 0; i < 4; ++i) {
+        const std::string at = std::to_string(corners[i].x) + " " + std::to_string(corners[i].y);
+        script += std::to_string(4 + 2 * i) + " touch " + std::to_string(20 + i) + " began " + at + "\n";
+        script += std::to_string(5 + 2 * i) + " touch " + std::to_string(20 + i) + " ended " + at + "\n";
+    }
+    std::string error;
+    auto parsed = headless::InputScript::Parse(script, error);
+    ASSERT_TRUE(parsed) << error;
+    headless::HeadlessRunner runner(World(), &*parsed, kFrame);
+    EXPECT_TRUE(engine::Input::touchSupported());
+    ASSERT_TRUE(runner.Run(3)) << parsed->error();
+    EXPECT_EQ(State(), "PlayState");
+    ASSERT_TRUE(runner.Run(10)) << parsed->error();
+    EXPECT_EQ(State(), "MenuState");
 }
 
 // --- Play: directions, show, pinning --------------------------------------------------------------
@@ -409,6 +522,63 @@ TEST_F(ScreensTest, EachToggleWritesItsKeyAtOnceAndLeavingSettingsFlushesTheStor
     EXPECT_FALSE(engine::PreferenceStore::HasUnsavedChanges());
 }
 
+// Escape (Android's Back arrives as it) closes the topmost dialog, one a press, else leaves
+// Settings or Credits as their Back buttons do; on the menu it does nothing.
+TEST_F(ScreensTest, EscapeClosesTheTopmostDialogElseLeavesSettingsOrCreditsAndOnTheMenuDoesNothing) {
+    UseDevice(true, true);
+    SeenThisVersion();
+    Start();
+    Escape();
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_TRUE(Shown(Paths::kMenuPanel));
+    Click(Paths::kWhatsNewButton);
+    ASSERT_EQ(Dialogs(), 1);
+    Escape();
+    EXPECT_EQ(Dialogs(), 0);
+    EXPECT_EQ(State(), "MenuState");
+
+    Click(Paths::kCreditsButton);
+    Escape();
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_TRUE(Shown(Paths::kMenuPanel));
+
+    // In Settings: the pinning confirmation with an information dialog over it.
+    Click(Paths::kSettingsButton);
+    Click(Paths::kSoundToggle);
+    Click(Paths::kScreenPinningToggle);
+    ASSERT_EQ(Instances<game::DialogConfirmController>(), 1);
+    game::DialogController::Show("on top");
+    Step(1);
+    Escape();
+    EXPECT_EQ(Dialogs(), 0);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 1) << "only the topmost closes";
+    Escape();  // the confirmation, as its Cancel
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_FALSE(Toggle(Paths::kScreenPinningToggle).isOn());
+    EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0);
+    EXPECT_EQ(State(), "SettingsState");
+    EXPECT_TRUE(engine::PreferenceStore::HasUnsavedChanges());
+    Escape();  // the screen, flushed as on leaving
+    EXPECT_EQ(State(), "MenuState");
+    EXPECT_FALSE(engine::PreferenceStore::HasUnsavedChanges());
+    EXPECT_NE(SettingsFile().find("IsSoundMuted"), std::string::npos);
+}
+
+TEST_F(ScreensTest, EscapeOnAConfirmationRunsItsCancelOnceAndNeverItsConfirm) {
+    SeenThisVersion();
+    Start();
+    Click(Paths::kSettingsButton);
+    int confirmed = 0, canceled = 0;
+    game::DialogConfirmController::Show("Turn it on?", [&confirmed] { ++confirmed; }, [&canceled] { ++canceled; });
+    Step(1);
+    Escape();
+    Step(3);
+    EXPECT_EQ(canceled, 1);
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
+    EXPECT_EQ(State(), "SettingsState");
+}
+
 TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfirmed) {
     UseDevice(true, true);
     SeenThisVersion();
@@ -442,6 +612,90 @@ TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfi
     Click(Paths::kScreenPinningToggle);
     EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
     EXPECT_EQ(engine::PreferenceStore::GetInt("ScreenPinningMode", -1), 0);
+}
+
+// A wheel notch scrolls about three of the text's lines, on a phone held either way and on
+// desktop windows, and wheeling on to the end enables Confirm.
+TEST_F(ScreensTest, AWheelNotchScrollsThePinningConfirmationByAboutThreeLinesToItsEnd) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{720, 1280}, Size{390, 844}, Size{1920, 1080}}) {
+        const std::string label = std::to_string(size.width) + "x" + std::to_string(size.height);
+        UseDevice(true, true);
+        engine::PreferenceStore::DeleteAll();
+        SeenThisVersion();
+        engine::Screen::SetSize(size.width, size.height);
+        Start();
+        Click(Paths::kSettingsButton);
+        Click(Paths::kScreenPinningToggle);
+        ASSERT_EQ(Instances<game::DialogConfirmController>(), 1) << label;
+        const std::string view = kConfirmDialog + "/Panel/Scroll View";
+        auto& text = Get<engine::Text>(view + "/DialogText");
+        auto& content = Get<engine::RectTransform>(view + "/DialogText");
+        auto& bar = Get<engine::Scrollbar>(kConfirmDialog + "/Panel/Scrollbar Vertical");
+        // A line of the body (size 7 in its markup) as the text is laid out.
+        const float scale = engine::Canvas::Of(text.sceneObject())->scaleFactor();
+        const int bodyPixels = static_cast<int>(std::lround(7 * text.sizeTagScale * scale));
+        const float line = engine::TextMeasure::Metrics().LineHeight(bodyPixels) / scale;
+        const Vector2 over = CentreOf(Object(view));
+        engine::Input::Enqueue(engine::InputEvent::MouseMove(over.x, over.y));
+        Step(1);
+        // Notch on until the text no longer moves: each moves three lines, but the last, which stops at the end.
+        std::vector<float> moves;
+        for (int notch = 0; notch < 200; ++notch) {
+            const float before = content.anchoredPosition().y;
+            engine::Input::Enqueue(engine::InputEvent::MouseWheel(0, -1));
+            Step(1);
+            const float moved = content.anchoredPosition().y - before;
+            if (moved < 0.01f) break;
+            moves.push_back(moved);
+        }
+        ASSERT_GE(moves.size(), 3u) << label;
+        for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+            EXPECT_GE(moves[i], 2.5f * line) << label << " notch " << i;
+            EXPECT_LE(moves[i], 3.5f * line) << label << " notch " << i;
+        }
+        EXPECT_LE(moves.back(), 3.5f * line) << label;
+        EXPECT_LT(bar.value(), 0.01f) << label;
+        Click(kConfirmDialog + "/Panel/ConfirmButton");
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 0) << label;
+        EXPECT_TRUE(SettingsManager::ScreenPinningMode()) << label;
+    }
+}
+
+// The scrollbar's handle, taken with the mouse and pulled past the bar's bottom, brings the text
+// to its end, which enables Confirm.
+TEST_F(ScreensTest, DraggingTheScrollbarsHandleToTheEndWithTheMouseEnablesConfirm) {
+    for (const bool portrait : {false, true}) {
+        UseDevice(true, true);
+        engine::PreferenceStore::DeleteAll();
+        SeenThisVersion();
+        engine::Screen::SetSize(portrait ? 720 : 1280, portrait ? 1280 : 720);
+        Start();
+        Click(Paths::kSettingsButton);
+        Click(Paths::kScreenPinningToggle);
+        const std::string barPath = kConfirmDialog + "/Panel/Scrollbar Vertical";
+        auto& bar = Get<engine::Scrollbar>(barPath);
+        auto& view = Get<engine::ScrollRect>(kConfirmDialog + "/Panel/Scroll View");
+        const engine::Rect barRect = engine::Canvas::Of(bar.sceneObject())
+                                         ->ScreenRectOf(*bar.GetComponent<engine::RectTransform>());
+        const Vector2 handle = CentreOf(Object(barPath + "/Handle"));
+        ASSERT_GT(handle.y, barRect.center().y) << "the handle starts at the top";
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, handle.x, handle.y));
+        Step(1);
+        for (float y = handle.y; y > barRect.yMin() - 40; y -= 25) {
+            engine::Input::Enqueue(engine::InputEvent::MouseMove(handle.x, y));
+            Step(1);
+        }
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, handle.x, barRect.yMin() - 40));
+        Step(1);
+        EXPECT_EQ(bar.value(), 0) << portrait;
+        EXPECT_LE(view.verticalNormalizedPosition(), 0.001f) << portrait;
+        Click(kConfirmDialog + "/Panel/ConfirmButton");
+        EXPECT_EQ(Instances<game::DialogConfirmController>(), 0) << portrait;
+        EXPECT_TRUE(SettingsManager::ScreenPinningMode()) << portrait;
+    }
 }
 
 TEST_F(ScreensTest, CancellingOrClosingThePinningConfirmationTurnsTheToggleBackOff) {
@@ -484,6 +738,7 @@ TEST_F(ScreensTest, TheInformationButtonsOpenTheirTexts) {
 
 TEST_F(ScreensTest, TheInformationTextsAreTitledAndSizedAsBuilt) {
     using game::SettingsState;
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     EXPECT_EQ(SettingsState::BuildFireworksShowInfo(),
               std::string("<size=10>Fireworks Show</size>\n\n") + SettingsState::kFireworksShowBody);
     EXPECT_EQ(SettingsState::BuildScreenPinningInfo(),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,12 +38,12 @@ protected:
     void Frame() { world.Step(1, kFrame); }
     static float Now() { return static_cast<float>(engine::Time::time()); }
     // The record under id now, copied so it can be compared after the next refresh.
-    static std::optional<TouchPoint> TouchOf(int id) {
+    static std::optional<TouchPoint> TouchOf(toolkit::TouchId id) {
         const TouchPoint* touch = TouchManager::GetTouches().Get(id);
         return touch ? std::optional<TouchPoint>(*touch) : std::nullopt;
     }
-    static std::vector<int> Ids() {
-        std::vector<int> ids;
+    static std::vector<toolkit::TouchId> Ids() {
+        std::vector<toolkit::TouchId> ids;
         for (auto& [id, touch] : TouchManager::GetTouches()) {
             EXPECT_EQ(touch.ID, id);
             ids.push_back(id);
@@ -77,7 +78,7 @@ TEST_F(TouchManagerTest, CallsWithinOneFrameShareOneRefreshAndEveryCallHandsOutT
     toolkit::TouchPointDictionary* const map = &TouchManager::GetTouches();
     Button(0, true, 100, 100);
     Frame();
-    ASSERT_EQ(Ids(), std::vector<int>{TouchManager::MOUSE_LEFT_CLICK_ID});
+    ASSERT_EQ(Ids(), std::vector<toolkit::TouchId>{TouchManager::MOUSE_LEFT_CLICK_ID});
     MoveMouse(200, 100);
     Frame();
     for (int call = 0; call < 3; ++call) {
@@ -108,13 +109,13 @@ TEST_F(TouchManagerTest, WhileGameTimeStandsStillTheMapKeepsItsFirstRefresh) {
     Frame();
     Finger(3, TouchPhase::Began, 400, 400);
     Frame();
-    EXPECT_EQ(Ids(), std::vector<int>{2});
+    EXPECT_EQ(Ids(), std::vector<toolkit::TouchId>{2});
     EXPECT_EQ(TouchOf(2)->Phase, TouchPhase::Began);
     EXPECT_EQ(TouchOf(2)->ScreenPosition, Vector2(100, 100));
     engine::Time::setTimeScale(1);
     Finger(2, TouchPhase::Moved, 350, 100);
     Frame();
-    EXPECT_EQ(Ids(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Ids(), (std::vector<toolkit::TouchId>{2, 3}));
     EXPECT_EQ(TouchOf(2)->Phase, TouchPhase::Moved);
     EXPECT_EQ(TouchOf(2)->LastScreenPosition, Vector2(100, 100));
 }
@@ -201,11 +202,11 @@ TEST_F(TouchManagerTest, AClickWithinOneFrameIsOneBeganTouchThenEndedUnlessItIsP
         Button(0, true, 300, 200);
         Button(0, false, 300, 200);
         Frame();
-        EXPECT_EQ(Ids(), std::vector<int>{1});
+        EXPECT_EQ(Ids(), std::vector<toolkit::TouchId>{1});
         EXPECT_EQ(TouchOf(1)->Phase, TouchPhase::Began);
         if (pressedAgain) Button(0, true, 300, 200);
         Frame();
-        EXPECT_EQ(Ids(), std::vector<int>{1});
+        EXPECT_EQ(Ids(), std::vector<toolkit::TouchId>{1});
         EXPECT_EQ(TouchOf(1)->Phase, pressedAgain ? TouchPhase::Began : TouchPhase::Ended);
         if (pressedAgain) Button(0, false, 300, 200);
         Frame();
@@ -222,30 +223,47 @@ TEST_F(TouchManagerTest, EachMouseButtonIsATouchOfItsOwnIdInButtonOrder) {
     Button(0, true, 300, 200);
     Button(1, true, 300, 200);
     Frame();
-    EXPECT_EQ(Ids(), (std::vector<int>{TouchManager::MOUSE_LEFT_CLICK_ID, TouchManager::MOUSE_RIGHT_CLICK_ID,
+    EXPECT_EQ(Ids(), (std::vector<toolkit::TouchId>{TouchManager::MOUSE_LEFT_CLICK_ID, TouchManager::MOUSE_RIGHT_CLICK_ID,
                                        TouchManager::MOUSE_MIDDLE_CLICK_ID}));
     Button(0, false, 300, 200);
     Frame();
     EXPECT_EQ(TouchOf(1)->Phase, TouchPhase::Ended);
     EXPECT_EQ(TouchOf(2)->Phase, TouchPhase::Stationary);
     Frame();
-    EXPECT_EQ(Ids(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Ids(), (std::vector<toolkit::TouchId>{2, 3}));
 }
 
-// The source is chosen at the first call of a world and kept for it; each world chooses anew.
-TEST_F(TouchManagerTest, TheTouchScreenIsTheSourceWhenTheDeviceHasOneAndTheMouseOtherwise) {
+// A touch laptop, or a page with touch: the fingers and the mouse's buttons in one map, fingers
+// first, the mouse's ids clear of every finger id. Where only a mouse exists its ids are 1, 2, 3,
+// until the first finger moves them clear for the rest of the world.
+TEST_F(TouchManagerTest, FingersAndTheMouseShareOneMapWithIdsThatCannotCollide) {
+    constexpr toolkit::TouchId kBase = TouchManager::MouseIdBaseBesideFingers;
     for (const bool touchScreen : {true, false}) {
         SCOPED_TRACE(touchScreen);
         testing_support::TestWorld run;
         run.AddCamera();
         Input::SetTouchSupported(touchScreen);
-        EXPECT_EQ(TouchManager::IsTouch(), touchScreen);
-        TouchManager::GetTouches();
-        Input::SetTouchSupported(!touchScreen);  // too late for this world
-        Finger(7, TouchPhase::Began, 100, 100);
         Button(0, true, 100, 100);
         run.Step(1, kFrame);
-        EXPECT_EQ(Ids(), std::vector<int>{touchScreen ? 7 : 1});
+        const toolkit::TouchId left = touchScreen ? kBase + 1 : TouchManager::MOUSE_LEFT_CLICK_ID;
+        EXPECT_EQ(TouchManager::MouseId(0), left);
+        EXPECT_EQ(Ids(), std::vector<toolkit::TouchId>{left});
+        EXPECT_EQ(TouchOf(left)->Phase, TouchPhase::Began);
+        // Fingers with the ids the mouse has where it is alone, and the biggest one there is.
+        for (const int id : {1, 2, 3, std::numeric_limits<int>::max()}) Finger(id, TouchPhase::Began, 400, 300);
+        Button(1, true, 200, 200);
+        run.Step(1, kFrame);
+        EXPECT_EQ(Ids(), (std::vector<toolkit::TouchId>{1, 2, 3, std::numeric_limits<int>::max(), kBase + 1, kBase + 2}));
+        EXPECT_EQ(TouchOf(1)->Phase, TouchPhase::Began);
+        EXPECT_EQ(TouchOf(1)->ScreenPosition, Vector2(400, 300));
+        EXPECT_EQ(TouchOf(kBase + 2)->Phase, TouchPhase::Began);
+        EXPECT_EQ(TouchOf(kBase + 2)->ScreenPosition, Vector2(200, 200));
+        // The fingers lift, the mouse's buttons stay theirs.
+        for (const int id : {1, 2, 3, std::numeric_limits<int>::max()}) Finger(id, TouchPhase::Ended, 400, 300);
+        Button(0, false, 200, 200);
+        run.Step(2, kFrame);
+        EXPECT_EQ(Ids(), std::vector<toolkit::TouchId>{kBase + 2});
+        EXPECT_EQ(TouchManager::MouseId(1), kBase + 2);
     }
 }
 
@@ -309,7 +327,7 @@ TEST_F(ScreenDragTest, TheRightButtonDragsFromWhereItWasPressedUntilItIsNoLonger
     Frame();
     const toolkit::TouchDragEvent* drag = TouchManager::UpdateScreenDrag();
     ASSERT_NE(drag, nullptr);
-    EXPECT_EQ(drag->DraggingTouchIds, std::vector<int>{TouchManager::MOUSE_RIGHT_CLICK_ID});
+    EXPECT_EQ(drag->DraggingTouchIds, std::vector<toolkit::TouchId>{TouchManager::MOUSE_RIGHT_CLICK_ID});
     EXPECT_EQ(drag->Phase, TouchPhase::Began);
     EXPECT_EQ(drag->StartDraggingScreenPoint, Vector2(100, 100));
     EXPECT_EQ(drag->CurrentDraggingScreenPoint, Vector2(100, 100));
@@ -360,7 +378,7 @@ TEST_F(ScreenDragTest, NoDragStartsWithoutAMouseOrFromAConsumedTouchOrOverTheInt
         if (c.overInterface) CoverWithInterface(run.scene);
         Button(1, true, 100, 100);
         run.Step(1, kFrame);
-        ASSERT_EQ(Ids(), std::vector<int>{2});
+        ASSERT_EQ(Ids(), std::vector<toolkit::TouchId>{2});
         if (c.consumed) TouchManager::GetTouches().Get(2)->Consume();
         for (int frame = 0; frame < 3; ++frame) {
             EXPECT_EQ(TouchManager::UpdateScreenDrag(), nullptr);

@@ -209,7 +209,8 @@ TEST(AllocationTest, RefreshingTheTouchesOfKnownIdsAllocatesNothing) {
         };
         for (int id = 0; id < 3; ++id) Input::Enqueue(InputEvent::TouchAt(id, engine::TouchPhase::Began, 0, 0));
         frame(0);
-        ASSERT_EQ(toolkit::TouchManager::GetTouches().size(), 3u);
+        // Three fingers and three buttons, on either kind of device.
+        ASSERT_EQ(toolkit::TouchManager::GetTouches().size(), 6u);
         std::size_t seen = 0;
         EXPECT_EQ(AllocationsDuring([&] {
                       for (int i = 1; i <= kFrames; ++i) {
@@ -219,7 +220,7 @@ TEST(AllocationTest, RefreshingTheTouchesOfKnownIdsAllocatesNothing) {
                       }
                   }),
                   0u);
-        EXPECT_EQ(seen, 6u * kFrames);
+        EXPECT_EQ(seen, 12u * kFrames);
     }
     Input::SetTouchSupported(false);
 }
