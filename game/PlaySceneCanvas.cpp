@@ -1,6 +1,8 @@
 #include "game/PlaySceneCanvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 
 #include "engine/Scene.h"
@@ -37,6 +39,17 @@ Placement At(Vector2 anchor, Vector2 position, Vector2 size) {
     return {anchor, anchor, {0.5f, 0.5f}, centre, size};
 }
 Placement Centred(Vector2 position, Vector2 size) { return At({0.5f, 0.5f}, position, size); }
+// Its top left corner left and top units from the parent's top left corner.
+Placement FromTopLeft(float left, float top, Vector2 size) { return At({0, 1}, {left, -top}, size); }
+// Centred across the parent, its top top units under the parent's top.
+Placement FromTop(float top, Vector2 size) { return At({0.5f, 1}, {0, -top}, size); }
+
+constexpr float kMargin = Look::kMargin, kGap = Look::kGap, kTarget = Look::kMinTarget;
+// A landscape canvas is 720 units high: its rows keep a thinner margin.
+constexpr float kWideMargin = 16;
+// The height of a label's box for lines of a size.
+constexpr float LinesHeight(int size, int lines) { return static_cast<float>(size) * Look::kLineHeight * static_cast<float>(lines) + 6; }
+bool Portrait(Vector2 canvas) { return OrientationLayoutController::IsPortrait(canvas); }
 
 // The last part of a path: the name of the object at it.
 std::string NameOf(const char* path) {
@@ -58,38 +71,99 @@ void LeadsTo(engine::SceneObject& button) {
         toolkit::StateMachineState::ClassNameOf<State>();
 }
 
-void Arrange(OrientationLayoutController& layout, engine::SceneObject& object, const Placement& landscape,
-             const Placement& portrait) {
-    layout.Add(*object.GetComponent<engine::RectTransform>(), landscape, portrait);
+// Placed by the rule whenever the canvas's size changes; a button's icon and word follow its size.
+void Arrange(OrientationLayoutController& layout, engine::SceneObject& object, OrientationLayoutController::Rule rule,
+             bool stacked = false) {
+    OrientationLayoutController::Placed placed;
+    if (object.GetComponent<engine::Button>() && object.Find("Content/Label"))
+        placed = [stacked](engine::RectTransform& element) { W::ArrangeFace(element.sceneObject(), stacked); };
+    layout.Add(*object.GetComponent<engine::RectTransform>(), std::move(rule), std::move(placed));
 }
+
+// A button's face stacked on a wide screen and side by side on a tall one.
+void FaceByShape(engine::RectTransform& element) {
+    const engine::Canvas* canvas = engine::Canvas::Of(element.sceneObject());
+    const engine::RectTransform* area = canvas ? canvas->rectTransform() : nullptr;
+    W::ArrangeFace(element.sceneObject(), !(area && Portrait(area->rect().size())));
+}
+
+// The header's row: the way back at the top left, the title beside it.
+constexpr Vector2 kBackSize{250, kTarget};
+float HeaderTop(Vector2 canvas) { return Portrait(canvas) ? kMargin : kWideMargin; }
+float HeaderBottom(Vector2 canvas) { return HeaderTop(canvas) + kTarget; }
 
 // The title and the way back along the top of a screen other than the menu.
 void AddHeader(OrientationLayoutController& layout, engine::SceneObject& panel, const std::string& title) {
-    auto& back = W::AddButton(panel, "BackButton", "Back", Look::kSlate, Icon::Back, {240, 110}, Look::kButtonTextSize)
+    auto& back = W::AddButton(panel, "BackButton", "Back", Look::kSlate, Icon::Back, kBackSize, Look::kButtonTextSize)
                      .sceneObject();
     LeadsTo<MenuState>(back);
-    const Placement backPlace = At({0, 1}, {Look::kMargin, -Look::kMargin}, {240, 110});
-    Arrange(layout, back, backPlace, backPlace);
+    Arrange(layout, back, [](Vector2 canvas) { return FromTopLeft(kMargin, HeaderTop(canvas), kBackSize); });
     auto& heading = W::AddLabel(panel, "Title", title, Look::kHeadingSize, engine::TextAnchor::MiddleCenter, true,
                                 Look::kTitle)
                         .sceneObject();
-    const Placement landscape = At({0.5f, 1}, {0, -Look::kMargin}, {560, 110});
-    // Tall screens put the title under the back button, where it has the whole width.
-    const Placement portrait = At({0.5f, 1}, {0, -Look::kMargin - 130}, {640, 110});
-    Arrange(layout, heading, landscape, portrait);
+    // Centred on a wide screen; on a narrow one in the room right of the back button.
+    Arrange(layout, heading, [](Vector2 canvas) {
+        const float side = kMargin + kBackSize.x + kGap;
+        if (!Portrait(canvas)) return FromTop(HeaderTop(canvas), {canvas.x - 2 * side, kTarget});
+        return FromTopLeft(side, HeaderTop(canvas), {canvas.x - side - kMargin, kTarget});
+    });
 }
 
 void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kMenuPanel);
-    auto& title = W::AddLabel(panel, "Title", "Fireworks", 120, engine::TextAnchor::MiddleCenter, true, Look::kTitle)
+    constexpr float kTitleHeight = LinesHeight(Look::kTitleSize, 1);
+    auto& title = W::AddLabel(panel, "Title", "Fireworks", Look::kTitleSize, engine::TextAnchor::MiddleCenter, true,
+                              Look::kTitle)
                       .sceneObject();
-    Arrange(layout, title, Centred({0, 250}, {900, 150}), Centred({0, 480}, {700, 160}));
 
-    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play, {320, 284},
-                              Look::kBigButtonTextSize, true)
+    // Landscape: Play beside a two by two grid of tiles (icon above word), the block centred
+    // under the title. Portrait: a stack of wide buttons under a wide Play, spread over a long
+    // screen.
+    constexpr float kTileHeight = 150, kMinPlayHeight = 180;
+    struct Wide {
+        float left, tile, play, top, titleTop;
+    };
+    auto wide = [](Vector2 c) {
+        const float width = std::min(c.x - 2 * kMargin, 1240.0f);
+        const float tile = std::clamp((width - 2 * kGap) * 0.31f, 300.0f, 360.0f);
+        const float play = std::min(width - 2 * tile - 2 * kGap, 440.0f);
+        const float block = play + 2 * tile + 2 * kGap, blockHeight = 2 * kTileHeight + kGap;
+        const float free = std::max(0.0f, c.y - 2 * kMargin - kTitleHeight - kGap - blockHeight);
+        const float titleTop = kMargin + free * 0.3f;
+        return Wide{(c.x - block) * 0.5f, tile, play, titleTop + kTitleHeight + kGap + free * 0.3f, titleTop};
+    };
+    struct Tall {
+        float titleTop, play, playTop, stackTop, width;
+    };
+    auto tall = [](Vector2 c) {
+        const float fixed = 2 * kMargin + kTitleHeight + 2 * kGap + 4 * kTarget + 3 * kGap;
+        const float room = std::max(0.0f, c.y - fixed - kMinPlayHeight);
+        const float play = kMinPlayHeight + std::min(room * 0.5f, 140.0f);
+        const float spare = (room - (play - kMinPlayHeight)) * 0.25f;
+        const float titleTop = kMargin + spare;
+        const float playTop = titleTop + kTitleHeight + kGap + spare;
+        return Tall{titleTop, play, playTop, playTop + play + kGap + spare, std::min(c.x - 2 * kMargin, 640.0f)};
+    };
+    Arrange(layout, title, [wide, tall](Vector2 c) {
+        return Portrait(c) ? FromTop(tall(c).titleTop, {c.x - 2 * kMargin, kTitleHeight})
+                           : FromTop(wide(c).titleTop, {c.x - 2 * kMargin, kTitleHeight});
+    });
+
+    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play,
+                              {248, 2 * kTileHeight + kGap}, Look::kBigButtonTextSize, true)
                      .sceneObject();
     LeadsTo<PlayState>(play);
-    Arrange(layout, play, Centred({-372, -50}, {320, 284}), Centred({0, 200}, {560, 284}));
+    // Stacked on a wide screen, the triangle beside the word on a tall one.
+    layout.Add(*play.GetComponent<engine::RectTransform>(),
+               [wide, tall](Vector2 c) {
+                   if (Portrait(c)) {
+                       const Tall t = tall(c);
+                       return FromTop(t.playTop, {t.width, t.play});
+                   }
+                   const Wide w = wide(c);
+                   return FromTopLeft(w.left, w.top, {w.play, 2 * kTileHeight + kGap});
+               },
+               FaceByShape);
 
     struct Secondary {
         const char* path;
@@ -103,15 +177,24 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
         {ScenePaths::kWhatsNewButton, "What's New", Look::kSlate, Icon::Sparkle},
         {ScenePaths::kPrivacyPolicyButton, "Privacy", Look::kSlate, Icon::Document},
     };
-    // Landscape: a two by two grid beside Play; portrait: a stack under it.
-    const Vector2 grid[] = {{-6, 29}, {362, 29}, {-6, -129}, {362, -129}};
     for (int i = 0; i < 4; ++i) {
         const Secondary& b = buttons[i];
-        auto& object =
-            W::AddButton(panel, NameOf(b.path), b.label, b.color, b.icon, {340, 126}, Look::kButtonTextSize - 8)
-                .sceneObject();
-        Arrange(layout, object, Centred(grid[i], {340, 126}),
-                Centred({0, -40 - 152 * static_cast<float>(i)}, {560, 120}));
+        auto& object = W::AddButton(panel, NameOf(b.path), b.label, b.color, b.icon, {300, kTileHeight},
+                                    Look::kButtonTextSize - 4, true)
+                           .sceneObject();
+        const auto row = static_cast<float>(i / 2), column = static_cast<float>(i % 2);
+        const auto index = static_cast<float>(i);
+        layout.Add(*object.GetComponent<engine::RectTransform>(),
+                   [wide, tall, row, column, index](Vector2 c) {
+                       if (Portrait(c)) {
+                           const Tall t = tall(c);
+                           return FromTop(t.stackTop + index * (kTarget + kGap), {t.width, kTarget});
+                       }
+                       const Wide w = wide(c);
+                       return FromTopLeft(w.left + w.play + kGap + column * (w.tile + kGap),
+                                          w.top + row * (kTileHeight + kGap), {w.tile, kTileHeight});
+                   },
+                   FaceByShape);
     }
     LeadsTo<SettingsState>(*panel.Find(NameOf(ScenePaths::kSettingsButton)));
     LeadsTo<CreditsState>(*panel.Find(NameOf(ScenePaths::kCreditsButton)));
@@ -161,25 +244,45 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
     W::Place(directions, {0, 0}, {760, 300});
     directions.AddComponent<engine::CanvasGroup>();
     W::MakeGlass(directions);
-    Arrange(layout, directions, Centred({0, 0}, {780, 300}), Centred({0, 0}, {640, 520}));
+    constexpr float kPicture = 220, kInset = 32;
+    constexpr float kWordsHeight = LinesHeight(Look::kHeadingSize, 2);
+    auto cardSize = [](Vector2 c) {
+        return Portrait(c) ? Vector2{std::min(c.x - 2 * kMargin, 680.0f), kInset * 2 + kPicture + 24 + kWordsHeight}
+                           : Vector2{std::min(c.x - 2 * kMargin, 960.0f), 300};
+    };
+    Arrange(layout, directions, [cardSize](Vector2 c) { return Centred({0, 0}, cardSize(c)); });
     // The picture beside the words on a wide screen, above them on a tall one.
     AddFingerPicture(directions, {0, 0});
-    Arrange(layout, *directions.Find("Picture"), Centred({-250, 0}, {220, 220}), Centred({0, 110}, {220, 220}));
+    Arrange(layout, *directions.Find("Picture"), [](Vector2 c) {
+        if (Portrait(c)) return FromTop(kInset, {kPicture, kPicture});
+        return At({0, 0.5f}, {kInset, 0}, {kPicture, kPicture});
+    });
     auto& words = W::AddLabel(directions, "Text", "Touch the sky to make fireworks!", Look::kHeadingSize,
                               engine::TextAnchor::MiddleCenter, true)
                       .sceneObject();
-    Arrange(layout, words, Centred({110, 0}, {480, 260}), Centred({0, -130}, {560, 220}));
+    Arrange(layout, words, [cardSize](Vector2 c) {
+        const Vector2 card = cardSize(c);
+        if (Portrait(c)) return At({0.5f, 0}, {0, kInset}, {card.x - 2 * kInset, kWordsHeight});
+        return At({1, 0.5f}, {-kInset, 0}, {card.x - 3 * kInset - kPicture, kWordsHeight});
+    });
 }
 
 void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kSettingsPanel);
     AddHeader(layout, panel, "Settings");
+    // Four rows of switches, 32 apart, in a card under the header; on a wide screen (720 units
+    // high) the card keeps thin margins to hold them.
+    constexpr float kRowWidth = 640, kRowHeight = kTarget, kRowStep = kRowHeight + kGap, kPad = 16;
+    constexpr Vector2 kCard{kRowWidth + 2 * kPad, 4 * kRowHeight + 3 * kGap + 2 * kPad};
     auto& card = panel.CreateChild(NameOf(ScenePaths::kTogglePanel));
-    W::Place(card, {0, 0}, {700, 520});
+    W::Place(card, {0, 0}, kCard);
     W::MakeGlass(card);
-    Arrange(layout, card, Centred({0, -70}, {700, 520}), Centred({0, 60}, {700, 520}));
+    Arrange(layout, card, [kCard](Vector2 c) {
+        const float top = HeaderBottom(c) + (Portrait(c) ? kGap : kWideMargin);
+        const float room = std::max(0.0f, c.y - top - kCard.y - kMargin);
+        return FromTop(top + (Portrait(c) ? room * 0.3f : 0), kCard);
+    });
 
-    constexpr float kRowWidth = 640, kRowHeight = 96, kRowStep = kRowHeight + 28;
     auto rowY = [&](int row) { return kRowStep * 1.5f - kRowStep * static_cast<float>(row); };
     auto plainRow = [&](const char* path, const char* label, int row) {
         auto& toggle = W::AddSwitch(card, NameOf(path), label, {kRowWidth, kRowHeight});
@@ -206,35 +309,56 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
 void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kCreditsPanel);
     AddHeader(layout, panel, "Credits");
+    // From the card's top: the words about us, the two channels (side by side on a wide screen,
+    // one above the other on a tall one) and the font's line.
+    constexpr float kPad = 24, kButtonWidth = 400;
+    constexpr float kAbout[] = {LinesHeight(Look::kBodySize, 2), LinesHeight(Look::kBodySize, 3)};
+    constexpr float kFont[] = {LinesHeight(Look::kSmallBodySize, 2), LinesHeight(Look::kSmallBodySize, 3)};
+    auto cardSize = [=](Vector2 c) {
+        const int tall = Portrait(c) ? 1 : 0;
+        const float buttons = tall ? 2 * kTarget + kGap : kTarget;
+        return Vector2{std::min(c.x - 2 * kMargin, 960.0f), 4 * kPad + kAbout[tall] + buttons + kFont[tall]};
+    };
     auto& card = panel.CreateChild("Card");
     W::Place(card, {0, 0}, {940, 500});
     W::MakeGlass(card);
-    Arrange(layout, card, Centred({0, -80}, {940, 500}), Centred({0, -60}, {680, 820}));
-    auto& about = W::AddLabel(card, "About",
-                              "Made for little hands by Lanternfield Games.\nWatch our videos:",
+    Arrange(layout, card, [cardSize](Vector2 c) {
+        const float top = HeaderBottom(c) + (Portrait(c) ? kGap : kWideMargin);
+        const float room = std::max(0.0f, c.y - top - cardSize(c).y - kMargin);
+        return FromTop(top + room * 0.3f, cardSize(c));
+    });
+    auto& about = W::AddLabel(card, "About", "Made for little hands by Lanternfield Games.\nWatch our videos:",
                               Look::kBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                       .sceneObject();
-    Arrange(layout, about, Centred({0, 150}, {860, 150}), Centred({0, 260}, {600, 240}));
-    auto& first = W::AddButton(panel, NameOf(ScenePaths::kMerrowbellButton), "Merrowbell", Look::kViolet, Icon::Star,
-                               {420, 120}, Look::kButtonTextSize)
-                      .sceneObject();
-    Arrange(layout, first, Centred({-226, -110}, {420, 120}), Centred({0, 20}, {560, 120}));
-    auto& second = W::AddButton(panel, NameOf(ScenePaths::kDandlewickButton), "Dandlewick", Look::kTeal, Icon::Star,
-                                {420, 120}, Look::kButtonTextSize)
-                       .sceneObject();
-    Arrange(layout, second, Centred({226, -110}, {420, 120}), Centred({0, -132}, {560, 120}));
+    Arrange(layout, about, [=](Vector2 c) {
+        return FromTop(kPad, {cardSize(c).x - 2 * kPad, kAbout[Portrait(c) ? 1 : 0]});
+    });
+    auto channel = [&](const char* path, const char* label, engine::Color color, int index) {
+        auto& button = W::AddButton(card, NameOf(path), label, color, Icon::Star, {kButtonWidth, kTarget},
+                                    Look::kButtonTextSize)
+                           .sceneObject();
+        const auto i = static_cast<float>(index);
+        Arrange(layout, button, [=](Vector2 c) {
+            const float top = 2 * kPad + kAbout[Portrait(c) ? 1 : 0];
+            if (Portrait(c)) return FromTop(top + i * (kTarget + kGap), {kButtonWidth, kTarget});
+            return At({0.5f, 1}, {(i - 0.5f) * (kButtonWidth + kGap), -top}, {kButtonWidth, kTarget});
+        });
+    };
+    channel(ScenePaths::kMerrowbellButton, "Merrowbell", Look::kViolet, 0);
+    channel(ScenePaths::kDandlewickButton, "Dandlewick", Look::kTeal, 1);
     auto& font = W::AddLabel(card, "Font", "Letters: Andika by SIL International, under the SIL Open Font License.",
-                             Look::kBodySize - 8, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
+                             Look::kSmallBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                      .sceneObject();
-    Arrange(layout, font, Centred({0, -195}, {860, 90}), Centred({0, -330}, {600, 120}));
+    Arrange(layout, font, [=](Vector2 c) {
+        return At({0.5f, 0}, {0, kPad}, {cardSize(c).x - 2 * kPad, kFont[Portrait(c) ? 1 : 0]});
+    });
 }
 
 // The toy's name over a burst, on its own canvas above everything; it lets every touch through.
 void BuildSplash(engine::SceneObject& canvas) {
     auto& splash = canvas.CreateChild(NameOf(ScenePaths::kSplash));
     auto& own = splash.AddComponent<engine::Canvas>();
-    own.referenceResolution = Look::kReferenceResolution;
-    own.matchWidthOrHeight = Look::kMatchWidthOrHeight;
+    Look::Scale(own);
     own.sortingOrder = kSplashSortingOrder;
     auto& group = splash.AddComponent<engine::CanvasGroup>();
     group.interactable = false;
@@ -243,6 +367,7 @@ void BuildSplash(engine::SceneObject& canvas) {
     W::AddImage(splash, {0.02f, 0.02f, 0.08f, 1});
     const engine::Color colours[] = {{1, 0.35f, 0.35f, 1}, {1, 0.8f, 0.2f, 1}, {0.4f, 0.9f, 0.4f, 1},
                                      {0.35f, 0.7f, 1, 1},  {0.85f, 0.5f, 1, 1}, {1, 0.6f, 0.2f, 1}};
+    // The burst and the words fit the 720 units of the shorter side either way round.
     auto& burst = splash.CreateChild("Burst");
     W::Place(burst, {0, 40}, {10, 10});
     for (int i = 0; i < 12; ++i) {
@@ -251,11 +376,15 @@ void BuildSplash(engine::SceneObject& canvas) {
         W::Place(spark, {300 * std::cos(angle), 190 * std::sin(angle)}, {56, 56});
         W::AddImage(spark, colours[i % 6], false, engine::ImageShape::Star);
     }
-    W::AddLabel(splash, "Title", "Fireworks", 150, engine::TextAnchor::MiddleCenter, true, Look::kTitle);
+    constexpr int kNameSize = 120;
+    auto& title = W::AddLabel(splash, "Title", "Fireworks", kNameSize, engine::TextAnchor::MiddleCenter, true, Look::kTitle)
+                      .sceneObject();
+    W::Place(title, {0, 40}, {660, LinesHeight(kNameSize, 1)});
     auto& tagline = W::AddLabel(splash, "Tagline", "for little hands", Look::kHeadingSize,
                                 engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                         .sceneObject();
-    W::Place(tagline, {0, -200}, {700, 100});
+    W::Place(tagline, {0, 40 - LinesHeight(kNameSize, 1) * 0.5f - LinesHeight(Look::kHeadingSize, 1) * 0.5f},
+             {660, LinesHeight(Look::kHeadingSize, 1)});
 }
 
 }  // namespace
@@ -263,8 +392,7 @@ void BuildSplash(engine::SceneObject& canvas) {
 void BuildPlaySceneCanvas(engine::Scene& scene) {
     auto& root = scene.CreateObject(ScenePaths::kCanvas);
     auto& canvas = root.AddComponent<engine::Canvas>();
-    canvas.referenceResolution = Look::kReferenceResolution;
-    canvas.matchWidthOrHeight = Look::kMatchWidthOrHeight;
+    Look::Scale(canvas);
     canvas.Refresh();  // the panels are placed at the screen's size
     auto& layout = root.AddComponent<OrientationLayoutController>();
     BuildMenu(layout, root);

@@ -1,29 +1,36 @@
 // Takes the screenshots the README shows: each screen of the toy run headless, as a player would
-// reach it, at a phone's portrait size and at a desktop's size.
+// reach it, at a phone's portrait size and at a desktop's size, and the menu, settings and
+// credits also on a long phone and a tablet upright. The labels are measured with the fonts
+// they are drawn in, as in the app.
 //
-//   fireworks-screenshots OUTPUT_FOLDER
+//   fireworks-screenshots OUTPUT_FOLDER [WIDTHxHEIGHT...]
 //
-// Writes NAME-WIDTHxHEIGHT.png for every screen; exits 1 when one cannot be written.
+// Writes NAME-WIDTHxHEIGHT.png for every screen (every screen at each size given instead, when
+// sizes are given); exits 1 when one cannot be written.
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/Screenshot.h"
+#include "backend/sdl/TextRenderer.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TextMeasure.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameController.h"
 #include "game/GameStates/ScenePaths.h"
@@ -100,11 +107,13 @@ struct Shot {
     const char* name;
     bool seenThisVersion;
     std::function<void(Run&)> drive;
+    bool onEveryShape = false;  // also on the long phone and the tablet
 };
 
 const std::vector<Shot>& Shots() {
     static const std::vector<Shot> shots = {
         {"menu-whats-new", false, [](Run& run) { run.Step(kAfterSplash); }},
+        {"menu", true, [](Run& run) { run.Step(kAfterSplash); }, true},
         {"play", true,
          [](Run& run) {
              run.Click(Paths::kPlayButton);
@@ -120,7 +129,8 @@ const std::vector<Shot>& Shots() {
          [](Run& run) {
              run.Click(Paths::kSettingsButton);
              run.Step(kAfterSplash);
-         }},
+         },
+         true},
         {"pinning-confirmation", true,
          [](Run& run) {
              run.Click(Paths::kSettingsButton);
@@ -134,37 +144,59 @@ const std::vector<Shot>& Shots() {
          [](Run& run) {
              run.Click(Paths::kCreditsButton);
              run.Step(kAfterSplash);
-         }},
+         },
+         true},
     };
     return shots;
 }
 
+struct Size {
+    int width, height;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: fireworks-screenshots OUTPUT_FOLDER\n", stderr);
+    if (argc < 2) {
+        std::fputs("usage: fireworks-screenshots OUTPUT_FOLDER [WIDTHxHEIGHT...]\n", stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    std::vector<Size> asked;
+    for (int i = 2; i < argc; ++i) {
+        Size size{};
+        char rest = 0;
+        if (std::sscanf(argv[i], "%dx%d%c", &size.width, &size.height, &rest) != 2 || size.width <= 0 ||
+            size.height <= 0) {
+            std::fprintf(stderr, "fireworks-screenshots: not a size: %s\n", argv[i]);
+            return 2;
+        }
+        asked.push_back(size);
+    }
     std::error_code made;
     std::filesystem::create_directories(out, made);
     engine::Log::SetEcho(false);
     engine::Application::SetVersion(FIREWORKS_VERSION);
     engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
     game::GameController::IsEditor = true;
+    // Measured with the faces they are drawn in, as the app does.
+    engine::TextMeasure::SetMetrics(std::make_shared<sdlbackend::TtfFontMetrics>(engine::Resources::AssetsFolder()));
     game::RegisterPlayScene();
-    const struct {
-        int width, height;
-    } sizes[] = {{720, 1280}, {1280, 720}};
+    const std::vector<Size> common = {{720, 1280}, {1280, 720}};
+    const std::vector<Size> more = {{1080, 2400}, {768, 1024}};
     int status = 0;
-    for (const auto& size : sizes)
-        for (const Shot& shot : Shots()) {
-            Run run(size.width, size.height, shot.seenThisVersion);
-            shot.drive(run);
-            const std::string name =
-                std::string(shot.name) + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
-            if (!run.Shoot((out / name).string())) status = 1;
-        }
+    auto take = [&](const Shot& shot, Size size) {
+        Run run(size.width, size.height, shot.seenThisVersion);
+        shot.drive(run);
+        const std::string name =
+            std::string(shot.name) + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+        if (!run.Shoot((out / name).string())) status = 1;
+    };
+    for (const Shot& shot : Shots()) {
+        for (const Size& size : asked.empty() ? common : asked) take(shot, size);
+        if (asked.empty() && shot.onEveryShape)
+            for (const Size& size : more) take(shot, size);
+    }
+    engine::TextMeasure::SetMetrics(nullptr);
     return status;
 }

@@ -20,6 +20,15 @@ float Canvas::ScaleFactorFor(Vector2 screenPixels, Vector2 referenceResolution, 
     return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 
+float Canvas::ShorterSideScaleFor(Vector2 screenPixels, Vector2 referenceResolution) {
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0) || !(screenPixels.x > 0) || !(screenPixels.y > 0))
+        return 1;
+    const float shortSide = std::min(screenPixels.x, screenPixels.y), longSide = std::max(screenPixels.x, screenPixels.y);
+    const float shortReference = std::min(referenceResolution.x, referenceResolution.y);
+    const float longReference = std::max(referenceResolution.x, referenceResolution.y);
+    return std::min(shortSide / shortReference, longSide / longReference);
+}
+
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) {
         const Camera* camera = Camera::main();
@@ -28,8 +37,9 @@ float Canvas::scaleFactor() const {
         const float scale = std::abs(transform().lossyScale().y) * pixelsPerUnit;
         return std::isfinite(scale) && scale > 0 ? scale : 1;
     }
-    return ScaleFactorFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                          referenceResolution, matchWidthOrHeight);
+    const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (screenMatchMode == ScreenMatchMode::ShorterSide) return ShorterSideScaleFor(screen, referenceResolution);
+    return ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight);
 }
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }

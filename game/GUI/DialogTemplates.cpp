@@ -17,17 +17,18 @@
 #include "engine/ui/Text.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/Look.h"
 
 namespace game {
 
 namespace {
 
-// Canvas units (the canvas keeps about 720 of them across a phone's short side).
+// Canvas units: the screen's shorter side is 720 of them (Look.h).
 constexpr float kScreenMargin = 24;
 constexpr float kPanelMaxWidth = 860;  // keeps lines of body text under about 45 characters
 constexpr float kInset = 32;
-constexpr float kButtonHeight = 104;
-constexpr float kCloseSize = 96;
+constexpr float kButtonHeight = Look::kMinTarget;
+constexpr float kCloseSize = Look::kMinTarget;
 constexpr float kTopRow = 12 + kCloseSize + 12;  // the text starts below the close control
 constexpr float kBarWidth = 24;
 constexpr int kBodySize = 36;
@@ -36,9 +37,11 @@ constexpr float kButtonRadius = 26;
 constexpr float kSizeTagScale = 5.5f;
 constexpr int kButtonLabelSize = 44;
 
-const engine::Color kBackdrop{0, 0, 0.02f, 0.6f};
+// Dark enough together that the words of the screen behind cannot be read through the card:
+// a white label behind shows at under 1 % through both.
+const engine::Color kBackdrop{0, 0, 0.02f, 0.8f};
 const engine::Color kEdge{0.55f, 0.6f, 0.95f, 0.55f};
-const engine::Color kGlass{0.06f, 0.05f, 0.15f, 0.9f};
+const engine::Color kGlass{0.06f, 0.05f, 0.15f, 0.96f};
 const engine::Color kBodyText{0.96f, 0.96f, 1, 1};
 const engine::Color kHintText{0.8f, 0.82f, 0.95f, 1};
 // White labels on both keep better than 4.5:1.
@@ -176,6 +179,7 @@ engine::Button& AddButton(engine::SceneObject& parent, const char* name, const s
 // The root's canvas, the backdrop and the panel with its glass; returns the panel.
 engine::SceneObject& BuildFrame(engine::SceneObject& root, float maxHeight) {
     auto& canvas = root.AddComponent<engine::Canvas>();
+    Look::Scale(canvas);
     canvas.sortingOrder = kDialogSortingOrder;
     auto& backdrop = root.CreateChild("Backdrop");
     Stretch(backdrop);
@@ -247,15 +251,21 @@ void BuildDialogTemplate(engine::SceneObject& root) {
 void BuildDialogConfirmTemplate(engine::SceneObject& root) {
     engine::SceneObject& panel = BuildFrame(root, 1100);
     constexpr float buttonsTop = 28 + kButtonHeight;
-    constexpr float hintHeight = 48;
+    constexpr int hintSize = Look::kSmallBodySize;
+    constexpr float hintHeight = hintSize * Look::kLineHeight + 6;
     AddTextView(panel, buttonsTop + 16 + hintHeight + 8);
 
     auto& hint = panel.CreateChild("Hint");
     Place(hint, {0, 0}, {1, 0}, {kInset, buttonsTop + 16}, {-kInset, buttonsTop + 16 + hintHeight});
-    Label(hint, "<i>Read to the end to confirm.</i>", 32, kHintText, engine::TextAnchor::MiddleCenter);
+    Label(hint, "<i>Read to the end to confirm.</i>", hintSize, kHintText, engine::TextAnchor::MiddleCenter);
 
     engine::Button& cancel = AddButton(panel, "CancelButton", "Cancel", kCalm);
     Place(cancel.sceneObject(), {0, 0}, {0.5f, 0}, {kInset, 28}, {-16, buttonsTop});
+    // The disabled confirm button is half seen over a backing of the card's own colour, so
+    // nothing behind the card shows through it.
+    auto& backing = panel.CreateChild("ConfirmBacking");
+    Place(backing, {0.5f, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
+    Round(Fill(backing, {kGlass.r, kGlass.g, kGlass.b, 1}, false), kButtonRadius);
     engine::Button& confirm = AddButton(panel, "ConfirmButton", "Confirm", kWarm);
     Place(confirm.sceneObject(), {0.5f, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
     // The group's half alpha alone shows it disabled.

@@ -1,14 +1,21 @@
 #pragma once
 // The toy's look in one place: colours and sizes of panels, buttons, toggles and text, in
-// canvas units of the 1280 x 720 reference (the canvas scales with the screen, matching width
-// and height half and half, so a phone held either way and a desktop window read the same).
-// Text on a button or a panel keeps at least 4.5:1 against it.
+// canvas units. The screen's shorter side is 720 units (two a dp, a dp being the shorter side
+// / 360 px), or the longer side 960 on a screen squarer than 4:3: every layout fits 960 x 720
+// and 720 x 960 and spreads out on longer canvases. Text on a button or a panel keeps at least
+// 4.5:1 against it.
 #include "engine/Math.h"
+#include "engine/ui/Canvas.h"
 
 namespace game::Look {
 
-inline constexpr engine::Vector2 kReferenceResolution{1280, 720};
-inline constexpr float kMatchWidthOrHeight = 0.5f;
+inline constexpr engine::Vector2 kReferenceResolution{960, 720};
+inline constexpr engine::ScreenMatchMode kScreenMatchMode = engine::ScreenMatchMode::ShorterSide;
+// Sets a canvas to the toy's scale.
+inline void Scale(engine::Canvas& canvas) {
+    canvas.referenceResolution = kReferenceResolution;
+    canvas.screenMatchMode = kScreenMatchMode;
+}
 
 // Dark glass: the sky shows through.
 inline constexpr engine::Color kGlass{0.03f, 0.03f, 0.10f, 0.78f};
@@ -25,15 +32,20 @@ inline constexpr engine::Color kSlate{0.20f, 0.24f, 0.40f, 1};
 inline constexpr engine::Color kOff{0.42f, 0.43f, 0.50f, 1};
 inline constexpr engine::Color kKnob{0.98f, 0.98f, 1.0f, 1};
 
-inline constexpr int kTitleSize = 96;
+// Two units a sp: button labels at least 44 (22 sp), body text and hints at least 36 (18 sp).
+// A line of Andika takes 1.62 of its size, so a label's box is at least that tall.
+inline constexpr int kTitleSize = 84;
 inline constexpr int kHeadingSize = 64;
 inline constexpr int kButtonTextSize = 48;
 inline constexpr int kBigButtonTextSize = 80;
 inline constexpr int kSwitchTextSize = 44;
 inline constexpr int kBodySize = 40;
+inline constexpr int kSmallBodySize = 36;
+inline constexpr float kLineHeight = 1.62f;
 
-// A finger's target is at least 96 units (48 dp on a phone); targets keep 32 units apart.
-inline constexpr float kMinTarget = 96;
+// A finger's target is at least 108 units: 54 dp, and 48 px even where a unit is under half a
+// pixel (a 320 px short side). Targets keep 32 units (16 dp) apart; 24 from the screen's edge.
+inline constexpr float kMinTarget = 108;
 inline constexpr float kGap = 32;
 inline constexpr float kMargin = 24;
 

@@ -1,5 +1,7 @@
 #include "game/GUI/OrientationLayoutController.h"
 
+#include <utility>
+
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -23,18 +25,27 @@ void OrientationLayoutController::Apply(engine::RectTransform& element, const Pl
 
 void OrientationLayoutController::Add(engine::RectTransform& element, const Placement& landscape,
                                       const Placement& portrait) {
-    entries_.push_back({&element, landscape, portrait});
+    Add(element, [landscape, portrait](engine::Vector2 size) { return IsPortrait(size) ? portrait : landscape; });
+}
+
+void OrientationLayoutController::Add(engine::RectTransform& element, Rule rule, Placed placed) {
     canvasSize_ = CanvasSize();
-    Apply(element, IsPortrait(canvasSize_) ? portrait : landscape);
+    entries_.push_back({&element, std::move(rule), std::move(placed)});
+    Place(entries_.back(), canvasSize_);
+}
+
+void OrientationLayoutController::Place(const Entry& entry, engine::Vector2 canvasSize) {
+    engine::RectTransform* element = entry.element.Get();
+    if (!element) return;
+    Apply(*element, entry.rule(canvasSize));
+    if (entry.placed) entry.placed(*element);
 }
 
 void OrientationLayoutController::Update() {
     const engine::Vector2 size = CanvasSize();
     if (size == canvasSize_) return;
     canvasSize_ = size;
-    const bool portrait = IsPortrait(size);
-    for (const Entry& entry : entries_)
-        if (engine::RectTransform* element = entry.element.Get()) Apply(*element, portrait ? entry.portrait : entry.landscape);
+    for (const Entry& entry : entries_) Place(entry, size);
 }
 
 }  // namespace game

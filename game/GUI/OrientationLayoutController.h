@@ -1,10 +1,11 @@
 #pragma once
 // Places elements one way on a wide screen and another way on a tall one (a row of buttons in
-// landscape, a stack in portrait). Anchors alone keep a panel on the screen's edges; this
-// chooses between whole arrangements. It watches its canvas's size every frame and places the
-// elements again when it changes (a window resized, a phone turned): a layout rectangle keeps
-// the position it was given, so an element anchored to an edge follows that edge only when it
-// is placed again.
+// landscape, a stack in portrait), or by a rule of the canvas's size (a stack spread over a
+// long phone). Anchors alone keep a panel on the screen's edges; this chooses between whole
+// arrangements. It watches its canvas's size every frame and places the elements again when it
+// changes (a window resized, a phone turned): a layout rectangle keeps the position it was
+// given, so an element anchored to an edge follows that edge only when it is placed again.
+#include <functional>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -25,8 +26,14 @@ public:
         engine::Vector2 size{100, 100};
     };
 
+    // The placement for a canvas of a size (canvas units).
+    using Rule = std::function<Placement(engine::Vector2 canvasSize)>;
+
     // Places the element at once for the current shape, and again whenever the canvas's size changes.
     void Add(engine::RectTransform& element, const Placement& landscape, const Placement& portrait);
+    // Then called with the element each time it is placed (to arrange what is inside it).
+    using Placed = std::function<void(engine::RectTransform& element)>;
+    void Add(engine::RectTransform& element, Rule rule, Placed placed = {});
     // Wide (or square) unless the canvas is taller than wide.
     static bool IsPortrait(engine::Vector2 canvasSize);
 
@@ -35,9 +42,10 @@ public:
 private:
     struct Entry {
         engine::Ref<engine::RectTransform> element;
-        Placement landscape;
-        Placement portrait;
+        Rule rule;
+        Placed placed;
     };
+    static void Place(const Entry& entry, engine::Vector2 canvasSize);
     engine::Vector2 CanvasSize() const;
     static void Apply(engine::RectTransform& element, const Placement& placement);
 

@@ -1,6 +1,9 @@
 #include "game/GUI/SceneWidgets.h"
 
+#include <algorithm>
+
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/GUI/DisabledLookController.h"
 #include "game/GUI/Look.h"
 
@@ -123,9 +126,47 @@ void AddIcon(engine::SceneObject& parent, Icon icon, Vector2 position, float s) 
         auto& label = AddLabel(root, "Arrow", "\xE2\x86\x90", static_cast<int>(s * 0.9f),
                                engine::TextAnchor::MiddleCenter, true);
         label.color = white;
+        // A line of the font is taller than the glyph: the box holds the whole line.
+        Place(label.sceneObject(), {0, 0}, {s * 1.2f, s * 0.9f * Look::kLineHeight + 4});
         break;
     }
     }
+}
+
+void ArrangeFace(engine::SceneObject& button, bool stacked) {
+    const auto* rect = button.GetComponent<engine::RectTransform>();
+    engine::SceneObject* labelObject = button.Find("Content/Label");
+    auto* label = labelObject ? labelObject->GetComponent<engine::Text>() : nullptr;
+    if (!rect || !label) return;
+    const Vector2 size = rect->rect().size();
+    engine::SceneObject* icon = button.Find("Content/Icon");
+    auto* iconRect = icon ? icon->GetComponent<engine::RectTransform>() : nullptr;
+    const float line = static_cast<float>(label->fontSize) * Look::kLineHeight + 4;
+    if (!iconRect) {
+        Fill(*labelObject);
+        return;
+    }
+    const float iconSize = iconRect->sizeDelta().x;
+    if (stacked) {
+        const float block = iconSize + 8 + line;
+        Place(*icon, {0, (block - iconSize) * 0.5f}, {iconSize, iconSize});
+        Place(*labelObject, {0, (line - block) * 0.5f}, {size.x - 16, line});
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        return;
+    }
+    // The word's width as drawn, with room for a size rounded up to whole pixels.
+    engine::TextSettings settings;
+    settings.size = label->fontSize;
+    settings.width = 1e6f;
+    settings.wordWrap = false;
+    const engine::TextLayout measured = engine::LayoutText(label->text, settings, engine::TextMeasure::Metrics());
+    const float word = (measured.lines.empty() ? 0 : measured.lines.front().width) * 1.04f + 8;
+    const float pad = std::min(size.y * 0.25f, 32.0f), between = iconSize * 0.4f;
+    const float left = std::max(-size.x * 0.5f + pad, -(iconSize + between + word) * 0.5f);
+    Place(*icon, {left + iconSize * 0.5f, 0}, {iconSize, iconSize});
+    const float wordLeft = left + iconSize + between, wordRight = size.x * 0.5f - pad * 0.5f;
+    Place(*labelObject, {(wordLeft + wordRight) * 0.5f, 0}, {wordRight - wordLeft, size.y});
+    label->alignment = engine::TextAnchor::MiddleLeft;
 }
 
 engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, const std::string& label, Color color,
@@ -135,30 +176,16 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
     AddImage(object, color, true, ImageShape::RoundedRectangle, size.y * 0.25f);
     auto& button = object.AddComponent<engine::Button>();
     Brighten(button);
-    // The icon and the word sit in a block of the button's first size, centred: a button made
-    // wider for another screen shape keeps them together in its middle.
     auto& content = object.CreateChild("Content");
-    Place(content, {0, 0}, size);
-    if (icon == Icon::None) {
-        AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
-        return button;
-    }
-    if (stacked) {
-        const float iconSize = size.y * 0.34f;
-        AddIcon(content, icon, {0, size.y * 0.18f}, iconSize);
-        auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
-        Place(text.sceneObject(), {0, -size.y * 0.2f}, {size.x, static_cast<float>(fontSize) * 1.4f});
-        return button;
-    }
-    // The icon at the left and the word after it, left-aligned, so that a long word has room.
-    const float iconSize = std::min(size.y * 0.5f, static_cast<float>(fontSize) * 1.1f);
-    const float pad = std::min(size.y * 0.25f, 36.0f);
-    AddIcon(content, icon, {-size.x * 0.5f + pad + iconSize * 0.5f, 0}, iconSize);
-    auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleLeft, true);
+    Fill(content);
+    auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
     text.wordWrap = false;
-    auto& rt = *text.sceneObject().GetComponent<engine::RectTransform>();
-    rt.setOffsetMin({pad + iconSize * 1.4f, 0});
-    rt.setOffsetMax({-pad * 0.5f, 0});
+    if (icon == Icon::None) return button;
+    const float line = static_cast<float>(fontSize) * Look::kLineHeight + 4;
+    const float iconSize = stacked ? std::min(size.y * 0.36f, size.y - line - 24)
+                                   : std::min(size.y * 0.5f, static_cast<float>(fontSize) * 1.1f);
+    AddIcon(content, icon, {0, 0}, iconSize);
+    ArrangeFace(object, stacked);
     return button;
 }
 
@@ -182,7 +209,8 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
     auto& toggle = object.AddComponent<engine::Toggle>();
     object.AddComponent<DisabledLookController>();
 
-    const float h = size.y * 0.8f, w = h * 1.7f, knob = h * 0.8f;
+    // The track is a little over half the row's height, so that a long word has room beside it.
+    const float h = size.y * 0.55f, w = h * 1.7f, knob = h * 0.8f;
     const float x = -size.x * 0.5f + w * 0.5f;
     auto& track = object.CreateChild("Track");
     Place(track, {x, 0}, {w, h});
@@ -196,7 +224,7 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
 
     auto& text = AddLabel(object, "Label", label, Look::kSwitchTextSize, engine::TextAnchor::MiddleLeft, true);
     text.wordWrap = false;
-    text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + Look::kGap, 0});
+    text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + 24, 0});
     return toggle;
 }
 

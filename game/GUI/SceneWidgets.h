@@ -37,9 +37,13 @@ engine::Text& AddLabel(engine::SceneObject& parent, const std::string& name, con
 void AddIcon(engine::SceneObject& parent, Icon icon, engine::Vector2 position, float size);
 
 // A rounded button with a white bold label and an icon beside it (none for Icon::None), or
-// above it when stacked.
+// above it when stacked. Its "Content" fills it and holds the "Icon" and the "Label".
 engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, const std::string& label,
                           engine::Color color, Icon icon, engine::Vector2 size, int fontSize, bool stacked = false);
+// Places a button's icon and word again for its current size: beside, the two centred together
+// (the word measured in the font the labels are measured with); stacked, the icon above the
+// word. The icon keeps the size it was made at.
+void ArrangeFace(engine::SceneObject& button, bool stacked);
 // A round "i" button.
 engine::Button& AddInfoButton(engine::SceneObject& parent, const std::string& name, float size);
 // A switch with its label to the right: the whole row flips it. On shows the warm colour with

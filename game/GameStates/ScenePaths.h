@@ -33,8 +33,8 @@ inline constexpr const char* kScreenPinningInfoButton =
 inline constexpr const char* kSettingsBackButton = "Canvas/SettingsPanel/BackButton";
 
 inline constexpr const char* kCreditsPanel = "Canvas/CreditsPanel";
-inline constexpr const char* kMerrowbellButton = "Canvas/CreditsPanel/MerrowbellButton";
-inline constexpr const char* kDandlewickButton = "Canvas/CreditsPanel/DandlewickButton";
+inline constexpr const char* kMerrowbellButton = "Canvas/CreditsPanel/Card/MerrowbellButton";
+inline constexpr const char* kDandlewickButton = "Canvas/CreditsPanel/Card/DandlewickButton";
 inline constexpr const char* kCreditsBackButton = "Canvas/CreditsPanel/BackButton";
 
 inline constexpr const char* kSplash = "Canvas/Splash";

@@ -103,6 +103,36 @@ TEST(CanvasScale, ControlsKeepTheirShareOfPhoneAndDesktopScreens) {
             << c.w << "x" << c.h << " match " << c.match;
 }
 
+// The shorter side spans the reference's shorter side (720 units, two a dp), and a screen
+// squarer than the reference holds its longer side at the reference's longer side instead.
+TEST(CanvasScale, TheShorterSideModeKeepsTheCanvasAtLeastTheReferenceEitherWayRound) {
+    struct Case {
+        float w, h, canvasW, canvasH;
+    };
+    const Case cases[] = {
+        {1080, 2400, 720, 1600},  // a long phone upright: the width is the short side
+        {2400, 1080, 1600, 720},  // and on its side
+        {720, 1280, 720, 1280},   // a unit a pixel
+        {768, 1024, 720, 960},    // 4:3, the limit of both rules
+        {1024, 1024, 960, 960},   // squarer: the long side is held
+        {1280, 1024, 960, 768},
+        {320, 480, 720, 1080},    // a small phone
+        {3840, 2160, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld world(1, static_cast<int>(c.w), static_cast<int>(c.h));
+        auto& canvas = world.scene.CreateObject("Canvas").AddComponent<engine::Canvas>();
+        canvas.referenceResolution = {960, 720};
+        canvas.screenMatchMode = engine::ScreenMatchMode::ShorterSide;
+        const engine::Rect area = canvas.Refresh().rect();
+        EXPECT_NEAR(area.width, c.canvasW, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(area.height, c.canvasH, 0.01f) << c.w << "x" << c.h;
+        // The same whichever way the reference is written.
+        EXPECT_EQ(engine::Canvas::ShorterSideScaleFor({c.w, c.h}, {720, 960}), canvas.scaleFactor());
+    }
+    EXPECT_EQ(engine::Canvas::ShorterSideScaleFor({0, 100}, {960, 720}), 1);
+}
+
 TEST(CanvasLayout, TheCanvasCoversTheScreenInCanvasUnits) {
     testing_support::TestWorld phone(1, 2400, 1080);
     auto& object = phone.scene.CreateObject("Canvas");

@@ -2,6 +2,7 @@
 // elements' centres through the event system, and scripted scrolls of the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -334,6 +335,37 @@ TEST_F(DialogsTest, TheControlsFitTheScreenAndAFingerInBothOrientations) {
                 Step();
             }
         }
+    }
+}
+
+// The share of the screen behind that shows through the dialog at a point: what each image
+// over it lets through, as drawn (its colour's and tint's alpha times its groups').
+float ShowThrough(const engine::SceneObject& object, engine::Vector2 at) {
+    float through = 1;
+    if (!object.activeInHierarchy()) return through;
+    const auto* image = object.GetComponent<engine::Image>();
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    if (image && rect && engine::Canvas::Of(object)->ScreenRectOf(*rect).Contains(at))
+        through *= 1 - std::clamp(image->color.a * image->tint.a * engine::CanvasGroup::AlphaOf(object), 0.0f, 1.0f);
+    for (const auto& child : object.children()) through *= ShowThrough(*child, at);
+    return through;
+}
+
+// The words of the screen behind must not be read through the card, and the disabled confirm
+// button, half seen, shows the card's colour under it rather than the screen.
+TEST_F(DialogsTest, TheScreenBehindDoesNotShowThroughTheCardOrTheDisabledConfirmButton) {
+    for (const engine::Vector2 size : {engine::Vector2{720, 1280}, engine::Vector2{1280, 720}}) {
+        engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        engine::SceneObject& root = game::DialogConfirmController::Show(LongText(), onConfirm, onCancel)->sceneObject();
+        Step();
+        engine::SceneObject& confirm = Find(root, "ConfirmButton");
+        ASSERT_FALSE(confirm.GetComponent<engine::Button>()->interactable);
+        EXPECT_FLOAT_EQ(engine::CanvasGroup::AlphaOf(confirm), 0.5f);
+        EXPECT_LT(ShowThrough(root, Centre(confirm)), 1e-3f);
+        for (const char* name : {"Scroll View", "Hint", "CancelButton"})
+            EXPECT_LT(ShowThrough(root, Centre(Find(root, name))), 0.01f) << name;
+        engine::Destroy(root);
+        Step();
     }
 }
 

@@ -598,12 +598,15 @@ TEST_F(ScreensTest, PinningIsStoredOnlyOnceItsConfirmationIsReadToTheEndAndConfi
     EXPECT_FALSE(SettingsManager::ScreenPinningMode());
     auto& bar = Get<engine::Scrollbar>(kConfirmDialog + "/Panel/Scrollbar Vertical");
     const Vector2 view = CentreOf(Object(kConfirmDialog + "/Panel/Scroll View"));
+    // What is left to scroll, in pixels: the floats of the content's place leave a hair at the end.
+    const auto& scroll = Get<engine::ScrollRect>(kConfirmDialog + "/Panel/Scroll View");
+    auto left = [&] { return bar.value() * scroll.ScrollRangePixels(); };
     engine::Input::Enqueue(engine::InputEvent::MouseMove(view.x, view.y));
-    for (int i = 0; i < 200 && bar.value() > 0; ++i) {
+    for (int i = 0; i < 200 && left() >= 0.5f; ++i) {
         engine::Input::Enqueue(engine::InputEvent::MouseWheel(0, -1));
         Step(1);
     }
-    ASSERT_LE(bar.value(), 0);
+    ASSERT_LT(left(), 0.5f);
     Click(confirm);
     EXPECT_EQ(Instances<game::DialogConfirmController>(), 0);
     EXPECT_TRUE(SettingsManager::ScreenPinningMode());

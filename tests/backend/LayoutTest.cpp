@@ -1,0 +1,286 @@
+// Every screen, dialog and the gallery laid out at the screen sizes people have, measured with
+// the shipped fonts as they are drawn: every word inside its box, every control on the screen,
+// apart from the others and large enough for a finger, also after the screen changes size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/TextRenderer.h"
+#include "engine/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMeasure.h"
+#include "engine/ui/Toggle.h"
+#include "tests/game/support/ScreensFixture.h"
+
+namespace {
+
+namespace Paths = game::ScenePaths;
+
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{320, 480},   {480, 800},   {800, 480},   {390, 844},   {844, 390},
+                       {720, 1280},  {1280, 720},  {768, 1024},  {1024, 768},  {1080, 2400},
+                       {2400, 1080}, {1920, 1080}, {2560, 1440}, {500, 680},   {3840, 2160}};
+
+std::string Name(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b, float e = 0.5f) {
+    return a.xMin() < b.xMax() - e && b.xMin() < a.xMax() - e && a.yMin() < b.yMax() - e && b.yMin() < a.yMax() - e;
+}
+bool Inside(const engine::Rect& inner, const engine::Rect& outer, float e = 0.5f) {
+    return inner.xMin() >= outer.xMin() - e && inner.yMin() >= outer.yMin() - e && inner.xMax() <= outer.xMax() + e &&
+           inner.yMax() <= outer.yMax() + e;
+}
+// The gap between two rectangles that do not overlap (0 when they touch).
+float Gap(const engine::Rect& a, const engine::Rect& b) {
+    const float dx = std::max({0.0f, b.xMin() - a.xMax(), a.xMin() - b.xMax()});
+    const float dy = std::max({0.0f, b.yMin() - a.yMax(), a.yMin() - b.yMax()});
+    return std::max(dx, dy);
+}
+bool IsAncestor(const engine::SceneObject& ancestor, const engine::SceneObject& object) {
+    for (const engine::SceneObject* at = object.parent(); at; at = at->parent())
+        if (at == &ancestor) return true;
+    return false;
+}
+std::string PathOf(const engine::SceneObject& object) {
+    std::string path = object.name;
+    for (const engine::SceneObject* at = object.parent(); at; at = at->parent()) path = at->name + "/" + path;
+    return path;
+}
+
+// Checks one screen (a panel, a dialog, a canvas) as it is drawn now.
+class LayoutCheck {
+public:
+    LayoutCheck(engine::FontMetrics& metrics, std::string where) : metrics_(metrics), where_(std::move(where)) {}
+
+    void Check(const engine::SceneObject& root) {
+        items_.clear();
+        Collect(root, nullptr);
+        const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+        const engine::Rect screen(0, 0, width, height);
+        // A dp is the shorter side / 360 px, never under a pixel; a target is 48 dp and never under 48 px.
+        const float dp = std::max(1.0f, std::min(width, height) / 360);
+        ASSERT_FALSE(items_.empty()) << where_ << " " << PathOf(root);
+        for (const Item& item : items_) {
+            const std::string at = where_ + " " + PathOf(*item.object);
+            // What scrolls in a view is cut by the view, and only has to fit across it.
+            const bool scrolled = Scrolled(item);
+            if (!scrolled) {
+                EXPECT_TRUE(Inside(item.rect, screen)) << at << " leaves the screen";
+            }
+            if (item.kind == Kind::Target) {
+                EXPECT_GE(std::min(item.rect.width, item.rect.height), 48 * dp - 0.01f) << at << " is under 48 dp";
+                // 16 dp between targets: 32 canvas units.
+                for (const Item& other : items_) {
+                    if (&other != &item && other.kind == Kind::Target && !Overlap(item.rect, other.rect)) {
+                        EXPECT_GE(Gap(item.rect, other.rect) / item.scale, 31.9f)
+                            << at << " is close to " << PathOf(*other.object);
+                    }
+                }
+            }
+            if (item.container >= 0) {
+                const Item& box = items_[static_cast<std::size_t>(item.container)];
+                if (box.kind == Kind::View) {
+                    EXPECT_GE(item.rect.xMin(), box.rect.xMin() - 0.5f) << at;
+                    EXPECT_LE(item.rect.xMax(), box.rect.xMax() + 0.5f) << at;
+                } else {
+                    EXPECT_TRUE(Inside(item.rect, box.rect)) << at << " sticks out of " << PathOf(*box.object);
+                }
+            }
+            for (const Item& other : items_) {
+                if (&other <= &item || scrolled || Scrolled(other) || IsAncestor(*item.object, *other.object) ||
+                    IsAncestor(*other.object, *item.object))
+                    continue;
+                EXPECT_FALSE(Overlap(item.rect, other.rect)) << at << " overlaps " << PathOf(*other.object);
+            }
+        }
+    }
+
+private:
+    enum class Kind { Target, Bar, View, Card, Label };
+    struct Item {
+        const engine::SceneObject* object;
+        Kind kind;
+        engine::Rect rect;
+        float scale;
+        int container;  // the nearest item it lies in, or -1
+    };
+
+    bool Scrolled(const Item& item) const {
+        return item.container >= 0 && items_[static_cast<std::size_t>(item.container)].kind == Kind::View;
+    }
+
+    static engine::Rect RectOf(const engine::SceneObject& object) {
+        return engine::Canvas::Of(object)->ScreenRectOf(*object.GetComponent<engine::RectTransform>());
+    }
+
+    void Collect(const engine::SceneObject& object, const engine::SceneObject* control) {
+        if (!object.activeInHierarchy() || !(engine::CanvasGroup::AlphaOf(object) > 0)) return;
+        const engine::Canvas* canvas = engine::Canvas::Of(object);
+        if (!canvas || canvas->renderMode == engine::RenderMode::WorldSpace) return;
+        const bool hasRect = object.GetComponent<engine::RectTransform>() != nullptr;
+        const engine::Selectable* selectable = object.GetComponent<engine::Selectable>();
+        const bool target = object.GetComponent<engine::Button>() || object.GetComponent<engine::Toggle>();
+        if (const auto* text = object.GetComponent<engine::Text>(); text && hasRect && !text->text.empty())
+            CheckText(*text, control);
+        std::optional<Kind> kind;
+        if (target) kind = Kind::Target;
+        else if (selectable) kind = Kind::Bar;
+        else if (object.GetComponent<engine::ScrollRect>()) kind = Kind::View;
+        else if (object.GetComponent<engine::Image>() && object.Find("Glass")) kind = Kind::Card;
+        else if (object.GetComponent<engine::Text>() && !control && !object.GetComponent<engine::Text>()->text.empty())
+            kind = Kind::Label;
+        if (kind && hasRect) {
+            int container = -1;
+            for (std::size_t i = 0; i < items_.size(); ++i)
+                if (IsAncestor(*items_[i].object, object)) container = static_cast<int>(i);  // the nearest: collected last
+            items_.push_back({&object, *kind, RectOf(object), canvas->scaleFactor(), container});
+        }
+        const engine::SceneObject* inside = control ? control : (selectable ? &object : nullptr);
+        for (const auto& child : object.children()) Collect(*child, inside);
+    }
+
+    // The words as the renderer lays them out: every line inside the box, at a readable size,
+    // clear of the icon or switch beside it.
+    void CheckText(const engine::Text& text, const engine::SceneObject* control) {
+        const engine::SceneObject& object = text.sceneObject();
+        const std::string at = where_ + " " + PathOf(object) + " \"" + text.text.substr(0, 24) + "\"";
+        const engine::Canvas& canvas = *engine::Canvas::Of(object);
+        const engine::Rect box = RectOf(object);
+        engine::TextSettings settings;
+        settings.size = text.fontSize;
+        settings.scale = canvas.scaleFactor();
+        settings.width = static_cast<float>(std::lround(box.width));
+        settings.height = static_cast<float>(std::lround(box.height));
+        settings.alignment = text.alignment;
+        settings.wordWrap = text.wordWrap;
+        settings.richText = text.richText;
+        settings.sizeTagScale = text.sizeTagScale;
+        const engine::TextLayout layout = engine::LayoutText(text.text, settings, metrics_);
+        engine::Rect ink;
+        bool any = false;
+        for (const engine::TextLine& line : layout.lines) {
+            for (const engine::TextRun& run : line.runs) {
+                if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+                const engine::Rect r(box.xMin() + run.x, box.yMax() - line.y - line.height, run.width, line.height);
+                EXPECT_TRUE(Inside(r, box, 1.0f)) << at << ": \"" << run.text << "\" is cut";
+                ink = any ? engine::Rect::MinMaxRect(std::min(ink.xMin(), r.xMin()), std::min(ink.yMin(), r.yMin()),
+                                                     std::max(ink.xMax(), r.xMax()), std::max(ink.yMax(), r.yMax()))
+                          : r;
+                any = true;
+            }
+        }
+        const bool glyphIcon = object.parent() && object.parent()->name == "Icon";
+        // 22 sp on a control, 18 sp for the rest: two canvas units a sp.
+        const int least = control ? 44 : 36;
+        if (!glyphIcon) {
+            for (const engine::TextSpan& span :
+                 engine::ParseRichText(text.text, text.fontSize, text.color, text.richText, text.sizeTagScale)) {
+                if (!span.lineBreak && !span.text.empty()) {
+                    EXPECT_GE(span.size, least) << at << " is too small";
+                }
+            }
+        }
+        if (!control || !any || glyphIcon) return;
+        for (const char* name : {"Content/Icon", "Track", "Checkmark"}) {
+            if (const engine::SceneObject* part = control->Find(name); part && part != &object) {
+                EXPECT_FALSE(Overlap(ink, RectOf(*part))) << at << " runs into its " << name;
+            }
+        }
+    }
+
+    engine::FontMetrics& metrics_;
+    std::string where_;
+    std::vector<Item> items_;
+};
+
+class LayoutTest : public testing_support::ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
+        metrics = std::make_shared<sdlbackend::TtfFontMetrics>(FIREWORKS_SOURCE_DIR "/assets");
+        engine::TextMeasure::SetMetrics(metrics);
+        // A phone with the screen-pinning plugin, so that its switch and confirmation are there.
+        UseDevice(true, true);
+    }
+    void TearDown() override {
+        engine::TextMeasure::SetMetrics(nullptr);
+        ScreensFixture::TearDown();
+    }
+
+    void SetSize(Size s) {
+        engine::Screen::SetSize(s.width, s.height);
+        Step(2);
+    }
+    // At the size it was reached at, then turned into the other size and back.
+    void CheckHere(const std::string& path, Size size, Size then, const std::string& what) {
+        auto check = [&](Size at) {
+            LayoutCheck(*metrics, what + " at " + Name(at) + " (reached at " + Name(size) + ")").Check(Object(path));
+        };
+        check(size);
+        SetSize(then);
+        check(then);
+        SetSize(size);
+        check(size);
+    }
+
+    std::shared_ptr<sdlbackend::TtfFontMetrics> metrics;
+};
+
+constexpr const char* kInformation = "DialogTemplate(Clone)";
+constexpr const char* kConfirmation = "DialogConfirmTemplate(Clone)";
+
+TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) {
+    constexpr int kCount = static_cast<int>(std::size(kSizes));
+    for (int i = 0; i < kCount; ++i) {
+        const Size size = kSizes[i], then = kSizes[(i + 5) % kCount];
+        engine::Screen::SetSize(size.width, size.height);
+        SeenThisVersion();
+        Start();
+        Step(40);  // the splash is up
+        CheckHere(Paths::kSplash, size, then, "splash");
+        Step(400);
+        CheckHere(Paths::kMenuPanel, size, then, "menu");
+
+        Click(Paths::kWhatsNewButton);
+        CheckHere(kInformation, size, then, "What's New");
+        Click(std::string(kInformation) + "/Panel/OkButton");
+
+        Click(Paths::kSettingsButton);
+        Step(60);
+        CheckHere(Paths::kSettingsPanel, size, then, "settings");
+        Click(Paths::kFireworksShowInfoButton);
+        CheckHere(kInformation, size, then, "a short information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
+        Click(Paths::kScreenPinningToggle);
+        CheckHere(kConfirmation, size, then, "the pinning confirmation");
+        Click(std::string(kConfirmation) + "/Panel/CancelButton");
+        Click(std::string(Paths::kSettingsPanel) + "/BackButton");
+        Step(60);
+
+        Click(Paths::kCreditsButton);
+        Step(60);
+        CheckHere(Paths::kCreditsPanel, size, then, "credits");
+        Click(std::string(Paths::kCreditsPanel) + "/BackButton");
+        Step(60);
+
+        Click(Paths::kPlayButton);
+        Step(60);
+        CheckHere(Paths::kPlayPanel, size, then, "play");
+        ASSERT_EQ(State(), "PlayState") << Name(size);
+    }
+}
+
+}  // namespace
