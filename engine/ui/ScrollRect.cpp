@@ -50,7 +50,13 @@ float ScrollRect::Offset() const {
 float ScrollRect::verticalNormalizedPosition() const {
     const float range = ScrollRangePixels();
     if (!(range > 0)) return 1;
-    return std::clamp(1 - Offset() / range, 0.0f, 1.0f);
+    // The offset comes back through the canvas's scale in floats: a hair from an end is that end,
+    // so a text scrolled (or its handle dragged) to the bottom reads exactly 0.
+    constexpr float kEndPixels = 0.01f;
+    const float offset = Offset();
+    if (offset >= range - kEndPixels) return 0;
+    if (offset <= kEndPixels) return 1;
+    return std::clamp(1 - offset / range, 0.0f, 1.0f);
 }
 
 void ScrollRect::setVerticalNormalizedPosition(float position) {
