@@ -181,6 +181,22 @@ export async function OpenPage(folder, { width, height, mobile = true, touch = t
         type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 8, radiusY: 8, force: 1 })),
       });
     },
+    // The left mouse button pressed and released at [x, y] (CSS pixels from the top left), two
+    // frames apart: a real mouse, not a touch made from one.
+    async click([x, y]) {
+      await send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+      await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+      await page.framesLater(2);
+      await send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+      await page.framesLater(2);
+    },
+    // One finger down on [x, y] for two frames, then up.
+    async tap(at) {
+      await page.touch('touchStart', [at]);
+      await page.framesLater(2);
+      await page.touch('touchEnd', []);
+      await page.framesLater(2);
+    },
     async close() {
       const exited = new Promise((resolve) => (browser.exitCode !== null ? resolve() : browser.once('exit', resolve)));
       try { await send('Browser.close', {}, true); } catch { /* already gone */ }

@@ -1,8 +1,9 @@
 // The toy's page in headless Chromium: it starts on the splash and then the menu with What's New,
 // a finger closes the dialog and taps Play as a person would, two fingers tap and launch
 // fireworks whose bursts are on the screenshot where the fingers were, sound starts with the
-// first touch, a setting changed on the settings screen survives a reload, and the console holds
-// no error.
+// first touch, a setting changed on the settings screen survives a reload, the four corners lead
+// from play back to the menu (upright, turned, and by the mouse beside the touch screen), and the
+// console holds no error.
 //
 //   node tests/web/browser_test.mjs [PAGE_FOLDER] [--shots FOLDER]
 //
@@ -111,6 +112,19 @@ async function twoFingers(at) {
     `${quiet.map((q) => q.count).join(' and ')} before the tap)`);
 }
 
+// The grown-ups' way out: the four corners of the page as it is now, one after another
+// clockwise from the top left, each a few pixels in from its edges; by touch or by the mouse.
+async function fourCorners(how, what) {
+  const [width, height] = await page.evaluate('[window.innerWidth, window.innerHeight]');
+  const before = await page.stats();
+  for (const at of [[3, 3], [width - 4, 3], [width - 4, height - 4], [3, height - 4]])
+    await (how === 'mouse' ? page.click(at) : page.tap(at));
+  const after = await page.stats();
+  check(before.state === 'PlayState' && after.state === 'MenuState',
+    `${what}: four corners ${how === 'mouse' ? 'clicked' : 'tapped'} clockwise at ${width}x${height} lead from play to the menu ` +
+    `(${before.state}, then ${after.state})`);
+}
+
 // True once the page has finished a copy to the browser's storage beyond the first `copies`,
 // within that many frames.
 async function storedWithin(frames, copies) {
@@ -161,6 +175,7 @@ try {
   await twoFingers('');
   const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   check(sound === 'running', `sound started with the first touch (audio context: ${sound})`);
+  await fourCorners('touch', 'a phone held upright');
 
   // The page opened again, drawn with WebGL itself: the settings and What's New having been
   // seen are still there.
@@ -206,6 +221,13 @@ try {
     check(tilt.every((v, i) => Math.abs(v - expected[i]) < 0.01),
       `a devicemotion reading of (${reading.join(', ')}) m/s² is a tilt of (${tilt.join(', ')}) g`);
   }
+
+
+  // Turned, the corners are the turned page's; and a mouse leaves as a finger does where the
+  // page also reports a touch screen (a touch laptop, a touch-emulating browser).
+  await fourCorners('touch', 'the phone turned in play');
+  await page.tapElement(kPlayButton);
+  await fourCorners('mouse', 'a mouse beside the touch screen');
 
 } catch (error) {
   check(false, `the page got through the test (${error.message})\n${page.log()}`);
