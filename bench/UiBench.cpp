@@ -1,9 +1,10 @@
-// The interface over the storm: the world drawn alone, with a menu-like canvas and with a
-// settings-like canvas, each over the same ten fingers at 1280 x 720 with the software
-// renderer. The fingers also sweep over the controls (their hover tints change); nothing else
-// in the interface changes, so once warm it should add well under a millisecond and no
-// allocations to a frame. With --screenshots FOLDER the last frame of each run is saved there
-// (world.png, menu.png, settings.png), to compare the pictures of two builds.
+// The interface over the storm: the world drawn alone, with a menu-like canvas, with a
+// settings-like canvas and with the toy's own widgets (a glass card, rounded buttons with icons,
+// switches), each over the same ten fingers at 1280 x 720 with the software renderer. The
+// fingers also sweep over the controls (their hover tints change); nothing else in the
+// interface changes, so once warm it should add well under a millisecond and no allocations to
+// a frame. With --screenshots FOLDER the last frame of each run is saved there (world.png,
+// menu.png, settings.png, glass.png), to compare the pictures of two builds.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,8 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/GUI/Look.h"
+#include "game/GUI/SceneWidgets.h"
 #include "game/GameController.h"
 #include "tests/support/AllocationCounter.h"
 #include "Storm.h"
@@ -35,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720, kWarmFrames = 300, kMeasuredFrames = 300;
 constexpr float kDt = 1.0f / 60.0f;
 
-enum class Screen { None, Menu, Settings };
+enum class Screen { None, Menu, Settings, Glass };
 
 engine::RectTransform& Place(engine::SceneObject& object, engine::Vector2 position, engine::Vector2 size) {
     auto& rt = object.AddComponent<engine::RectTransform>();
@@ -163,6 +166,29 @@ void BuildSettings(engine::Scene& scene) {
     scroll.setVerticalScrollbar(&scrollbar);
 }
 
+// The toy's own widgets, whose shapes are drawn smooth: a glass card over most of the screen,
+// rounded buttons with their icons, round info buttons and switches.
+void BuildGlass(engine::Scene& scene) {
+    namespace W = game::SceneWidgets;
+    namespace Look = game::Look;
+    auto& root = AddCanvas(scene, "Glass").sceneObject();
+    auto& card = root.CreateChild("Card");
+    W::Place(card, {0, 0}, {1100, 620});
+    W::MakeGlass(card);
+    const W::Icon icons[] = {W::Icon::Play, W::Icon::Gear, W::Icon::Star, W::Icon::Document};
+    const engine::Color colours[] = {Look::kWarm, Look::kViolet, Look::kTeal, Look::kSlate};
+    for (int i = 0; i < 4; ++i) {
+        auto& button = W::AddButton(card, "Button", "Button", colours[i], icons[i], {440, 120}, 40);
+        W::Place(button.sceneObject(), {i % 2 == 0 ? -250.0f : 250.0f, i < 2 ? 170.0f : 20.0f}, {440, 120});
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto& toggle = W::AddSwitch(card, "Switch", "Switch", {400, 96});
+        W::Place(toggle.sceneObject(), {i == 0 ? -250.0f : 250.0f, -160}, {400, 96});
+        auto& info = W::AddInfoButton(card, "Info", 96);
+        W::Place(info.sceneObject(), {i == 0 ? -480.0f : 480.0f, -160}, {96, 96});
+    }
+}
+
 struct Figures {
     std::vector<double> frameMs;
     double allocationsPerFrame = 0;
@@ -178,6 +204,7 @@ Figures Run(Screen screen, const std::string& screenshot) {
     engine::Scene* scene = world.LoadScene(bench::kStormSceneName);
     if (screen == Screen::Menu) BuildMenu(*scene);
     if (screen == Screen::Settings) BuildSettings(*scene);
+    if (screen == Screen::Glass) BuildGlass(*scene);
     sdlbackend::OffscreenCanvas drawer(kWidth, kHeight);
     drawer.Warm();
     std::uint64_t allocationsAtStart = 0;
@@ -216,6 +243,7 @@ int RunUiBench(int argc, char** argv) {
     const Figures world = Run(Screen::None, shot("world"));
     const Figures menu = Run(Screen::Menu, shot("menu"));
     const Figures settings = Run(Screen::Settings, shot("settings"));
+    const Figures glass = Run(Screen::Glass, shot("glass"));
     const double worldMedian = bench::Percentile(world.frameMs, 0.5);
     auto line = [&](const char* name, const Figures& f) {
         const double median = bench::Percentile(f.frameMs, 0.5);
@@ -230,5 +258,6 @@ int RunUiBench(int argc, char** argv) {
     line("world", world);
     line("menu", menu);
     line("settings", settings);
+    line("glass", glass);
     return 0;
 }

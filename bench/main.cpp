@@ -3,7 +3,7 @@
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 //   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
-//   ui [--screenshots FOLDER]  the storm drawn alone, with a menu and with a settings screen
+//   ui [--screenshots FOLDER]  the storm drawn alone, with a menu, a settings screen and the glass widgets
 #include <cstdio>
 #include <cstring>
 

@@ -1,6 +1,9 @@
 #include "backend/sdl/InterfacePainter.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "backend/sdl/ShapePath.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,6 +94,28 @@ void FillRow(std::uint8_t* dst, int n, const FillLanes& lanes) {
             std::uint8_t& d = dst[4 * i + j];
             d = static_cast<std::uint8_t>(lanes.add[j] + Div255(d * unsigned{lanes.keep[j]}));
         }
+}
+
+// The blend of a colour at its alpha into pixels of this layout.
+FillLanes LanesFor(const SDL_PixelFormat* f, SDL_Color color) {
+    FillLanes lanes;
+    const unsigned a = color.a;
+    const std::uint8_t channel[3] = {color.r, color.g, color.b};
+    const int shift[3] = {f->Rshift, f->Gshift, f->Bshift};
+    int colourBytes = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int byte = ByteOfShift(shift[c]);
+        lanes.add[byte] = static_cast<std::uint16_t>(channel[c] * a / 255);
+        lanes.keep[byte] = static_cast<std::uint16_t>(255 - a);
+        colourBytes += byte;
+    }
+    // The fourth byte: an alpha channel is blended like a colour of full value; padding becomes 0.
+    if (f->Amask) {
+        const int byte = 6 - colourBytes;
+        lanes.add[byte] = static_cast<std::uint16_t>(a);
+        lanes.keep[byte] = static_cast<std::uint16_t>(255 - a);
+    }
+    return lanes;
 }
 
 // Label pixels (ARGB8888) over n target pixels of the same byte order, as SDL's per-pixel-alpha
@@ -191,26 +216,133 @@ void InterfacePainter::Fill(SDL_Surface* target, const SDL_FRect& box, const SDL
         SDL_FillRect(target, &rect, SDL_MapRGBA(f, color.r, color.g, color.b, 255));
         return;
     }
-    FillLanes lanes;
-    const unsigned a = color.a;
-    const std::uint8_t channel[3] = {color.r, color.g, color.b};
-    const int shift[3] = {f->Rshift, f->Gshift, f->Bshift};
-    int colourBytes = 0;
-    for (int c = 0; c < 3; ++c) {
-        const int byte = ByteOfShift(shift[c]);
-        lanes.add[byte] = static_cast<std::uint16_t>(channel[c] * a / 255);
-        lanes.keep[byte] = static_cast<std::uint16_t>(255 - a);
-        colourBytes += byte;
-    }
-    // The fourth byte: an alpha channel is blended like a colour of full value; padding becomes 0.
-    if (f->Amask) {
-        const int byte = 6 - colourBytes;
-        lanes.add[byte] = static_cast<std::uint16_t>(a);
-        lanes.keep[byte] = static_cast<std::uint16_t>(255 - a);
-    }
+    const FillLanes lanes = LanesFor(f, color);
     auto* pixels = static_cast<std::uint8_t*>(target->pixels);
     for (int y = rect.y; y < rect.y + rect.h; ++y)
         FillRow(pixels + static_cast<std::ptrdiff_t>(y) * target->pitch + 4 * rect.x, rect.w, lanes);
+}
+
+namespace {
+// Adds what one straight edge of a shape gives to the cells of the rows and columns of area:
+// per row, the part of the edge in each column adds its height there, split between that
+// pixel and the next one to the right by where it crosses (so that, summed from the left, each
+// pixel gets the share of its area right of the edge). Columns left of the area add all they
+// have to its first pixel; columns right of it cannot change it and are left out.
+void AddEdge(std::vector<ShapeScratch::Cell>& cells, SDL_FPoint p, SDL_FPoint q, const SDL_Rect& area) {
+    if (p.y == q.y) return;
+    const float sign = q.y > p.y ? 1.0f : -1.0f;
+    if (q.y < p.y) std::swap(p, q);
+    const float dxdy = (q.x - p.x) / (q.y - p.y);
+    const int left = area.x, right = area.x + area.w;
+    const int firstRow = std::max(static_cast<int>(std::floor(p.y)), area.y);
+    const int endRow = std::min(static_cast<int>(std::ceil(q.y)), area.y + area.h);
+    auto add = [&](int y, int x, float value) {
+        if (x < right) cells.push_back({y, std::max(x, left - 1), value});
+    };
+    for (int row = firstRow; row < endRow; ++row) {
+        const float y0 = std::max(p.y, static_cast<float>(row)), y1 = std::min(q.y, static_cast<float>(row + 1));
+        if (!(y1 > y0)) continue;
+        const float xa = p.x + (y0 - p.y) * dxdy, xb = p.x + (y1 - p.y) * dxdy;
+        const float height = (y1 - y0) * sign;
+        float lo = std::min(xa, xb), hi = std::max(xa, xb);
+        const float span = hi - lo;
+        // The part left of the area, all at once; the part right of it is dropped.
+        const float fl = static_cast<float>(left), fr = static_cast<float>(right);
+        if (hi <= fl || span <= 0) {
+            if (hi <= fl || lo < fr) {
+                const int column = static_cast<int>(std::floor(lo));
+                const float m = (lo + hi) * 0.5f - static_cast<float>(column);
+                add(row, column, height * (1 - m));
+                add(row, column + 1, height * m);
+            }
+            continue;
+        }
+        if (lo >= fr) continue;
+        if (lo < fl) {
+            add(row, left - 1, height * (fl - lo) / span);
+            lo = fl;
+        }
+        hi = std::min(hi, fr);
+        for (int column = static_cast<int>(std::floor(lo)); static_cast<float>(column) < hi; ++column) {
+            const float c0 = std::max(lo, static_cast<float>(column)), c1 = std::min(hi, static_cast<float>(column + 1));
+            if (!(c1 > c0)) continue;
+            const float part = height * (c1 - c0) / span;
+            const float m = (c0 + c1) * 0.5f - static_cast<float>(column);
+            add(row, column, part * (1 - m));
+            add(row, column + 1, part * m);
+        }
+    }
+}
+}  // namespace
+
+void InterfacePainter::FillShape(SDL_Surface* target, const ShapePath& shape, const SDL_Rect* clip, SDL_Color color,
+                                 ShapeScratch& scratch) {
+    if (!Supports(target) || color.a == 0 || shape.empty()) return;
+    for (const SDL_FPoint& p : shape.points())
+        if (!(std::isfinite(p.x) && std::isfinite(p.y)) || std::abs(p.x) > 1e7f || std::abs(p.y) > 1e7f) return;
+    const SDL_FRect b = shape.bounds();
+    const int bx = static_cast<int>(std::floor(b.x)), by = static_cast<int>(std::floor(b.y));
+    SDL_Rect rect{bx, by, static_cast<int>(std::ceil(b.x + b.w)) - bx, static_cast<int>(std::ceil(b.y + b.h)) - by};
+    SDL_Rect area;
+    if (!DrawableArea(target, clip, area) || !SDL_IntersectRect(&rect, &area, &area)) return;
+
+    std::vector<ShapeScratch::Cell>& cells = scratch.cells_;
+    cells.clear();
+    const std::vector<SDL_FPoint>& points = shape.points();
+    for (int c = 0; c < shape.contours(); ++c) {
+        const int first = shape.start(c), end = shape.start(c + 1);
+        for (int i = first; i < end; ++i)
+            AddEdge(cells, points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>(i + 1 < end ? i + 1 : first)],
+                    area);
+    }
+    // Rows in order (counted, then placed), each row's cells from the left.
+    std::vector<int>& starts = scratch.rowStarts_;
+    starts.assign(static_cast<std::size_t>(area.h) + 1, 0);
+    for (const ShapeScratch::Cell& cell : cells) ++starts[static_cast<std::size_t>(cell.y - area.y) + 1];
+    for (int r = 0; r < area.h; ++r) starts[static_cast<std::size_t>(r) + 1] += starts[static_cast<std::size_t>(r)];
+    std::vector<ShapeScratch::Cell>& sorted = scratch.sorted_;
+    sorted.resize(cells.size());
+    for (const ShapeScratch::Cell& cell : cells) sorted[static_cast<std::size_t>(starts[static_cast<std::size_t>(cell.y - area.y)]++)] = cell;
+    // The counts moved each start to the next row's; one step back gives them again.
+    for (int r = area.h; r > 0; --r) starts[static_cast<std::size_t>(r)] = starts[static_cast<std::size_t>(r) - 1];
+    starts[0] = 0;
+
+    const SDL_PixelFormat* f = target->format;
+    const FillLanes whole = LanesFor(f, color);
+    const Uint32 opaque = SDL_MapRGBA(f, color.r, color.g, color.b, 255);
+    auto* pixels = static_cast<std::uint8_t*>(target->pixels);
+    const int right = area.x + area.w;
+    for (int r = 0; r < area.h; ++r) {
+        auto begin = sorted.begin() + starts[static_cast<std::size_t>(r)];
+        const auto end = sorted.begin() + starts[static_cast<std::size_t>(r) + 1];
+        if (begin == end) continue;
+        std::sort(begin, end, [](const ShapeScratch::Cell& one, const ShapeScratch::Cell& other) { return one.x < other.x; });
+        std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(area.y + r) * target->pitch;
+        // Pixels x0 up to x1 all covered by the same share.
+        auto span = [&](int x0, int x1, float cover) {
+            const int share = static_cast<int>(std::min(std::abs(cover), 1.0f) * 255.0f + 0.5f);
+            if (share == 0 || x1 <= x0) return;
+            if (share == 255 && color.a == 255) {
+                std::fill(reinterpret_cast<Uint32*>(line) + x0, reinterpret_cast<Uint32*>(line) + x1, opaque);
+                return;
+            }
+            SDL_Color partial = color;
+            partial.a = static_cast<Uint8>((color.a * share + 127) / 255);
+            if (partial.a == 0) return;
+            FillRow(line + 4 * x0, x1 - x0, share == 255 ? whole : LanesFor(f, partial));
+        };
+        float cover = 0;
+        int x = area.x;
+        while (begin != end) {
+            const int column = begin->x;
+            if (column > x) {
+                span(x, column, cover);
+                x = column;
+            }
+            for (; begin != end && begin->x == column; ++begin) cover += begin->value;
+        }
+        span(x, right, cover);
+    }
 }
 
 void InterfacePainter::Blit(SDL_Surface* target, const LabelPixels& label, float x, float y, Uint8 alphaMod,

@@ -343,14 +343,7 @@ void SceneRenderer::DrawElement(const engine::Canvas& canvas, const engine::Scen
             } else if (image->shape == engine::ImageShape::Rectangle) {
                 DrawSprite(image->sprite ? &*image->sprite : nullptr, box, color, clip);
             } else {
-                // Shapes go through the renderer: on the CPU path it draws in order with the
-                // painter only when flushed at once, and clips only what it is told.
-                if (painted_) SDL_RenderSetClipRect(renderer_, clip);
-                DrawShape(*image, box, image->cornerRadius * canvas.scaleFactor() * sy, color);
-                if (painted_) {
-                    SDL_RenderFlush(renderer_);
-                    SDL_RenderSetClipRect(renderer_, nullptr);
-                }
+                DrawShape(*image, box, image->cornerRadius * canvas.scaleFactor() * sy, color, clip);
             }
         }
     }
@@ -390,54 +383,15 @@ void SceneRenderer::DrawSprite(const engine::Sprite* sprite, const SDL_FRect& bo
     if (painted_) SDL_RenderFlush(renderer_);
 }
 
-void SceneRenderer::DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color) {
-    constexpr float kPi = 3.14159265f;
-    shapeVertices_.clear();
-    shapeIndices_.clear();
-    const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
-    // Every shape is a fan around the centre: the star too, since each point sees the centre.
-    shapeVertices_.push_back({{cx, cy}, color, {0, 0}});
-    auto point = [&](float x, float y) { shapeVertices_.push_back({{x, y}, color, {0, 0}}); };
-    switch (image.shape) {
-    case engine::ImageShape::Rectangle:
-    case engine::ImageShape::RoundedRectangle: {
-        const float r = std::clamp(radiusPixels, 0.0f, std::min(box.w, box.h) * 0.5f);
-        constexpr int kArcSteps = 8;
-        // Corners clockwise on screen (y down) from the top right, each arc a quarter turn.
-        const float centres[4][2] = {{box.x + box.w - r, box.y + r},
-                                     {box.x + box.w - r, box.y + box.h - r},
-                                     {box.x + r, box.y + box.h - r},
-                                     {box.x + r, box.y + r}};
-        for (int corner = 0; corner < 4; ++corner)
-            for (int i = 0; i <= kArcSteps; ++i) {
-                const float angle = (static_cast<float>(corner) - 1 + static_cast<float>(i) / kArcSteps) * kPi * 0.5f;
-                point(centres[corner][0] + r * std::cos(angle), centres[corner][1] + r * std::sin(angle));
-            }
-        break;
+void SceneRenderer::DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color,
+                              const SDL_Rect* clip) {
+    shapePath_.Build(image.shape, box, radiusPixels);
+    if (shapePath_.empty()) return;
+    if (painted_) {
+        InterfacePainter::FillShape(painted_, shapePath_, clip, color, shapeScratch_);
+        return;
     }
-    case engine::ImageShape::Ellipse: {
-        constexpr int kSteps = 48;
-        for (int i = 0; i < kSteps; ++i) {
-            const float angle = static_cast<float>(i) * 2 * kPi / kSteps;
-            point(cx + box.w * 0.5f * std::cos(angle), cy + box.h * 0.5f * std::sin(angle));
-        }
-        break;
-    }
-    case engine::ImageShape::Triangle:
-        point(box.x, box.y);
-        point(box.x + box.w, cy);
-        point(box.x, box.y + box.h);
-        break;
-    case engine::ImageShape::Star:
-        for (int i = 0; i < 10; ++i) {
-            const float angle = -kPi * 0.5f + static_cast<float>(i) * kPi / 5;
-            const float reach = i % 2 == 0 ? 0.5f : 0.2f;
-            point(cx + box.w * reach * std::cos(angle), cy + box.h * reach * std::sin(angle));
-        }
-        break;
-    }
-    const int rim = static_cast<int>(shapeVertices_.size()) - 1;
-    for (int i = 0; i < rim; ++i) shapeIndices_.insert(shapeIndices_.end(), {0, 1 + i, 1 + (i + 1) % rim});
+    shapePath_.Triangles(color, shapeVertices_, shapeIndices_);
     SDL_RenderGeometry(renderer_, nullptr, shapeVertices_.data(), static_cast<int>(shapeVertices_.size()),
                        shapeIndices_.data(), static_cast<int>(shapeIndices_.size()));
 }

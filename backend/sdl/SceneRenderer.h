@@ -21,11 +21,14 @@
 // by its colour (no texture: filled with the colour), alpha-blended over the sky.
 //
 // After the world, every active canvas (engine/ui) in sorting order: each Image its sprite
-// stretched over its rectangle in its colour × tint (no sprite: a filled rectangle), each Text its label (TextRenderer), their alpha times that of
-// the groups above them, alpha-blended over what is there, parents before children and earlier
-// siblings before later ones. On the CPU path the InterfacePainter blends them into the surface
-// (the same picture as SDL's software renderer gives, for a fraction of its time); otherwise
-// they go through the renderer.
+// stretched over its rectangle in its colour × tint (no sprite: a filled rectangle; another
+// shape: its ShapePath in plain colour, with smooth edges), each Text its label
+// (TextRenderer), their alpha times that of the groups above them, alpha-blended over what is
+// there, parents before children and earlier siblings before later ones. On the CPU path the
+// InterfacePainter blends them into the surface (the same picture as SDL's software renderer
+// gives, for a fraction of its time; shapes each pixel by the share of it they cover);
+// otherwise they go through the renderer (shapes as triangles with a ring that fades out over
+// their edge).
 //
 // Last, what the immediate-mode pass drew (engine::Gui): screen rectangles in their colours,
 // alpha-blended, lower depths on top. An image with a frameWidth draws only that frame.
@@ -39,6 +42,8 @@
 #include <SDL.h>
 
 #include "backend/sdl/GlowCompositor.h"
+#include "backend/sdl/InterfacePainter.h"
+#include "backend/sdl/ShapePath.h"
 #include "backend/sdl/SkyImage.h"
 #include "backend/sdl/SpriteTextures.h"
 #include "backend/sdl/TextRenderer.h"
@@ -118,8 +123,10 @@ private:
     // The sprite's texture region stretched over box (target pixels, y down) and tinted by
     // color; with no sprite or no texture, box filled with color. clip: as for DrawElement.
     void DrawSprite(const engine::Sprite* sprite, const SDL_FRect& box, SDL_Color color, const SDL_Rect* clip);
-    // A shape other than a plain rectangle, as a fan of triangles in one colour.
-    void DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color);
+    // A shape other than a plain rectangle in one colour with smooth edges: painted on the CPU
+    // path, else triangles with a ring that fades out at the edge. clip: as for DrawElement.
+    void DrawShape(const engine::Image& image, const SDL_FRect& box, float radiusPixels, SDL_Color color,
+                   const SDL_Rect* clip);
     SDL_Texture* Atlas();
 
     SDL_Renderer* renderer_;
@@ -136,6 +143,8 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<std::size_t> guiOrder_;
+    ShapePath shapePath_;
+    ShapeScratch shapeScratch_;
     std::vector<SDL_Vertex> shapeVertices_;
     std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;

@@ -3,7 +3,8 @@
 // tinted by colour × tint and faded by the alpha of the groups above it. With no sprite (or a
 // sprite with no texture) it is plain colour. A shape other than the rectangle is drawn inside
 // the rectangle (one with rounded corners, the ellipse touching its sides, a triangle pointing
-// right, a five-pointed star) in plain colour; pointers stop at the whole rectangle.
+// right, a five-pointed star, a gear wheel with a hole in its middle that shows what lies
+// behind) in plain colour with smooth edges; pointers stop at the whole rectangle.
 #include <optional>
 
 #include "engine/Component.h"
@@ -12,7 +13,7 @@
 
 namespace engine {
 
-enum class ImageShape { Rectangle, RoundedRectangle, Ellipse, Triangle, Star };
+enum class ImageShape { Rectangle, RoundedRectangle, Ellipse, Triangle, Star, Gear };
 
 class Image : public Component {
 public:

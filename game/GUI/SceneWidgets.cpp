@@ -97,14 +97,10 @@ void AddIcon(engine::SceneObject& parent, Icon icon, Vector2 position, float s) 
         // Nudged right: a triangle's weight sits left of its box's centre.
         Part(root, "Triangle", {s * 0.08f, 0}, {s * 0.8f, s * 0.9f}, white, ImageShape::Triangle);
         break;
-    case Icon::Gear: {
-        const float tooth = s * 0.24f;
-        Part(root, "ToothV", {0, 0}, {tooth, s}, white, ImageShape::RoundedRectangle, tooth * 0.25f);
-        Part(root, "ToothH", {0, 0}, {s, tooth}, white, ImageShape::RoundedRectangle, tooth * 0.25f);
-        Part(root, "Wheel", {0, 0}, {s * 0.74f, s * 0.74f}, white, ImageShape::Ellipse);
-        Part(root, "Hole", {0, 0}, {s * 0.3f, s * 0.3f}, Look::kViolet, ImageShape::Ellipse);
+    case Icon::Gear:
+        // One shape, teeth and hole together: the hole shows the button through it, whatever its colour.
+        Part(root, "Gear", {0, 0}, {s, s}, white, ImageShape::Gear);
         break;
-    }
     case Icon::Star:
         Part(root, "Star", {0, 0}, {s, s}, white, ImageShape::Star);
         break;

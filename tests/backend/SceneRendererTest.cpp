@@ -16,6 +16,7 @@
 
 #include "backend/sdl/ImageDecoder.h"
 #include "backend/sdl/Screenshot.h"
+#include "backend/sdl/ShapePath.h"
 #include "engine/Backdrop.h"
 #include "engine/Camera.h"
 #include "engine/Gui.h"
@@ -34,6 +35,8 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
+#include "game/GUI/Look.h"
+#include "game/GUI/SceneWidgets.h"
 
 namespace {
 
@@ -515,6 +518,20 @@ TEST_P(SceneRendererTest, ASpriteIsAColoredRectangleOfItsWorldSizeBlendedUnderTh
 TEST_P(SceneRendererTest, DrawingTheInterfaceAllocatesNothingOnceWarm) {
     AddSparks({0, 0}, {1, 0.5f, 0, 1}, 50, 0.3f);
     Overlay overlay(world);
+    // A shape of every kind, translucent, on the panel.
+    const engine::ImageShape shapes[] = {engine::ImageShape::RoundedRectangle, engine::ImageShape::Ellipse,
+                                         engine::ImageShape::Triangle, engine::ImageShape::Star,
+                                         engine::ImageShape::Gear};
+    for (int i = 0; i < 5; ++i) {
+        auto& object = overlay.image->sceneObject().CreateChild("Shape");
+        auto& rt = object.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({60, 30});
+        rt.setAnchoredPosition({0, -80.0f + 30.0f * static_cast<float>(i)});
+        auto& image = object.AddComponent<engine::Image>();
+        image.shape = shapes[i];
+        image.cornerRadius = 10;
+        image.color = {1, 1, 0, 0.7f};
+    }
     world.world.Step(0.0f);
     Canvas canvas(GetParam());
     canvas.Draw(world.world);
@@ -697,6 +714,18 @@ TEST_P(SceneRendererTest, AScrollViewShowsItsContentOnlyWithinItsViewport) {
     EXPECT_GT(target.At(100, 129).g, 250);
     // Drawn after the view and outside it: the clip is lifted once the view is done.
     EXPECT_GT(target.At(100, 10).b, 250);
+    // A shape is cut at the viewport as well, and drawn whole within it.
+    auto* column = content.GetComponent<engine::Image>();
+    column->shape = engine::ImageShape::RoundedRectangle;
+    column->cornerRadius = 8;
+    target.Draw(world.world);
+    EXPECT_EQ(target.At(100, 40).g, 0);
+    EXPECT_EQ(target.At(100, 69).g, 0);
+    EXPECT_EQ(target.At(100, 131).g, 0);
+    EXPECT_EQ(target.At(50, 100).g, 255);
+    EXPECT_EQ(target.At(100, 71).g, 255);
+    EXPECT_EQ(target.At(100, 129).g, 255);
+    column->shape = engine::ImageShape::Rectangle;
     // The clip follows the viewport that was set.
     scroll.setViewport(&crt);
     target.Draw(world.world);
@@ -991,4 +1020,327 @@ TEST_P(SceneRendererTest, ASpriteTextureIsMadeOnceAndLetGoWhenItsPixelsAreGone) 
     engine::Resources::UnloadAll();
     canvas.Draw(world.world);
     EXPECT_EQ(canvas.scene().spriteTexturesKept(), 0);
+}
+
+namespace {
+// One shape alone on a screen of its own size, over the camera's background; its canvas is at
+// the screen's resolution, so canvas units are pixels. The box is given from the top left, y down.
+struct ShapeScreen {
+    ShapeScreen(int width, int height, engine::ImageShape shape, SDL_FRect box, float radius, engine::Color colour,
+                engine::Color background = {0, 0, 0, 1})
+        : world(1234, width, height) {
+        world.AddCamera().backgroundColor = background;
+        auto& canvasObject = world.scene.CreateObject("Canvas");
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.referenceResolution = {static_cast<float>(width), static_cast<float>(height)};
+        canvas.Refresh();
+        auto& element = canvasObject.CreateChild("Shape");
+        auto& rt = element.AddComponent<engine::RectTransform>();
+        rt.setSizeDelta({box.w, box.h});
+        rt.setAnchoredPosition({box.x + box.w / 2 - static_cast<float>(width) / 2,
+                                static_cast<float>(height) / 2 - (box.y + box.h / 2)});
+        image = &element.AddComponent<engine::Image>();
+        image->shape = shape;
+        image->cornerRadius = radius;
+        image->color = colour;
+        world.world.Step(0.0f);
+    }
+    testing_support::TestWorld world;
+    engine::Image* image = nullptr;
+};
+
+// Whether a point (pixels, y down) is inside a rounded rectangle or an ellipse in box.
+bool Inside(engine::ImageShape shape, const SDL_FRect& box, float radius, double x, double y) {
+    const double cx = box.x + box.w / 2.0, cy = box.y + box.h / 2.0;
+    const double dx = std::abs(x - cx), dy = std::abs(y - cy);
+    if (shape == engine::ImageShape::Ellipse) {
+        const double u = dx / (box.w / 2.0), v = dy / (box.h / 2.0);
+        return u * u + v * v <= 1;
+    }
+    const double hx = box.w / 2.0, hy = box.h / 2.0;
+    if (dx > hx || dy > hy) return false;
+    const double ex = dx - (hx - radius), ey = dy - (hy - radius);
+    return ex <= 0 || ey <= 0 || ex * ex + ey * ey <= double{radius} * radius;
+}
+
+// The share of pixel (x, y) inside the shape, in 0..255: a convex shape holds a pixel whole
+// when it holds its four corners; a pixel across the edge is sampled 32 x 32 times.
+int Share(engine::ImageShape shape, const SDL_FRect& box, float radius, int x, int y) {
+    int corners = 0;
+    for (int c = 0; c < 4; ++c) corners += Inside(shape, box, radius, x + c % 2, y + c / 2);
+    if (corners == 4) return 255;
+    constexpr int kSamples = 32;
+    int in = 0;
+    for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i)
+            in += Inside(shape, box, radius, x + (i + 0.5) / kSamples, y + (j + 0.5) / kSamples);
+    return (in * 255 + kSamples * kSamples / 2) / (kSamples * kSamples);
+}
+
+// Whether pixel (x, y) lies wholly more than a pixel outside box.
+bool BeyondBox(const SDL_FRect& box, int x, int y) {
+    const double left = x, top = y;
+    return left + 1 <= box.x - 1 || top + 1 <= box.y - 1 || left >= box.x + box.w + 1 || top >= box.y + box.h + 1;
+}
+
+// What a GPU draws of SDL_RenderGeometry's triangles, white over black: each pixel's alpha
+// interpolated between the corners at its centre, blended over what is there; a centre on an
+// edge two triangles share belongs to one of them.
+class GpuPicture {
+public:
+    GpuPicture(int width, int height) : width_(width), height_(height), alpha_(static_cast<std::size_t>(width * height)) {}
+    void Draw(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            SDL_Vertex v[3] = {vertices[static_cast<std::size_t>(indices[t])], vertices[static_cast<std::size_t>(indices[t + 1])],
+                               vertices[static_cast<std::size_t>(indices[t + 2])]};
+            auto edge = [](const SDL_FPoint& a, const SDL_FPoint& b, double x, double y) {
+                return (double{b.x} - a.x) * (y - a.y) - (double{b.y} - a.y) * (x - a.x);
+            };
+            double area = edge(v[0].position, v[1].position, v[2].position.x, v[2].position.y);
+            if (area == 0) continue;
+            if (area < 0) {
+                std::swap(v[1], v[2]);
+                area = -area;
+            }
+            const float x0 = std::min({v[0].position.x, v[1].position.x, v[2].position.x});
+            const float x1 = std::max({v[0].position.x, v[1].position.x, v[2].position.x});
+            const float y0 = std::min({v[0].position.y, v[1].position.y, v[2].position.y});
+            const float y1 = std::max({v[0].position.y, v[1].position.y, v[2].position.y});
+            for (int y = std::max(0, static_cast<int>(y0) - 1); y <= std::min(height_ - 1, static_cast<int>(y1) + 1); ++y)
+                for (int x = std::max(0, static_cast<int>(x0) - 1); x <= std::min(width_ - 1, static_cast<int>(x1) + 1); ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    double w[3];
+                    bool in = true;
+                    for (int k = 0; k < 3; ++k) {
+                        const SDL_FPoint& a = v[(k + 1) % 3].position;
+                        const SDL_FPoint& b = v[(k + 2) % 3].position;
+                        w[k] = edge(a, b, px, py);
+                        const double dx = double{b.x} - a.x, dy = double{b.y} - a.y;
+                        in = in && (w[k] > 0 || (w[k] == 0 && (dy > 0 || (dy == 0 && dx < 0))));
+                    }
+                    if (!in) continue;
+                    const double a = (w[0] * v[0].color.a + w[1] * v[1].color.a + w[2] * v[2].color.a) / area / 255;
+                    double& d = alpha_[static_cast<std::size_t>(y * width_ + x)];
+                    d = a + d * (1 - a);
+                }
+        }
+    }
+    int At(int x, int y) const {
+        return static_cast<int>(std::lround(alpha_[static_cast<std::size_t>(y * width_ + x)] * 255));
+    }
+
+private:
+    int width_, height_;
+    std::vector<double> alpha_;
+};
+}  // namespace
+
+// White on black, so a pixel's level is the share of it the shape covers: painted on the CPU
+// and drawn from the renderer's triangles as a GPU draws them, smooth at every edge, exact
+// inside, nothing beyond the box's pixels. The last case is a Play button at 3840 x 2160,
+// whose corner must show no straight pieces.
+TEST(SceneRendererShapes, RoundShapesCoverEachPixelByTheShareOfItInside) {
+    const struct {
+        engine::ImageShape shape;
+        int width, height;
+        SDL_FRect box;
+        float radius;
+        SDL_Rect window;  // the pixels compared
+    } cases[] = {
+        {engine::ImageShape::RoundedRectangle, 200, 200, {30.3f, 40.6f, 140.2f, 90.5f}, 30, {0, 0, 200, 200}},
+        {engine::ImageShape::RoundedRectangle, 200, 200, {20.5f, 60, 160, 50}, 25, {0, 0, 200, 200}},  // a pill
+        {engine::ImageShape::Ellipse, 200, 200, {20.7f, 50.2f, 160, 100.4f}, 0, {0, 0, 200, 200}},
+        {engine::ImageShape::Ellipse, 200, 200, {90.2f, 90.6f, 9.5f, 9.5f}, 0, {80, 80, 40, 40}},  // a dot
+        // Hanging off the screen's left, and its top right corner.
+        {engine::ImageShape::Ellipse, 200, 200, {-50.3f, 40.2f, 100, 120}, 0, {0, 0, 200, 200}},
+        {engine::ImageShape::RoundedRectangle, 200, 200, {150.4f, -20.2f, 100, 100}, 40, {0, 0, 200, 200}},
+        {engine::ImageShape::RoundedRectangle, 3840, 2160, {420.4f, 640.7f, 960, 860}, 215, {400, 620, 300, 300}},
+    };
+    for (const bool painted : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (painted ? "painted" : "GPU") << ", shape " << static_cast<int>(c.shape)
+                                            << " at " << c.box.x << ", " << c.box.y << " on " << c.width << " x " << c.height);
+            ShapeScreen screen(c.width, c.height, c.shape, c.box, c.radius, {1, 1, 1, 1});
+            std::optional<Canvas> canvas;
+            std::optional<GpuPicture> gpu;
+            if (painted) {
+                canvas.emplace(false, c.width, c.height);
+                canvas->Draw(screen.world.world);
+            } else {
+                // The triangles the renderer sends for this element.
+                sdlbackend::ShapePath path;
+                path.Build(c.shape, c.box, c.radius);
+                std::vector<SDL_Vertex> vertices;
+                std::vector<int> indices;
+                path.Triangles({255, 255, 255, 255}, vertices, indices);
+                gpu.emplace(c.width, c.height);
+                gpu->Draw(vertices, indices);
+            }
+            auto level = [&](int x, int y) { return canvas ? canvas->At(x, y).r : gpu->At(x, y); };
+            std::vector<int> share(static_cast<std::size_t>(c.window.w * c.window.h));
+            for (int y = 0; y < c.window.h; ++y)
+                for (int x = 0; x < c.window.w; ++x)
+                    share[static_cast<std::size_t>(y * c.window.w + x)] =
+                        Share(c.shape, c.box, c.radius, c.window.x + x, c.window.y + y);
+            auto shareAt = [&](int x, int y) {
+                if (x < 0 || y < 0 || x >= c.window.w || y >= c.window.h) return 255;
+                return share[static_cast<std::size_t>(y * c.window.w + x)];
+            };
+            const int tolerance = painted ? 12 : 24;
+            int partial = 0, worst = 0, failures = 0;
+            for (int y = 0; y < c.window.h; ++y)
+                for (int x = 0; x < c.window.w; ++x) {
+                    const int px = c.window.x + x, py = c.window.y + y;
+                    const int v = level(px, py), expected = shareAt(x, y);
+                    if (v > 0 && v < 255) ++partial;
+                    const int d = std::abs(v - expected);
+                    worst = std::max(worst, d);
+                    bool wholeAround = true;  // a pixel whose neighbours are all inside is the colour itself
+                    for (int n = 0; n < 9; ++n) wholeAround = wholeAround && shareAt(x + n % 3 - 1, y + n / 3 - 1) == 255;
+                    const bool wrong = d > tolerance || (wholeAround && v != 255) || (BeyondBox(c.box, px, py) && v != 0) ||
+                                       (canvas && (canvas->At(px, py).g != v || canvas->At(px, py).b != v));
+                    if (wrong && failures++ < 3)
+                        ADD_FAILURE() << "at " << px << ", " << py << ": " << v << ", share " << expected;
+                }
+            EXPECT_EQ(failures, 0) << "worst difference " << worst;
+            EXPECT_GT(partial, 20);
+        }
+}
+
+// A translucent shape over a coloured screen is blended once everywhere: its edge pixels lie
+// between the screen and its inside (no darker or brighter seam where the fill meets its edge,
+// no overlap inside), and it leaves the screen untouched beyond its box.
+TEST_P(SceneRendererTest, ATranslucentShapeIsBlendedOnceAcrossItsFillAndItsEdge) {
+    const engine::Color background{0.2f, 0.3f, 0.8f, 1}, colour{1, 0.6f, 0.1f, 0.5f};
+    const SDL_FRect box{40.4f, 50.7f, 120.3f, 100.2f};
+    const engine::ImageShape shapes[] = {engine::ImageShape::RoundedRectangle, engine::ImageShape::Ellipse,
+                                         engine::ImageShape::Triangle, engine::ImageShape::Star,
+                                         engine::ImageShape::Gear};
+    for (const engine::ImageShape shape : shapes) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        ShapeScreen screen(200, 200, shape, box, 30, colour, background);
+        Canvas canvas(GetParam());
+        canvas.Draw(screen.world.world);
+        const Rgb sky = canvas.At(2, 2);
+        // Inside: a point of the body of every shape (the gear's centre is its hole).
+        const Rgb inside = canvas.At(100, shape == engine::ImageShape::Gear ? 72 : 105);
+        EXPECT_NEAR(inside.r, 51 + (255 - 51) * 0.5, 2);
+        EXPECT_NEAR(inside.b, 204 + (25 - 204) * 0.5, 2);
+        // SDL's own blend of a pixel at the faint end of the edge may round a step or two below the screen.
+        const int slack = GetParam() ? 2 : 0;
+        int partial = 0, failures = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Rgb p = canvas.At(x, y);
+                const bool beyond = BeyondBox(box, x, y);
+                const bool wrong = p.r < sky.r - slack || p.r > inside.r || p.b > sky.b || p.b < inside.b ||
+                                   (beyond && (p.r != sky.r || p.g != sky.g || p.b != sky.b));
+                if (wrong && failures++ < 3)
+                    ADD_FAILURE() << "at " << x << ", " << y << ": " << p.r << " " << p.g << " " << p.b << " between "
+                                  << sky.r << " " << sky.b << " and " << inside.r << " " << inside.b;
+                if (p.r > sky.r + 2 && p.r < inside.r - 2) ++partial;
+            }
+        EXPECT_EQ(failures, 0);
+        EXPECT_GT(partial, 30);
+    }
+}
+
+// The settings button's gear, as the menu builds it, at a desktop window's size and at 4K: a
+// wheel with eight evenly spaced teeth round its rim, and a hole in its middle that shows the
+// button's own colour.
+TEST_P(SceneRendererTest, TheGearIconIsAWheelOfEightTeethWithAHole) {
+    namespace W = game::SceneWidgets;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{3840, 2160}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        testing_support::TestWorld screen(1234, width, height);
+        screen.AddCamera().backgroundColor = {0, 0, 0, 1};
+        auto& canvasObject = screen.scene.CreateObject("Canvas");
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.Refresh();
+        W::AddButton(canvasObject, "Settings", "", game::Look::kViolet, W::Icon::Gear, {340, 125}, 40);
+        screen.world.Step(0.0f);
+        const engine::SceneObject* gear = canvasObject.Find("Settings/Content/Icon/Gear");
+        ASSERT_NE(gear, nullptr);
+        const engine::Rect r = canvas.ScreenRectOf(*gear->GetComponent<engine::RectTransform>());
+        const double cx = r.x + r.width / 2.0, cy = height - (r.y + r.height / 2.0), radius = r.width / 2.0;
+        Canvas target(GetParam(), width, height);
+        target.Draw(screen.world);
+        // Clockwise from the top.
+        auto at = [&](double reach, double degrees) {
+            const double a = degrees * 3.14159265358979 / 180;
+            return target.At(static_cast<int>(cx + reach * radius * std::sin(a)), static_cast<int>(cy - reach * radius * std::cos(a)));
+        };
+        const Rgb button = target.At(static_cast<int>(cx - 1.3 * radius), static_cast<int>(cy));
+        ASSERT_GT(button.b, button.g + 60);  // violet
+        auto isButton = [&](const Rgb& p) {
+            return std::abs(p.r - button.r) <= 2 && std::abs(p.g - button.g) <= 2 && std::abs(p.b - button.b) <= 2;
+        };
+        int holeWrong = 0, bodyWrong = 0, outsideWrong = 0;
+        std::vector<bool> tooth;
+        for (int step = 0; step < 720; ++step) {
+            const double degrees = step * 0.5;
+            holeWrong += !isButton(at(0.2, degrees)) + !isButton(at(0, 0));
+            bodyWrong += at(0.52, degrees).sum() != 3 * 255;
+            outsideWrong += !isButton(at(1.1, degrees));
+            tooth.push_back(at(0.87, degrees).r > (button.r + 255) / 2);
+        }
+        EXPECT_EQ(holeWrong, 0);
+        EXPECT_EQ(bodyWrong, 0);
+        EXPECT_EQ(outsideWrong, 0);
+        // The teeth: runs of light round the ring between the root and the tips, each centred
+        // on a multiple of 45 degrees (the first at the top).
+        std::vector<double> middles;
+        for (int step = 0; step < 720; ++step) {
+            if (!tooth[static_cast<std::size_t>(step)] || tooth[static_cast<std::size_t>((step + 719) % 720)]) continue;
+            int end = step;
+            while (tooth[static_cast<std::size_t>((end + 1) % 720)]) ++end;
+            middles.push_back(std::fmod((step + end) * 0.25 + 360, 360));
+        }
+        ASSERT_EQ(middles.size(), 8u);
+        std::sort(middles.begin(), middles.end());
+        for (std::size_t k = 0; k < middles.size(); ++k) {
+            const double off = std::fmod(middles[k] + 22.5, 45) - 22.5;
+            EXPECT_NEAR(off, 0, 3) << "tooth at " << middles[k];
+        }
+    }
+}
+
+// Group alphas multiply down the hierarchy, and what lies under a faded group is each blended
+// once at the product: a button under groups of 0.8 and 0.5, its label over it.
+TEST_P(SceneRendererTest, NestedGroupAlphasMultiplyAndALabelOverAFadedButtonIsBlendedOnce) {
+    Label label(world);  // green "HHH" from (20, 70) to (180, 130)
+    auto& canvasObject = *world.scene.Find("Canvas");
+    auto& outer = canvasObject.CreateChild("Outer");
+    auto& ort = outer.AddComponent<engine::RectTransform>();
+    ort.setSizeDelta({160, 60});
+    outer.AddComponent<engine::CanvasGroup>().alpha = 0.8f;
+    auto& button = outer.CreateChild("Button");
+    button.AddComponent<engine::RectTransform>().setSizeDelta({160, 60});
+    button.AddComponent<engine::CanvasGroup>().alpha = 0.5f;
+    auto& image = button.AddComponent<engine::Image>();
+    image.color = {0, 0, 1, 1};
+    image.shape = engine::ImageShape::RoundedRectangle;
+    image.cornerRadius = 10;
+    label.text->sceneObject().SetParent(&button, false);
+    label.group->alpha = 1;
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    // The button alone: blue at 0.4 over black.
+    const Rgb bare = canvas.At(25, 100);
+    EXPECT_NEAR(bare.b, 102, 2);
+    EXPECT_EQ(bare.g, 0);
+    // The glyphs' solid middles: green at 0.4 once over the button (blended twice it would be
+    // 41, not faded at all 255), the blue under them fading by the same 0.4.
+    int greenest = 0, blueUnder = 255;
+    for (int y = 70; y < 130; ++y)
+        for (int x = 20; x < 180; ++x) {
+            const Rgb p = canvas.At(x, y);
+            if (p.g > greenest) {
+                greenest = p.g;
+                blueUnder = p.b;
+            }
+        }
+    EXPECT_NEAR(greenest, 102, 3);
+    EXPECT_NEAR(blueUnder, 61, 3);
 }
