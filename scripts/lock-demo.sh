@@ -40,7 +40,8 @@ not() { ! "$@"; }
 logged() { grep -q "$1" "$work/log"; }
 
 # The menu: tap Play (its button's centre in the 1280x720 layout).
-xdotool mousemove --window "$window" 268 410 click 1
+# shellcheck disable=SC2046
+xdotool mousemove --window "$window" $(layout_point "$window" 268 410) click 1
 sleep 1.5
 step "play is locked: full screen" fullscreen
 step "play is locked: the lock says so" logged "DesktopLock: locked"

@@ -25,6 +25,9 @@
 // (AudioDevice); with no card the run is silent with one warning and the voices advance by the
 // frame time, so sounds still end.
 //
+// Size: without one asked for, the window fits the display's usable area with its frame, in the
+// display's orientation (PlaceWindow), and stays resizable.
+//
 // Errors: no display, window or renderer logs one line ("cannot open a display: ...") and
 // returns a non-zero status; nothing is left initialised.
 //
@@ -44,8 +47,10 @@ class DesktopLock;
 
 struct WindowOptions {
     std::string title = "Fireworks";
-    int width = 1280;   // window units; the drawable may be larger on high-DPI screens
-    int height = 720;
+    // Window units (the drawable may be larger on high-DPI screens); 0: fit the display
+    // (WindowPlacement.h). In a web page the page sizes the canvas.
+    int width = 0;
+    int height = 0;
     bool forceSoftware = false;
     bool vsync = true;
     std::uint64_t maxFrames = 0;  // stop after this many frames; 0: until the window closes
