@@ -82,6 +82,10 @@ public:
     bool Open(const WindowOptions& o) {
         // The mouse must not also arrive as a finger (SDL does that on phones by default).
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // A click that gives the window the focus back is a tap like any other (SDL on X11 drops
+        // it by default): else, after another window had the focus, the first of the four
+        // corners would not count.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SkipUnreachableWayland();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -362,6 +366,7 @@ private:
             case SDL_RENDER_TARGETS_RESET: scene_.ReleaseTextures(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSizes();
+                if (options_.lock) options_.lock->OnWindowEvent(e.window);
                 break;
             default: break;
         }
