@@ -222,4 +222,32 @@ TEST_F(DesktopLockRunTest, AfterAnotherWindowHadTheFocusFourCornersStillUnlock) 
     EXPECT_TRUE(clickThrough);
 }
 
+// Locked, the window goes from an upright window to the landscape display; the corners are
+// those of the window as it is then, not as it opened. (The corner areas follow the screen only
+// once PlayState takes them again when the screen changes.)
+TEST_F(DesktopLockRunTest, TheWindowChangesSizeWhileLockedAndItsNewCornersUnlockIt) {
+    ClickPlay();
+    WaitFor([this] { return State() == "PlayState" && lock.IsLocked(); });
+    SDL_Rect locked{};
+    Note([&] { SDL_GetWindowSize(TheWindow(), &locked.w, &locked.h); });
+    CornersClockwise();
+    WaitFor([this] { return State() == "MenuState"; });
+    SDL_Rect after{};
+    Uint32 flagsAfter = 0;
+    Note([&] {
+        SDL_GetWindowSize(TheWindow(), &after.w, &after.h);
+        flagsAfter = SDL_GetWindowFlags(TheWindow());
+    });
+
+    EXPECT_EQ(Run(360, 640), 0);
+    EXPECT_EQ(locked.w, 1024) << "full screen at the display's size";
+    EXPECT_EQ(locked.h, 768);
+    ASSERT_EQ(script.done(), script.size()) << "the new corners did not unlock it (step " << script.done() << ")";
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_FALSE(flagsAfter & SDL_WINDOW_FULLSCREEN);
+    EXPECT_FALSE(flagsAfter & (SDL_WINDOW_MOUSE_GRABBED | SDL_WINDOW_KEYBOARD_GRABBED));
+    EXPECT_EQ(after.w, 360) << "the window comes back as it was";
+    EXPECT_EQ(after.h, 640);
+}
+
 }  // namespace
