@@ -15,6 +15,7 @@
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
+#include "backend/sdl/UrlOpener.h"
 #include "backend/sdl/WindowPlacement.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -68,6 +69,7 @@ std::string CpuRasteriserName(const SDL_RendererInfo& info) {
 class SdlSession {
 public:
     ~SdlSession() {
+        if (linksInstalled_) engine::Application::SetOpenURLHandler(nullptr);
         if (lock_) lock_->Attach(nullptr);
         if (signalsSet_) {
             std::signal(SIGINT, oldInt_);
@@ -127,6 +129,9 @@ public:
             lock_ = o.lock;
             lock_->Attach(window_);
         }
+        // The privacy policy and the channels open in the system's browser (a page: a new tab).
+        engine::Application::SetOpenURLHandler(UrlHandler());
+        linksInstalled_ = true;
         return true;
     }
 
@@ -231,6 +236,7 @@ private:
 
     bool initialised_ = false;
     bool signalsSet_ = false;
+    bool linksInstalled_ = false;
     void (*oldInt_)(int) = SIG_DFL;
     void (*oldTerm_)(int) = SIG_DFL;
     DesktopLock* lock_ = nullptr;

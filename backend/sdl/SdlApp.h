@@ -21,6 +21,8 @@
 // Closing: the window's close (its button, Alt+F4, the system's quit) ends the run, unless the
 // child lock (DesktopLock) is on; SIGINT and SIGTERM end it always.
 //
+// Links: for the run, engine::Application::OpenURL opens the system's browser (UrlOpener.h).
+//
 // Sound: the world's mixer plays on the default sound card, mixed in SDL's audio callback
 // (AudioDevice); with no card the run is silent with one warning and the voices advance by the
 // frame time, so sounds still end.

@@ -1,6 +1,6 @@
-// The desktop child lock on the whole toy in a real SDL window (the offscreen driver: a
-// 1024x768 display): play with App Pinning on, the mouse and the window's events queued through
-// SDL as a player's and a desktop's would come.
+// The whole toy in a real SDL window (the offscreen driver: a 1024x768 display), the mouse and
+// the window's events queued through SDL as a player's and a desktop's would come: the desktop
+// child lock (App Pinning on) and the links out.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
 #include "game/Settings/SettingsManager.h"
+#include "game/Settings/WebAddresses.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/StateMachine/StateMachine.h"
 
@@ -48,14 +49,18 @@ SDL_Window* TheWindow() {
 }
 
 // A list of things to do, one per frame, each waiting until it can be done (returns false to
-// be asked again next frame); the run ends when the list is done, or after too many frames.
+// be asked again next frame); the run ends soon after the list is done, or after too many frames.
 class Script {
 public:
     using Action = std::function<bool()>;
     void Then(Action action) { actions_.push_back(std::move(action)); }
     void Run(std::uint64_t) {
-        if (next_ < actions_.size() && actions_[next_]()) ++next_;
-        if (next_ == actions_.size()) engine::Application::Quit();
+        if (next_ < actions_.size()) {
+            if (actions_[next_]()) ++next_;
+            return;
+        }
+        // The last action's events are seen by the frame they were queued in, and one more.
+        if (++framesAfter_ >= 2) engine::Application::Quit();
     }
     std::size_t done() const { return next_; }
     std::size_t size() const { return actions_.size(); }
@@ -63,9 +68,10 @@ public:
 private:
     std::vector<Action> actions_;
     std::size_t next_ = 0;
+    int framesAfter_ = 0;
 };
 
-class DesktopLockRunTest : public ::testing::Test {
+class ToyWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -112,26 +118,28 @@ protected:
             return true;
         });
     }
-    void ClickPlay() {
-        // Once the menu has been laid out at the window's size.
+    // A click at the centre of a control, as it is laid out when the click comes.
+    void ClickButton(const char* path) {
+        // Once the screen has been laid out at the window's size.
         WaitFor([] { return engine::Time::frameCount() >= 2; });
-        script.Then([this] {
-            const engine::SceneObject* play = world->ActiveScene()->Find(Paths::kPlayButton);
-            const engine::Rect r = engine::Canvas::Of(*play)->ScreenRectOf(*play->GetComponent<engine::RectTransform>());
+        script.Then([this, path] {
+            const engine::SceneObject* button = world->ActiveScene()->Find(path);
+            const engine::Rect r = engine::Canvas::Of(*button)->ScreenRectOf(*button->GetComponent<engine::RectTransform>());
             int w = 0, h = 0;
             SDL_GetWindowSize(TheWindow(), &w, &h);
             // Screen pixels from the bottom-left to window units from the top-left.
-            playAt = {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
-                      (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
-                          static_cast<float>(engine::Screen::height())};
-            Push(SDL_MOUSEBUTTONDOWN, playAt.x, playAt.y);
+            clickAt = {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
+                       (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
+                           static_cast<float>(engine::Screen::height())};
+            Push(SDL_MOUSEBUTTONDOWN, clickAt.x, clickAt.y);
             return true;
         });
         script.Then([this] {
-            Push(SDL_MOUSEBUTTONUP, playAt.x, playAt.y);
+            Push(SDL_MOUSEBUTTONUP, clickAt.x, clickAt.y);
             return true;
         });
     }
+    void ClickPlay() { ClickButton(Paths::kPlayButton); }
     void CornersClockwise() {
         for (const auto& corner : kCorners) ClickAt(corner.x, corner.y);
     }
@@ -183,10 +191,10 @@ protected:
     sdlbackend::DesktopLock lock;
     std::unique_ptr<engine::World> world;
     Script script;
-    engine::Vector2 playAt;
+    engine::Vector2 clickAt;
 };
 
-TEST_F(DesktopLockRunTest, AfterAnotherWindowHadTheFocusFourCornersStillUnlock) {
+TEST_F(ToyWindowTest, AfterAnotherWindowHadTheFocusFourCornersStillUnlock) {
     ClickPlay();
     WaitFor([this] { return State() == "PlayState" && lock.IsLocked(); });
     bool grabbed = false;
@@ -225,7 +233,7 @@ TEST_F(DesktopLockRunTest, AfterAnotherWindowHadTheFocusFourCornersStillUnlock) 
 // Locked, the window goes from an upright window to the landscape display; the corners are
 // those of the window as it is then, not as it opened. (The corner areas follow the screen only
 // once PlayState takes them again when the screen changes.)
-TEST_F(DesktopLockRunTest, TheWindowChangesSizeWhileLockedAndItsNewCornersUnlockIt) {
+TEST_F(ToyWindowTest, TheWindowChangesSizeWhileLockedAndItsNewCornersUnlockIt) {
     ClickPlay();
     WaitFor([this] { return State() == "PlayState" && lock.IsLocked(); });
     SDL_Rect locked{};
@@ -248,6 +256,31 @@ TEST_F(DesktopLockRunTest, TheWindowChangesSizeWhileLockedAndItsNewCornersUnlock
     EXPECT_FALSE(flagsAfter & (SDL_WINDOW_MOUSE_GRABBED | SDL_WINDOW_KEYBOARD_GRABBED));
     EXPECT_EQ(after.w, 360) << "the window comes back as it was";
     EXPECT_EQ(after.h, 640);
+}
+
+// With no browser to hand them to (no xdg-open on PATH), the links say so once each.
+TEST_F(ToyWindowTest, TheLinksGoToTheSystemsBrowserAndWithoutOneEachSaysSoOnce) {
+    const char* oldPath = std::getenv("PATH");
+    const std::string kept = oldPath ? oldPath : "";
+    setenv("PATH", folder.String().c_str(), 1);
+    ClickButton(Paths::kPrivacyPolicyButton);
+    ClickButton(Paths::kCreditsButton);
+    WaitFor([this] { return State() == "CreditsState"; });
+    ClickButton(Paths::kMerrowbellButton);
+    ClickButton(Paths::kDandlewickButton);
+    engine::Log::Clear();
+    const int status = Run(640, 360);
+    setenv("PATH", kept.c_str(), 1);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(script.done(), script.size()) << "the run stopped in step " << script.done();
+    std::vector<std::string> said;
+    for (const engine::LogEntry& entry : engine::Log::Entries())
+        if (entry.level == engine::LogLevel::Warning && entry.message.find("cannot open ") == 0)
+            said.push_back(entry.message.substr(0, entry.message.find(' ', 12)));
+    EXPECT_EQ(said, (std::vector<std::string>{std::string("cannot open ") + game::WebAddresses::kPrivacyPolicy,
+                                              std::string("cannot open ") + game::WebAddresses::kMerrowbellChannel,
+                                              std::string("cannot open ") + game::WebAddresses::kDandlewickChannel}));
+    EXPECT_FALSE(engine::Log::Contains("would open")) << "no handler was installed";
 }
 
 }  // namespace
