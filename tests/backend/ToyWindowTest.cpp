@@ -101,9 +101,8 @@ protected:
         return manager ? manager->GetComponent<toolkit::StateMachine>()->CurrentStateName() : "";
     }
 
-    // The left button down in one frame and up in the next, at a point in window units.
-    // A click at a share of the window's width and height from its top-left, as the window is
-    // when the click comes.
+    // The left button down in one frame and up in the next, at a share of the window's width and
+    // height from its top-left, as the window is when the click comes.
     void ClickAt(float shareX, float shareY) {
         script.Then([shareX, shareY] {
             int w = 0, h = 0;
@@ -202,11 +201,16 @@ TEST_F(ToyWindowTest, AfterAnotherWindowHadTheFocusFourCornersStillUnlock) {
         const Uint32 both = SDL_WINDOW_MOUSE_GRABBED | SDL_WINDOW_KEYBOARD_GRABBED;
         grabbed = (SDL_GetWindowFlags(TheWindow()) & both) == both;
     });
-    // Another window takes the focus and the toy gets it back; the first corner comes right after.
-    Focus(SDL_WINDOWEVENT_FOCUS_LOST);
-    Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    // Another window takes the focus and the toy gets it back: right before the first corner,
+    // and again between the first and the second.
+    for (int i = 0; i < 3; ++i) {
+        if (i < 2) {
+            Focus(SDL_WINDOWEVENT_FOCUS_LOST);
+            Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+        ClickAt(kCorners[i].x, kCorners[i].y);
+    }
     std::string afterThree;
-    for (int i = 0; i < 3; ++i) ClickAt(kCorners[i].x, kCorners[i].y);
     Note([&] { afterThree = State(); });
     ClickAt(kCorners[3].x, kCorners[3].y);
     WaitFor([this] { return State() == "MenuState"; });
