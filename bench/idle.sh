@@ -34,7 +34,8 @@ run() {
     window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Fireworks$' | head -1)
     if [ "$play" = yes ]; then
         sleep 1
-        xdotool mousemove --window "$window" 268 410 click 1
+        # shellcheck disable=SC2046
+        xdotool mousemove --window "$window" $(layout_point "$window" 268 410) click 1
     fi
     sleep "$settle"
     local mover=

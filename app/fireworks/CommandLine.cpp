@@ -38,7 +38,7 @@ const char* CommandLine::Usage() {
            "  --headless            run without a window (needs --frames)\n"
            "  --frames N            number of frames to run (in a window: every one drawn, no rest)\n"
            "  --dt SECONDS          frame time of a headless run (default 0.016667, at most 0.25)\n"
-           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --size WxH            screen size in pixels (default 1280x720; a window: fits the screen)\n"
            "  --seed S              seed the random generator (repeatable runs)\n"
            "  --spark-budget N      headless: thin new bursts to about N live sparks, as a window\n"
            "                        on the software renderer does\n"
@@ -110,6 +110,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 error = "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not \"" + v + "\"";
                 return std::nullopt;
             }
+            c.sizeGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             std::uint64_t s = 0;

@@ -13,6 +13,7 @@ struct CommandLine {
     float dt = 1.0f / 60.0f;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;           // --size: a window keeps it instead of fitting the display
     std::optional<std::uint64_t> seed;
     std::optional<std::uint64_t> sparkBudget;  // headless: live sparks the bursts are thinned to
     std::string inputPath;

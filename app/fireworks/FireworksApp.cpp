@@ -221,8 +221,11 @@ int RunFireworks(const CommandLine& c) {
             status = RunHeadless(c, world);
         } else {
             sdlbackend::WindowOptions options;
-            options.width = c.width;
-            options.height = c.height;
+            // Without --size the window fits the screen it opens on.
+            if (c.sizeGiven) {
+                options.width = c.width;
+                options.height = c.height;
+            }
             options.forceSoftware = c.software;
             options.maxFrames = c.frames;
             options.lock = &desktopLock;

@@ -15,6 +15,8 @@
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
+#include "backend/sdl/UrlOpener.h"
+#include "backend/sdl/WindowPlacement.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -67,6 +69,7 @@ std::string CpuRasteriserName(const SDL_RendererInfo& info) {
 class SdlSession {
 public:
     ~SdlSession() {
+        if (linksInstalled_) engine::Application::SetOpenURLHandler(nullptr);
         if (lock_) lock_->Attach(nullptr);
         if (signalsSet_) {
             std::signal(SIGINT, oldInt_);
@@ -81,6 +84,10 @@ public:
     bool Open(const WindowOptions& o) {
         // The mouse must not also arrive as a finger (SDL does that on phones by default).
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // A click that gives the window the focus back is a tap like any other (SDL on X11 drops
+        // it by default): else, after another window had the focus, the first of the four
+        // corners would not count.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SkipUnreachableWayland();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -98,10 +105,7 @@ public:
 #if defined(__ANDROID__)
         engine::Input::SetMousePresent(false);  // SDL cannot tell; a phone usually has none
 #endif
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(1, o.width), std::max(1, o.height),
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
+        if (!OpenWindow(o)) {
             Fail("cannot open a window");
             return false;
         }
@@ -125,6 +129,9 @@ public:
             lock_ = o.lock;
             lock_->Attach(window_);
         }
+        // The privacy policy and the channels open in the system's browser (a page: a new tab).
+        engine::Application::SetOpenURLHandler(UrlHandler());
+        linksInstalled_ = true;
         return true;
     }
 
@@ -132,6 +139,57 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     const std::string& rendererName() const { return rendererName_; }
     SDL_SensorID accelerometerId() const { return accelerometer_ ? SDL_SensorGetInstanceID(accelerometer_) : -1; }
+
+private:
+    bool OpenWindow(const WindowOptions& o) {
+        constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__EMSCRIPTEN__)
+        // The page sizes the canvas and the window follows it.
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.width > 0 ? o.width : kDesignWidth, o.height > 0 ? o.height : kDesignHeight,
+                                   kFlags);
+        return window_ != nullptr;
+#else
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+            bounds = {0, 0, kDesignWidth + kAssumedFrame.left + kAssumedFrame.right,
+                      kDesignHeight + kAssumedFrame.top + kAssumedFrame.bottom};
+        }
+        usable_ = {bounds.x, bounds.y, bounds.w, bounds.h};
+        wantedWidth_ = o.width;
+        wantedHeight_ = o.height;
+        placed_ = PlaceWindow(usable_, kAssumedFrame, o.width, o.height);
+        // X11 window managers put a new window's frame, not its inside, where it was asked to be.
+        const bool framePlaced = SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "x11";
+        window_ = SDL_CreateWindow(o.title.c_str(), placed_.x - (framePlaced ? kAssumedFrame.left : 0),
+                                   placed_.y - (framePlaced ? kAssumedFrame.top : 0), placed_.width, placed_.height,
+                                   kFlags);
+        framePending_ = window_ != nullptr;
+        return window_ != nullptr;
+#endif
+    }
+
+public:
+    // The window manager tells the frame it put on the window some events after the window
+    // shows; the window is then fitted again with it, once, within the first frames.
+    void FitToFrame(std::uint64_t frame) {
+        if (!framePending_) return;
+        constexpr std::uint64_t kFramesToWait = 60;
+        WindowFrame border;
+        if (SDL_GetWindowBordersSize(window_, &border.top, &border.left, &border.bottom, &border.right) != 0 ||
+            frame >= kFramesToWait) {
+            framePending_ = false;  // not told: the guess stays
+            return;
+        }
+        if (border == WindowFrame{}) return;  // not yet
+        framePending_ = false;
+        const WindowArea fitted = PlaceWindow(usable_, border, wantedWidth_, wantedHeight_);
+        if (fitted.width != placed_.width || fitted.height != placed_.height)
+            SDL_SetWindowSize(window_, fitted.width, fitted.height);
+        // Placed again in every case: SDL now knows the frame and places the inside.
+        SDL_SetWindowPosition(window_, fitted.x, fitted.y);
+        placed_ = fitted;
+    }
 
 private:
     // Probing Wayland without its runtime folder makes libwayland print an error of its own;
@@ -178,9 +236,14 @@ private:
 
     bool initialised_ = false;
     bool signalsSet_ = false;
+    bool linksInstalled_ = false;
     void (*oldInt_)(int) = SIG_DFL;
     void (*oldTerm_)(int) = SIG_DFL;
     DesktopLock* lock_ = nullptr;
+    WindowArea usable_;
+    WindowArea placed_;
+    int wantedWidth_ = 0, wantedHeight_ = 0;
+    bool framePending_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Sensor* accelerometer_ = nullptr;
@@ -225,6 +288,7 @@ public:
         if (frame_ == 0) last_ = start;
         if (options_.onFrame) options_.onFrame(frame_);
         PumpEvents();
+        sdl_.FitToFrame(frame_);
         if (backgrounded_) {
             WaitInBackground();
             last_ = Clock::now();
@@ -308,6 +372,7 @@ private:
             case SDL_RENDER_TARGETS_RESET: scene_.ReleaseTextures(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSizes();
+                if (options_.lock) options_.lock->OnWindowEvent(e.window);
                 break;
             default: break;
         }

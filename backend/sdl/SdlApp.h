@@ -21,9 +21,14 @@
 // Closing: the window's close (its button, Alt+F4, the system's quit) ends the run, unless the
 // child lock (DesktopLock) is on; SIGINT and SIGTERM end it always.
 //
+// Links: for the run, engine::Application::OpenURL opens the system's browser (UrlOpener.h).
+//
 // Sound: the world's mixer plays on the default sound card, mixed in SDL's audio callback
 // (AudioDevice); with no card the run is silent with one warning and the voices advance by the
 // frame time, so sounds still end.
+//
+// Size: without one asked for, the window fits the display's usable area with its frame, in the
+// display's orientation (PlaceWindow), and stays resizable.
 //
 // Errors: no display, window or renderer logs one line ("cannot open a display: ...") and
 // returns a non-zero status; nothing is left initialised.
@@ -44,8 +49,10 @@ class DesktopLock;
 
 struct WindowOptions {
     std::string title = "Fireworks";
-    int width = 1280;   // window units; the drawable may be larger on high-DPI screens
-    int height = 720;
+    // Window units (the drawable may be larger on high-DPI screens); 0: fit the display
+    // (WindowPlacement.h). In a web page the page sizes the canvas.
+    int width = 0;
+    int height = 0;
     bool forceSoftware = false;
     bool vsync = true;
     std::uint64_t maxFrames = 0;  // stop after this many frames; 0: until the window closes

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "backend/sdl/SceneRenderer.h"
+#include "backend/sdl/WindowPlacement.h"
 
 namespace sdlbackend {
 
@@ -29,8 +28,12 @@ SoftwareWindow::SoftwareWindow(const std::string& title, int width, int height) 
         return;
     }
     impl_->initialised = true;
-    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, width),
-                                     std::max(1, height), 0);
+    // The size is the benchmark's and stays; the window opens inside the usable area, or fits it
+    // when no size is given.
+    SDL_Rect bounds{0, 0, kDesignWidth, kDesignHeight};
+    SDL_GetDisplayUsableBounds(0, &bounds);
+    const WindowArea at = PlaceWindow({bounds.x, bounds.y, bounds.w, bounds.h}, kAssumedFrame, width, height);
+    impl_->window = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, 0);
     if (!impl_->window) {
         impl_->error = std::string("cannot open a window: ") + SDL_GetError();
         return;

@@ -12,7 +12,7 @@ namespace sdlbackend {
 
 class SoftwareWindow {
 public:
-    // Initialises SDL video; check ok() (no display, no window).
+    // Initialises SDL video; check ok() (no display, no window). A size of 0 fits the display.
     SoftwareWindow(const std::string& title, int width, int height);
     ~SoftwareWindow();
     SoftwareWindow(const SoftwareWindow&) = delete;

@@ -3,6 +3,8 @@
 # and the exit trap (which stops what was started and removes work) come with it.
 # parent_settings DIR KEY=INT... makes a data folder as a parent leaves it: What's New seen (one
 # headless start), then the given settings.
+# layout_point WINDOW X Y prints where a point of the 1280x720 layout lies in the window as it is
+# now (the window fits the screen, so it is seldom that size), in the window's own pixels.
 
 work=$(mktemp -d)
 pids=()
@@ -33,4 +35,10 @@ for setting in sys.argv[2:]:
     prefs["entries"].append({"key": key, "int": int(value)})
 json.dump(prefs, open(path, "w"))
 PY
+}
+
+layout_point() {
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    echo $(($2 * WIDTH / 1280)) $(($3 * HEIGHT / 720))
 }

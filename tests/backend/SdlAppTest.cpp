@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/sdl/DesktopLock.h"
+#include "backend/sdl/WindowPlacement.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -137,6 +138,41 @@ TEST_F(SdlAppTest, AWindowResizedToOnePixelAndBackKeepsRunningAtItsNewSize) {
     EXPECT_EQ(tinyWidth, 1);
     EXPECT_EQ(laterWidth, 300);
     EXPECT_EQ(laterHeight, 150);
+}
+
+TEST_F(SdlAppTest, WithoutASizeTheWindowFitsTheDisplayAndASizeAskedForIsKept) {
+    VideoDriver driver("offscreen");  // a 1024x768 display: the toy's own 1280x720 would not fit
+    const struct {
+        int width, height;
+    } asked[] = {{0, 0}, {300, 200}};
+    for (const auto& size : asked) {
+        testing_support::TestWorld w;
+        w.AddCamera();
+        SDL_Rect usable{}, window{};
+        Uint32 flags = 0;
+        sdlbackend::WindowOptions options{
+            .width = size.width, .height = size.height, .forceSoftware = true, .maxFrames = 2, .restWhenStill = false};
+        options.onFrame = [&](std::uint64_t) {
+            SDL_GetDisplayUsableBounds(0, &usable);
+            SDL_GetWindowPosition(TheWindow(), &window.x, &window.y);
+            SDL_GetWindowSize(TheWindow(), &window.w, &window.h);
+            flags = SDL_GetWindowFlags(TheWindow());
+        };
+        EXPECT_EQ(sdlbackend::RunWindowed(w.world, options), 0);
+        ASSERT_GT(usable.w, 0);
+        EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+        EXPECT_EQ(engine::Screen::width(), window.w);
+        if (size.width > 0) {
+            EXPECT_EQ(window.w, size.width);
+            EXPECT_EQ(window.h, size.height);
+            continue;
+        }
+        const sdlbackend::WindowArea fitted = sdlbackend::PlaceWindow(
+            {usable.x, usable.y, usable.w, usable.h}, sdlbackend::kAssumedFrame);
+        EXPECT_EQ((sdlbackend::WindowArea{window.x, window.y, window.w, window.h}), fitted);
+        EXPECT_LE(window.y + window.h, usable.y + usable.h);
+        EXPECT_LT(window.w, 1024);
+    }
 }
 
 TEST_F(SdlAppTest, ATapIsOneTouchAndNotAlsoAClick) {
