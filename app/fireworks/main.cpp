@@ -17,5 +17,9 @@ int main(int argc, char** argv) {
         std::fputs(app::CommandLine::Usage(), stdout);
         return 0;
     }
+    if (const std::string refused = app::CheckOutputFiles(*commandLine); !refused.empty()) {
+        std::fprintf(stderr, "fireworks: %s\n", refused.c_str());
+        return 2;
+    }
     return app::RunFireworks(*commandLine);
 }
