@@ -191,6 +191,18 @@ TEST_F(HeadlessRunTest, AFrameTimeUpToTheEnginesLimitIsKeptInFull) {
     EXPECT_EQ(LastLineJson(r.output)["game_time"].get<double>(), 1.0);
 }
 
+// The settings are saved as the run ends; the figures come after that and count what it said.
+TEST_F(HeadlessRunTest, TheStatsLineComesAfterTheLastSaveAndCountsItsError) {
+    std::ofstream(dir / "a-file") << "x";
+    const RunResult r = RunToy("--headless --frames 4 --stats --data-dir " + (dir / "a-file" / "data").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    const auto failed = r.output.find("error: PreferenceStore: could not save the settings");
+    ASSERT_NE(failed, std::string::npos) << r.output;
+    const auto stats = LastLineJson(r.output);
+    EXPECT_EQ(stats["errors"], 1) << r.output;
+    EXPECT_LT(failed, r.output.rfind('{'));
+}
+
 // (A full disk is tried on the screenshot's and the sound's writers themselves, with /dev/full.)
 TEST_F(HeadlessRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const std::string path = (dir / "no-such-folder" / "shot.png").string();
