@@ -70,6 +70,30 @@ TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {
     EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
 }
 
+// Events the engine could not take in one frame are refused rather than lost; a refused line is
+// shown whole, its control bytes escaped, so that it neither drives the terminal nor looks valid.
+TEST_F(HeadlessRunTest, AScriptRefusalNamesTheFrameOrTheLineAndShowsNoRawBytes) {
+    std::string crowded;
+    for (int i = 0; i < 4097; ++i) crowded += "3 focus lost\n";
+    const struct Case {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {crowded, "fireworks: input script frame 3: 4097 events, more than the 4096 one frame takes"},
+        {std::string("0 focus lost\0 \x1b[2J\n", 19),
+         "fireworks: input script line 1: expected FRAME focus lost: \"0 focus lost\\x00 \\x1b[2J\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const fs::path script = dir / "script.txt";
+        std::ofstream(script, std::ios::binary) << c.text;
+        const RunResult r = RunToy("--headless --frames 5 --input " + script.string() + Data());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(HeadlessRunTest, AClickAtNoInterfaceElementStopsWithStatusTwoNamingTheLine) {
     const fs::path script = dir / "click.txt";
     std::ofstream(script) << "0 touch 1 began 10 10\n2 click Canvas/No Such Button\n";
