@@ -23,7 +23,9 @@ endif()
 # What every test of a sanitized build runs with, set in ctest's own environment (so the toy that a
 # test starts gets it too) by a file that ctest reads before it runs anything. Options already in
 # the environment come last and so win.
-#  - LeakSanitizer ignores what the third-party libraries named in tests/sanitizers/lsan.supp leak.
+#  - LeakSanitizer ignores what the third-party libraries named in tests/sanitizers/lsan.supp leak
+#    (the toy itself reads that file when started by hand too: app/CMakeLists.txt), with the fast
+#    unwinder, which the toy's own defaults leave for a window's sake.
 #  - SDL shows a window's pixels straight from the window's own buffer, not through an OpenGL
 #    texture (as the toy itself has it on X11): Mesa's GL driver, which that texture would load and
 #    unload again, leaves allocations behind that LeakSanitizer can then trace to no library, so
@@ -34,7 +36,7 @@ if(FIREWORKS_SANITIZE OR FIREWORKS_FUZZ)
     "# Written by cmake/Sanitizers.cmake.\n"
     "set(ENV{ASAN_OPTIONS} \"detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1:\$ENV{ASAN_OPTIONS}\")\n"
     "set(ENV{UBSAN_OPTIONS} \"print_stacktrace=1:\$ENV{UBSAN_OPTIONS}\")\n"
-    "set(ENV{LSAN_OPTIONS} \"suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0:\$ENV{LSAN_OPTIONS}\")\n"
+    "set(ENV{LSAN_OPTIONS} \"suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=1:\$ENV{LSAN_OPTIONS}\")\n"
     "if(NOT DEFINED ENV{SDL_FRAMEBUFFER_ACCELERATION})\n"
     "  set(ENV{SDL_FRAMEBUFFER_ACCELERATION} 0)\n"
     "endif()\n")

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <span>
 
 #include "engine/AudioMixer.h"
 #include "engine/WorldState.h"
@@ -37,13 +36,8 @@ float Sample(const unsigned char* p, int bits, bool isFloat) {
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
-        return nullptr;
-    }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view bytes, std::string& error) {
+    const std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
         error = "not a WAV file";
         return nullptr;
@@ -81,7 +75,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
                     sum += Sample(&data[body + f * frameBytes + static_cast<std::size_t>(c) * sampleBytes], bits, isFloat);
                 samples[f] = sum / static_cast<float>(channels);
             }
-            return std::make_shared<AudioClip>(path, std::move(samples), sampleRate);
+            return std::make_shared<AudioClip>(std::move(name), std::move(samples), sampleRate);
         }
         pos = body + size + (size & 1);
     }

@@ -4,6 +4,7 @@
 // beside them (AudioMixer), belongs to the world and is fed by the backend.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -22,9 +23,9 @@ public:
     int sampleRate() const { return sampleRate_; }
     const std::vector<float>& samples() const { return samples_; }
 
-    // Reads a PCM WAV file (8/16/24/32-bit integer or 32-bit float, any channel count, mixed
+    // A PCM WAV file's bytes (8/16/24/32-bit integer or 32-bit float, any channel count, mixed
     // down to mono). Returns nullptr and sets error on anything it cannot read.
-    static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> FromWav(std::string name, std::string_view bytes, std::string& error);
 
 private:
     std::string name_;

@@ -298,7 +298,7 @@ KeyCode Input::KeyCodeFromName(std::string_view name) {
 void Input::Enqueue(const InputEvent& event) {
     auto& q = State().queue;
     // A flood of events between two frames must not grow without bound.
-    if (q.size() < 4096) q.push_back(event);
+    if (q.size() < Input::kMaxQueuedEvents) q.push_back(event);
 }
 
 void Input::BeginFrame(float frameSeconds) {

@@ -10,6 +10,7 @@
 // A finger id is reported at most once a frame: when it lifts and lands again within one
 // frame (platforms reuse ids), only the new touch is reported, Began.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,8 @@ public:
     static constexpr int kMaxTouches = 32;
     static constexpr int kMouseButtons = 3;
     static constexpr int kMaxKeyPresses = 32;
+    // Events queued between two frames beyond this many are dropped.
+    static constexpr std::size_t kMaxQueuedEvents = 4096;
 
     static int touchCount();
     // Touches in the order they began; index in [0, touchCount()).

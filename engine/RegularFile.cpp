@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -39,6 +40,19 @@ RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, s
     }
     ::close(fd);
     return text.size() - start > maxBytes ? RegularFileRead::TooLarge : RegularFileRead::Read;
+}
+
+std::string WhyNotRead(RegularFileRead result, std::size_t maxBytes, int error) {
+    switch (result) {
+        case RegularFileRead::Read: return {};
+        case RegularFileRead::NotRegular: return "not a regular file";
+        case RegularFileRead::TooLarge:
+            return maxBytes >= (1u << 20) ? "larger than " + std::to_string(maxBytes >> 20) + " MB"
+                                          : "larger than " + std::to_string(maxBytes) + " bytes";
+        case RegularFileRead::CannotOpen:
+        case RegularFileRead::CannotRead: return std::strerror(error);
+    }
+    return {};
 }
 
 }  // namespace engine

@@ -12,4 +12,8 @@ enum class RegularFileRead { Read, CannotOpen, NotRegular, TooLarge, CannotRead 
 // On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent).
 RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error);
 
+// Why a read gave nothing, for a message: "not a regular file", "larger than 64 MB", the
+// system's reason ("No such file or directory"). Empty for Read.
+std::string WhyNotRead(RegularFileRead result, std::size_t maxBytes, int error);
+
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,8 +30,6 @@ struct ResourceState {
     Resources::ImageDecoder decoder = nullptr;
 };
 
-// An image file larger than this is not a sprite of the toy's.
-constexpr std::size_t kMaxImageBytes = 64u << 20;
 ResourceState& State() {
     static ResourceState state;
     return state;
@@ -64,6 +62,24 @@ void ReportMissingOnce(const std::string& path, const std::string& why) {
     auto& s = State();
     if (s.reportedMissing.insert(path).second) Log::Warning("Resources: could not load \"" + path + "\": " + why);
 }
+
+// The bytes of the file for a resource path, through the path guard. A folder or a FIFO is
+// refused without waiting for a writer, and a file is never read past the limit. Reports once
+// and gives false when it cannot.
+bool ReadAsset(const std::string& path, const std::filesystem::path& file, std::string& bytes) {
+    auto& s = State();
+    if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
+        ReportMissingOnce(path, std::string(why));
+        return false;
+    }
+    int failure = 0;
+    const RegularFileRead read = ReadRegularFile(file.string(), Resources::kMaxFileBytes, bytes, failure);
+    if (read == RegularFileRead::Read) return true;
+    const bool missing = read == RegularFileRead::CannotOpen && failure == ENOENT;
+    ReportMissingOnce(path, (missing ? "file missing" : WhyNotRead(read, Resources::kMaxFileBytes, failure)) + " (" +
+                                file.string() + ")");
+    return false;
+}
 }  // namespace
 
 void Resources::RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder) {
@@ -86,20 +102,10 @@ const ObjectTemplate* Resources::LoadTemplate(const std::string& path) {
 const std::string* Resources::LoadText(const std::string& path) {
     auto& s = State();
     if (auto it = s.texts.find(path); it != s.texts.end()) return it->second.get();
-    const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".txt");
-    if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
-        ReportMissingOnce(path, std::string(why));
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ReportMissingOnce(path, "file missing or unreadable under " + s.assets);
-        return nullptr;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
+    std::string text;
+    if (!ReadAsset(path, std::filesystem::path(s.assets) / (path + ".txt"), text)) return nullptr;
     auto& slot = s.texts[path];
-    slot = std::make_unique<std::string>(content.str());
+    slot = std::make_unique<std::string>(std::move(text));
     return slot.get();
 }
 
@@ -107,19 +113,14 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     auto& s = State();
     if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
     const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".wav");
-    if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
-        ReportMissingOnce(path, std::string(why));
-        return nullptr;
-    }
-    std::string error;
-    auto clip = AudioClip::LoadWav(file.string(), error);
+    std::string bytes, error;
+    if (!ReadAsset(path, file, bytes)) return nullptr;
+    // The clip is named after its resource, the way callers ask for it.
+    auto clip = AudioClip::FromWav(std::filesystem::path(path).filename().string(), bytes, error);
     if (!clip) {
         ReportMissingOnce(path, error + " (" + file.string() + ")");
         return nullptr;
     }
-    // The clip is named after its resource, the way callers ask for it.
-    const std::string name = std::filesystem::path(path).filename().string();
-    clip = std::make_shared<AudioClip>(name, clip->samples(), clip->sampleRate());
     s.clips[path] = clip;
     return clip;
 }
@@ -129,20 +130,12 @@ std::optional<Sprite> Resources::LoadSprite(const std::string& path) {
     auto it = s.textures.find(path);
     if (it == s.textures.end()) {
         const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".png");
-        if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
-            ReportMissingOnce(path, std::string(why));
-            return std::nullopt;
-        }
         if (!s.decoder) {
             ReportMissingOnce(path, "no image decoder");
             return std::nullopt;
         }
         std::string bytes;
-        int failure = 0;
-        if (ReadRegularFile(file.string(), kMaxImageBytes, bytes, failure) != RegularFileRead::Read) {
-            ReportMissingOnce(path, "file missing, unreadable or too large under " + s.assets);
-            return std::nullopt;
-        }
+        if (!ReadAsset(path, file, bytes)) return std::nullopt;
         auto texture = std::make_shared<Texture>();
         std::string error;
         if (!s.decoder(bytes, *texture, error) || texture->width <= 0 || texture->height <= 0 ||

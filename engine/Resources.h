@@ -3,7 +3,9 @@
 // sprites (files under the assets folder). Everything loads once and stays for the run. A path that
 // does not load gives an empty result and one log line naming it, never a crash. A path names
 // a file inside the assets folder: an absolute one, one with "." or "..", or one through a
-// link that leads out of the folder is refused.
+// link that leads out of the folder is refused, and so is what is not a regular file (a folder,
+// a FIFO) or is larger than kMaxFileBytes.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ class AudioClip;
 
 class Resources {
 public:
+    // The largest asset file read; nothing the toy ships comes near it.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
     // Registering a path again replaces its builder in place: templates loaded before stay valid.
     static void RegisterTemplate(const std::string& path, ObjectTemplate::Builder builder);
     static const ObjectTemplate* LoadTemplate(const std::string& path);

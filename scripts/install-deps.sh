@@ -16,6 +16,8 @@ for option in "$@"; do
   case "$option" in
     # Only the side-by-side drawing comparison needs these.
     --bench) packages+=(libsdl2-tests xvfb xauth) ;;
+    # The sanitizer check's window runs (scripts/check-sanitizers.sh) need a display.
+    --sanitizers) packages+=(xvfb xauth) ;;
     # Only the fuzz targets need these (scripts/fuzz.sh): clang with libFuzzer and its sanitizer
     # runtimes, and llvm-symbolizer for readable reports.
     --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;

@@ -1,7 +1,13 @@
 #include "app/fireworks/CommandLine.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "engine/Time.h"
 
@@ -33,34 +39,42 @@ bool ToSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-    return "usage: fireworks [options]\n"
-           "  (no options)          open the toy in a window\n"
-           "  --headless            run without a window (needs --frames)\n"
+    return "usage: fireworks [options]                   open the toy in a window\n"
+           "       fireworks --headless --frames N [options]  run it without a window\n"
+           "Any run:\n"
            "  --frames N            number of frames to run (in a window: every one drawn, no rest)\n"
-           "  --dt SECONDS          frame time of a headless run (default 0.016667, at most 0.25)\n"
            "  --size WxH            screen size in pixels (default 1280x720; a window: fits the screen)\n"
            "  --seed S              seed the random generator (repeatable runs)\n"
-           "  --spark-budget N      headless: thin new bursts to about N live sparks, as a window\n"
-           "                        on the software renderer does\n"
-           "  --input FILE          scripted input events (see README)\n"
-           "  --screenshot FILE.png draw the last frame off-screen and save it\n"
-           "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
-           "  --stats               print run figures as JSON on the last line\n"
            "  --data-dir DIR        where settings are kept\n"
            "  --assets DIR          the sounds, fonts and texts (default: $FIREWORKS_ASSETS, else\n"
            "                        ../share/fireworks beside the program, or the build tree's)\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
-           "  --software            windowed: draw with the software renderer\n"
            "  --scene NAME          play (the toy, default), sky (fireworks alone, no screens)\n"
            "                        or gallery (the widgets and effects)\n"
            "  --dev                 a development run: P saves a screenshot in the data folder\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "A window run only (refused in a headless run):\n"
+           "  --software            draw with the software renderer\n"
+           "A headless run only (--headless --frames N; refused in a window):\n"
+           "  --dt SECONDS          frame time (default 0.016667, at most 0.25)\n"
+           "  --spark-budget N      thin new bursts to about N live sparks, as a window on the\n"
+           "                        software renderer does\n"
+           "  --input FILE          scripted input events (see README)\n"
+           "  --screenshot FILE.png draw the last frame off-screen and save it\n"
+           "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
+           "  --stats               print run figures as JSON on the last line\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine c;
+    // A window run has no use for these: it would quietly do nothing with them.
+    static constexpr std::string_view kHeadlessOnly[] = {"--dt",         "--spark-budget", "--input",
+                                                         "--screenshot", "--audio-out",    "--stats"};
+    std::string headlessOnly;  // the first one given
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (headlessOnly.empty() && std::find(std::begin(kHeadlessOnly), std::end(kHeadlessOnly), a) != std::end(kHeadlessOnly))
+            headlessOnly = a;
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -152,7 +166,26 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--headless needs --frames N";
         return std::nullopt;
     }
+    if (!c.headless && !c.help && !headlessOnly.empty()) {
+        error = headlessOnly + " works only in a headless run (--headless --frames N), not in a window";
+        return std::nullopt;
+    }
+    if (c.headless && c.software) {
+        error = "--software works only in a window: a headless run draws off-screen on the CPU anyway";
+        return std::nullopt;
+    }
     return c;
+}
+
+std::string CheckOutputFiles(const CommandLine& c) {
+    for (const auto& [option, path] : {std::pair{"--screenshot", &c.screenshotPath}, std::pair{"--audio-out", &c.audioOutPath}}) {
+        struct stat info {};
+        if (path->empty() || ::stat(path->c_str(), &info) != 0) continue;  // a new path, or the writer says why not
+        if (!S_ISREG(info.st_mode))
+            return std::string(option) + " needs a regular file or a new path, and \"" + *path + "\" is " +
+                   (S_ISDIR(info.st_mode) ? "a folder" : S_ISFIFO(info.st_mode) ? "a FIFO" : "not a regular file");
+    }
+    return {};
 }
 
 }  // namespace app

@@ -33,4 +33,9 @@ struct CommandLine {
     static const char* Usage();
 };
 
+// The files a run writes must be regular files or new paths: at a FIFO the run would wait for a
+// reader, at a folder or a device it would run in full and fail at the end. Empty when they are,
+// else a one-line message.
+std::string CheckOutputFiles(const CommandLine& commandLine);
+
 }  // namespace app

@@ -69,7 +69,9 @@ int CountDialogs(const engine::World& world) {
 
 }  // namespace
 
-void PrintStats(const engine::World& world, std::uint64_t frames) {
+namespace {
+// The run's figures but the log's counts, which are read when they are printed.
+nlohmann::json WorldStats(const engine::World& world, std::uint64_t frames) {
     std::string state;
     if (const engine::SceneObject* manager = FindInWorld(world, game::ScenePaths::kGamePlayScene))
         if (const auto* machine = manager->GetComponent<toolkit::StateMachine>()) state = machine->CurrentStateName();
@@ -82,19 +84,27 @@ void PrintStats(const engine::World& world, std::uint64_t frames) {
         {"fireworks_launched", game::FireworkController::LaunchedCount()},
         {"fireworks_alive", game::FireworkController::AliveCount()},
         {"particles_alive", engine::ParticleSystem::LiveSparkCount()},
-        {"warnings", engine::Log::Count(engine::LogLevel::Warning)},
-        {"errors", engine::Log::Count(engine::LogLevel::Error)},
         {"state", state},
         {"show_enabled", showEnabled},
         {"dialogs_open", CountDialogs(world)},
         {"pinned", game::AndroidScreenLock::IsLocked()},
     };
+    return stats;
+}
+
+void PrintStats(nlohmann::json stats) {
+    stats["warnings"] = engine::Log::Count(engine::LogLevel::Warning);
+    stats["errors"] = engine::Log::Count(engine::LogLevel::Error);
     std::cout << stats.dump() << std::endl;
 }
+}  // namespace
+
+void PrintStats(const engine::World& world, std::uint64_t frames) { PrintStats(WorldStats(world, frames)); }
 
 namespace {
 
-int RunHeadless(const CommandLine& c, engine::World& world) {
+// With --stats, the world's figures are left in stats, to be printed once the run has ended.
+int RunHeadless(const CommandLine& c, engine::World& world, std::optional<nlohmann::json>& stats) {
     std::optional<headless::InputScript> script;
     if (!c.inputPath.empty()) {
         std::string error;
@@ -141,7 +151,7 @@ int RunHeadless(const CommandLine& c, engine::World& world) {
         }
     }
     world.NotifyQuit();
-    if (c.stats) PrintStats(world, runner.framesRun());
+    if (c.stats) stats = WorldStats(world, runner.framesRun());
     return status;
 }
 
@@ -198,6 +208,7 @@ int RunFireworks(const CommandLine& c) {
     game::RegisterPlayScene();
     game::RegisterGalleryScene();
     int status = 0;
+    std::optional<nlohmann::json> stats;
     // A window can be locked: the settings screen offers the lock once it sees one installed.
     sdlbackend::DesktopLock desktopLock;
     struct Installed {
@@ -218,7 +229,7 @@ int RunFireworks(const CommandLine& c) {
         // A development run saves a screenshot on P, in whichever scene it shows.
         if (c.dev) scene->CreateObject("ScreenShotter").AddComponent<toolkit::ScreenShotter>();
         if (c.headless) {
-            status = RunHeadless(c, world);
+            status = RunHeadless(c, world, stats);
         } else {
             sdlbackend::WindowOptions options;
             // Without --size the window fits the screen it opens on.
@@ -236,6 +247,8 @@ int RunFireworks(const CommandLine& c) {
     }
     // Whatever was set since the last flush reaches the disk on a normal quit.
     if (!engine::PreferenceStore::Close() && status == 0) status = 1;
+    // After the last save, so that its errors are counted.
+    if (stats) PrintStats(std::move(*stats));
     return status;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sstream>
 #include <string_view>
 
 #include "engine/RectTransform.h"
@@ -46,17 +45,18 @@ bool IsDecimal(std::string_view t) {
 
 // A finite number of any size: beyond float's range it becomes the largest float of its sign,
 // below it zero (positions are clamped to the screen anyway).
-bool ParseFloat(const std::string& text, float& out) {
+bool ParseFloat(std::string_view text, float& out) {
     if (!IsDecimal(text)) return false;
-    const double value = std::strtod(text.c_str(), nullptr);  // +-HUGE_VAL on overflow, 0 on underflow
+    const std::string terminated(text);
+    const double value = std::strtod(terminated.c_str(), nullptr);  // +-HUGE_VAL on overflow, 0 on underflow
     out = static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
     return true;
 }
 
 // Accelerometer readings may also be nan or infinite, as devices send them.
-bool ParseReading(const std::string& text, float& out) {
+bool ParseReading(std::string_view text, float& out) {
     if (ParseFloat(text, out)) return true;
-    std::string word = text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0);
+    std::string word(text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0));
     std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
     if (word != "nan" && word != "inf" && word != "infinity") return false;
     out = word == "nan" ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
@@ -67,14 +67,13 @@ bool ParseReading(const std::string& text, float& out) {
 // Decimal digits with an optional sign, and only when the value fits: nothing wraps onto
 // another number.
 template <typename Integer>
-bool ParseInteger(const std::string& text, Integer& out) {
-    std::string_view t = text;
+bool ParseInteger(std::string_view t, Integer& out) {
     if (t.size() > 1 && t[0] == '+' && IsDigit(t[1])) t.remove_prefix(1);  // from_chars takes only '-'
     const auto [end, problem] = std::from_chars(t.data(), t.data() + t.size(), out);
     return problem == std::errc() && end == t.data() + t.size();
 }
 
-std::optional<engine::TouchPhase> ParsePhase(const std::string& word) {
+std::optional<engine::TouchPhase> ParsePhase(std::string_view word) {
     using engine::TouchPhase;
     if (word == "began") return TouchPhase::Began;
     if (word == "moved") return TouchPhase::Moved;
@@ -84,92 +83,201 @@ std::optional<engine::TouchPhase> ParsePhase(const std::string& word) {
     return std::nullopt;
 }
 
-// Returns an empty string when the line parsed, else what is wrong with it.
-std::string ParseLine(const std::vector<std::string>& w, ScriptedEvent& out) {
+// The words from the third on, one space between each: a click's or scroll's path.
+std::string JoinFrom(const std::vector<std::string_view>& w, std::size_t first, std::size_t end) {
+    std::string joined;
+    for (std::size_t i = first; i < end; ++i) joined.append(i > first ? " " : "").append(w[i]);
+    return joined;
+}
+
+using Kind = engine::InputEvent::Kind;
+
+// Returns an empty string when the line parsed, else what is wrong with it. A click or a scroll
+// leaves its path in path.
+std::string ParseLine(const std::vector<std::string_view>& w, ScriptedEvent& out, std::string& path) {
     if (w.size() < 2 || !ParseInteger(w[0], out.frame)) return "expected FRAME KIND ... with a whole frame number >= 0";
-    const std::string& kind = w[1];
+    const std::string_view kind = w[1];
     if (kind == "touch") {
-        int id = 0;
-        float x = 0, y = 0;
-        if (w.size() != 6 || !ParseFloat(w[4], x) || !ParseFloat(w[5], y)) return "expected FRAME touch ID PHASE X Y";
-        if (!ParseInteger(w[2], id))
+        if (w.size() != 6 || !ParseFloat(w[4], out.x) || !ParseFloat(w[5], out.y)) return "expected FRAME touch ID PHASE X Y";
+        if (!ParseInteger(w[2], out.id))
             return "the touch ID must be a whole number from " + std::to_string(std::numeric_limits<int>::min()) +
                    " to " + std::to_string(std::numeric_limits<int>::max());
-        auto phase = ParsePhase(w[3]);
-        if (!phase) return "unknown touch phase \"" + w[3] + "\" (began, moved, stationary, ended, canceled)";
-        out.event = engine::InputEvent::TouchAt(id, *phase, x, y);
+        const auto phase = ParsePhase(w[3]);
+        if (!phase) return "unknown touch phase \"" + std::string(w[3]) + "\" (began, moved, stationary, ended, canceled)";
+        out.input = Kind::Touch;
+        out.phase = static_cast<std::uint8_t>(*phase);
         return {};
     }
     if (kind == "mouse") {
-        float x = 0, y = 0;
-        int button = 0;
-        if ((w.size() != 5 && w.size() != 6) || !ParseFloat(w[3], x) || !ParseFloat(w[4], y))
+        if ((w.size() != 5 && w.size() != 6) || !ParseFloat(w[3], out.x) || !ParseFloat(w[4], out.y))
             return "expected FRAME mouse down|up|move X Y [BUTTON]";
-        if (w.size() == 6 && (!ParseInteger(w[5], button) || button < 0 || button > 2)) return "mouse button must be 0, 1 or 2";
-        if (w[2] == "move") out.event = engine::InputEvent::MouseMove(x, y);
-        else if (w[2] == "down" || w[2] == "up") out.event = engine::InputEvent::Mouse(button, w[2] == "down", x, y);
-        else return "unknown mouse action \"" + w[2] + "\" (down, up, move)";
+        if (w.size() == 6 && (!ParseInteger(w[5], out.id) || out.id < 0 || out.id > 2)) return "mouse button must be 0, 1 or 2";
+        if (w[2] == "move") {
+            out.input = Kind::MouseMove;
+            out.id = 0;
+        } else if (w[2] == "down" || w[2] == "up") {
+            out.input = Kind::MouseButton;
+            out.down = w[2] == "down";
+        } else {
+            return "unknown mouse action \"" + std::string(w[2]) + "\" (down, up, move)";
+        }
         return {};
     }
     if (kind == "key") {
         if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return "expected FRAME key NAME down|up";
-        const engine::KeyCode key = engine::Input::KeyCodeFromName(w[2]);
-        if (key == engine::KeyCode::None) return "unknown key name \"" + w[2] + "\"";
-        out.event = engine::InputEvent::KeyChange(key, w[3] == "down");
+        out.key = engine::Input::KeyCodeFromName(std::string(w[2]));
+        if (out.key == engine::KeyCode::None) return "unknown key name \"" + std::string(w[2]) + "\"";
+        out.input = Kind::Key;
+        out.down = w[3] == "down";
         return {};
     }
     if (kind == "tilt") {
-        float x = 0, y = 0, z = 0;
-        if (w.size() != 5 || !ParseReading(w[2], x) || !ParseReading(w[3], y) || !ParseReading(w[4], z))
+        if (w.size() != 5 || !ParseReading(w[2], out.x) || !ParseReading(w[3], out.y) || !ParseReading(w[4], out.z))
             return "expected FRAME tilt X Y Z";
-        out.event = engine::InputEvent::TiltTo(x, y, z);
+        out.input = Kind::Tilt;
         return {};
     }
     if (kind == "focus") {
         if (w.size() != 3 || w[2] != "lost") return "expected FRAME focus lost";
-        out.event = engine::InputEvent::LostFocus();
+        out.input = Kind::FocusLost;
         return {};
     }
     if (kind == "scroll") {
-        if (w.size() < 4 || !ParseFloat(w.back(), out.scrollValue) || !(out.scrollValue >= 0) || !(out.scrollValue <= 1))
+        if (w.size() < 4 || !ParseFloat(w.back(), out.x) || !(out.x >= 0) || !(out.x <= 1))
             return "expected FRAME scroll PATH VALUE (VALUE from 0 to 1)";
-        out.scrollPath = w[2];
-        for (std::size_t i = 3; i + 1 < w.size(); ++i) out.scrollPath += " " + w[i];
+        out.kind = ScriptedEvent::Kind::Scroll;
+        path = JoinFrom(w, 2, w.size() - 1);
         return {};
     }
     if (kind == "click") {
         if (w.size() < 3) return "expected FRAME click PATH";
-        out.clickPath = w[2];
-        for (std::size_t i = 3; i < w.size(); ++i) out.clickPath += " " + w[i];
+        out.kind = ScriptedEvent::Kind::Click;
+        path = JoinFrom(w, 2, w.size());
         return {};
     }
-    return "unknown event kind \"" + kind + "\" (touch, mouse, key, tilt, focus, click, scroll)";
+    return "unknown event kind \"" + std::string(kind) + "\" (touch, mouse, key, tilt, focus, click, scroll)";
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Calls take(number, line) for every line of the text, without its line end; stops when take
+// returns false.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!take(++number, line)) return;
+    }
+}
+
+// The bytes as they can be shown in a message: a control byte (an escape sequence, a NUL that
+// would cut the message short) or any byte past ASCII as \xNN, a backslash doubled.
+std::string Escaped(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out.append("\\\\");
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            out.append("\\x").push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool IsBlankOrComment(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
 }
 }  // namespace
 
+engine::InputEvent ScriptedEvent::Event() const {
+    engine::InputEvent e;
+    e.kind = input;
+    e.id = id;
+    e.phase = static_cast<engine::TouchPhase>(phase);
+    e.down = down;
+    e.key = key;
+    e.x = x;
+    e.y = y;
+    e.z = z;
+    return e;
+}
+
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
+    static_assert(sizeof(ScriptedEvent) == 32, "a script's events stay compact");
     InputScript script;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        ScriptedEvent event{};
-        event.line = number;
-        if (std::string why = ParseLine(w, event); !why.empty()) {
-            error = "input script line " + std::to_string(number) + ": " + why + ": " + line;
-            return std::nullopt;
+    // Room for every event at once: growing as they come would hold up to three times as much.
+    std::size_t lines = 0;
+    ForEachLine(text, [&](int, std::string_view line) { return lines += !IsBlankOrComment(line), true; });
+    script.events.reserve(lines);
+
+    std::vector<std::string_view> w;
+    bool ok = true;
+    ForEachLine(text, [&](int number, std::string_view line) {
+        if (IsBlankOrComment(line)) return true;
+        w.clear();
+        for (std::size_t i = 0; i < line.size();) {
+            while (i < line.size() && IsSpace(line[i])) ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !IsSpace(line[i])) ++i;
+            if (i > start) w.push_back(line.substr(start, i - start));
+        }
+        ScriptedEvent event;
+        std::string path;
+        if (std::string why = ParseLine(w, event, path); !why.empty()) {
+            error = "input script line " + std::to_string(number) + ": " + Escaped(why) + ": \"" + Escaped(line) + "\"";
+            ok = false;
+            return false;
+        }
+        if (event.kind != ScriptedEvent::Kind::Input) {
+            event.id = static_cast<std::int32_t>(script.targets.size());
+            script.targets.push_back({std::move(path), number});
         }
         script.events.push_back(event);
+        return true;
+    });
+    if (!ok) return std::nullopt;
+    auto byFrame = [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; };
+    if (!std::is_sorted(script.events.begin(), script.events.end(), byFrame))
+        std::stable_sort(script.events.begin(), script.events.end(), byFrame);
+
+    // What a frame queues: its own lines (a click's press, a scroll's first step), the releases of
+    // the frame before's clicks, and one step of a scroll begun earlier that may still be going.
+    std::optional<std::uint64_t> lastScroll;
+    std::size_t clicksBefore = 0;
+    std::uint64_t frameBefore = 0;
+    for (std::size_t i = 0; i < script.events.size();) {
+        const std::uint64_t frame = script.events[i].frame;
+        std::size_t count = 0, clicks = 0;
+        bool scroll = false;
+        for (; i < script.events.size() && script.events[i].frame == frame; ++i) {
+            ++count;
+            clicks += script.events[i].kind == ScriptedEvent::Kind::Click;
+            scroll = scroll || script.events[i].kind == ScriptedEvent::Kind::Scroll;
+        }
+        const bool follows = i > count && frameBefore + 1 == frame;
+        const bool scrolling = lastScroll && frame - *lastScroll <= std::uint64_t{kScrollFrames};
+        const std::size_t queued = count + (follows ? clicksBefore : 0) + (scrolling ? 1 : 0);
+        if (queued > kMaxEventsPerFrame) {
+            error = "input script frame " + std::to_string(frame) + ": " + std::to_string(queued) +
+                    " events, more than the " + std::to_string(kMaxEventsPerFrame) +
+                    " one frame takes; spread them over more frames";
+            return std::nullopt;
+        }
+        frameBefore = frame;
+        clicksBefore = clicks;
+        if (scroll) lastScroll = frame;
     }
-    std::stable_sort(script.events.begin(), script.events.end(),
-                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     return script;
 }
 
@@ -225,7 +333,7 @@ bool InputScript::StepScroll() {
     auto* view = object ? object->GetComponent<engine::ScrollRect>() : nullptr;
     engine::Canvas* canvas = object ? engine::Canvas::Of(*object) : nullptr;
     if (!view || !canvas || !view->viewport()) {
-        error_ = "input script line " + std::to_string(g.line) + ": no scroll view at \"" + g.path + "\"";
+        error_ = "input script line " + std::to_string(g.line) + ": no scroll view at \"" + Escaped(g.path) + "\"";
         scroll_.reset();
         return false;
     }
@@ -239,7 +347,7 @@ bool InputScript::StepScroll() {
         if (g.pressed) engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, g.x, g.y));
         const bool ok = reached;
         if (!ok)
-            error_ = "input script line " + std::to_string(g.line) + ": the scroll view at \"" + g.path +
+            error_ = "input script line " + std::to_string(g.line) + ": the scroll view at \"" + Escaped(g.path) +
                      "\" did not reach " + std::to_string(g.target);
         scroll_.reset();
         return ok;
@@ -281,21 +389,24 @@ bool InputScript::EnqueueFrame(std::uint64_t frame) {
     while (cursor_ < events.size() && events[cursor_].frame < frame) ++cursor_;
     for (; cursor_ < events.size() && events[cursor_].frame == frame; ++cursor_) {
         const ScriptedEvent& e = events[cursor_];
-        if (!e.scrollPath.empty()) {
-            scroll_ = Scroll{e.scrollPath, e.scrollValue, e.line};
+        if (e.kind == ScriptedEvent::Kind::Scroll) {
+            const ScriptTarget& target = targets[static_cast<std::size_t>(e.id)];
+            scroll_ = Scroll{target.path, e.x, target.line};
             if (!StepScroll()) {
                 ++cursor_;
                 return false;
             }
             continue;
         }
-        if (e.clickPath.empty()) {
-            engine::Input::Enqueue(e.event);
+        if (e.kind == ScriptedEvent::Kind::Input) {
+            engine::Input::Enqueue(e.Event());
             continue;
         }
-        const std::optional<engine::Vector2> centre = ElementCentre(e.clickPath);
+        const ScriptTarget& target = targets[static_cast<std::size_t>(e.id)];
+        const std::optional<engine::Vector2> centre = ElementCentre(target.path);
         if (!centre) {
-            error_ = "input script line " + std::to_string(e.line) + ": no interface element at \"" + e.clickPath + "\"";
+            error_ = "input script line " + std::to_string(target.line) + ": no interface element at \"" +
+                     Escaped(target.path) + "\"";
             ++cursor_;
             return false;
         }

@@ -28,14 +28,25 @@
 
 namespace headless {
 
+// One line's event, kept to 32 bytes: a script of the largest size holds millions of them.
 struct ScriptedEvent {
-    std::uint64_t frame;
-    engine::InputEvent event;
-    // A click: the path of its element (event is then unused) and its line, for the message.
-    std::string clickPath;
-    // A scroll: the path of its scroll view and the value to reach (event unused).
-    std::string scrollPath;
-    float scrollValue = 0;
+    enum class Kind : std::uint8_t { Input, Click, Scroll };
+    std::uint64_t frame = 0;
+    float x = 0, y = 0, z = 0;  // a position or the tilt; a scroll's value in x
+    std::int32_t id = 0;        // a finger or mouse button; a click's or scroll's index in targets
+    engine::KeyCode key = engine::KeyCode::None;
+    engine::InputEvent::Kind input = engine::InputEvent::Kind::Touch;
+    Kind kind = Kind::Input;
+    std::uint8_t phase = 0;  // a touch's TouchPhase
+    bool down = false;
+
+    // What the engine receives for an Input line.
+    engine::InputEvent Event() const;
+};
+
+// What a click or a scroll line names, and the line, for a message.
+struct ScriptTarget {
+    std::string path;
     int line = 0;
 };
 
@@ -49,9 +60,16 @@ struct InputScript {
     static constexpr int kScrollFrames = 600;
 
     std::vector<ScriptedEvent> events;  // in file order (stable by frame)
+    std::vector<ScriptTarget> targets;  // of the click and scroll lines
+
+    // The most events one frame may hold: what the engine's input queue takes between two frames,
+    // counting the releases of the frame before's clicks and a scroll's drag.
+    static constexpr std::size_t kMaxEventsPerFrame = engine::Input::kMaxQueuedEvents;
 
     // Parses the text; on the first malformed line returns nullopt and sets error to a
-    // message naming the line number.
+    // message naming the line number ("input script line N: ..."), on a frame with more than
+    // kMaxEventsPerFrame events one naming the frame ("input script frame F: ..."). The line is
+    // quoted with its control bytes escaped.
     static std::optional<InputScript> Parse(const std::string& text, std::string& error);
     // Reads a regular file of at most kMaxBytes and parses it.
     static std::optional<InputScript> Load(const std::string& path, std::string& error);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Resources.h"
 #include "engine/ui/Text.h"
 
@@ -28,21 +29,41 @@ TtfFontMetrics::~TtfFontMetrics() {
     if (initialised_) TTF_Quit();
 }
 
+// A folder or a FIFO at the font's path is refused without waiting for a writer, as every asset is.
+TTF_Font* TtfFontMetrics::Open(const char* name, int size) {
+    auto [it, fresh] = files_.try_emplace(name);
+    FontFile& file = it->second;
+    const std::string path = folder_ + "/" + name;
+    if (fresh) {
+        int failure = 0;
+        const auto read = engine::ReadRegularFile(path, engine::Resources::kMaxFileBytes, file.bytes, failure);
+        file.readable = read == engine::RegularFileRead::Read;
+        if (!file.readable) {
+            file.warned = true;
+            engine::Log::Warning("the font " + path + " could not be read: " +
+                                 engine::WhyNotRead(read, engine::Resources::kMaxFileBytes, failure));
+        }
+    }
+    if (!file.readable) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    if (!font && !file.warned) {
+        file.warned = true;
+        engine::Log::Warning("the font " + path + " could not be opened: " + TTF_GetError());
+    }
+    return font;
+}
+
 TTF_Font* TtfFontMetrics::Font(int size, bool bold, bool italic) {
     if (!initialised_) return nullptr;
     const std::pair<int, int> key{size, (bold ? 1 : 0) + (italic ? 2 : 0)};
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     TTF_Font* font = nullptr;
     int style = italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
-    if (bold) font = TTF_OpenFont((folder_ + "/" + engine::Text::kBoldFontFile).c_str(), size);
+    if (bold) font = Open(engine::Text::kBoldFontFile, size);
     if (bold && !font) style |= TTF_STYLE_BOLD;  // no bold file: SDL_ttf emboldens the regular one
-    if (!font) font = TTF_OpenFont((folder_ + "/" + engine::Text::kFontFile).c_str(), size);
-    if (font) {
-        TTF_SetFontStyle(font, style);
-    } else if (!warned_) {
-        warned_ = true;
-        engine::Log::Warning(std::string("the font could not be opened: ") + TTF_GetError());
-    }
+    if (!font) font = Open(engine::Text::kFontFile, size);
+    if (font) TTF_SetFontStyle(font, style);
     fonts_[key] = font;
     return font;
 }

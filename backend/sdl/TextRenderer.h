@@ -33,16 +33,25 @@ public:
     TtfFontMetrics(const TtfFontMetrics&) = delete;
     TtfFontMetrics& operator=(const TtfFontMetrics&) = delete;
 
-    // Null (with a warning, once) when the font cannot be opened.
+    // Null when the font cannot be opened; each font file that cannot be read or opened is
+    // named in one warning.
     TTF_Font* Font(int size, bool bold, bool italic);
     float Advance(std::string_view text, int size, bool bold, bool italic) override;
     float LineHeight(int size) override;
 
 private:
+    // A font file's bytes, read once (SDL_ttf reads its fonts from them, so they outlive the fonts).
+    struct FontFile {
+        std::string bytes;
+        bool readable = false;
+        bool warned = false;
+    };
+    TTF_Font* Open(const char* name, int size);
+
     std::string folder_;
     bool initialised_ = false;
-    bool warned_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;  // (size, bold + 2 * italic)
+    std::map<std::string, FontFile, std::less<>> files_;  // by name under the folder
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;      // (size, bold + 2 * italic)
 };
 
 class TextRenderer {

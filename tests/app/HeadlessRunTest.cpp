@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,6 +68,30 @@ TEST_F(HeadlessRunTest, AMalformedScriptStopsWithStatusTwoNamingTheLine) {
     const RunResult r = RunToy("--headless --frames 5 --input " + script.string() + Data());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
+}
+
+// Events the engine could not take in one frame are refused rather than lost; a refused line is
+// shown whole, its control bytes escaped, so that it neither drives the terminal nor looks valid.
+TEST_F(HeadlessRunTest, AScriptRefusalNamesTheFrameOrTheLineAndShowsNoRawBytes) {
+    std::string crowded;
+    for (int i = 0; i < 4097; ++i) crowded += "3 focus lost\n";
+    const struct Case {
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {crowded, "fireworks: input script frame 3: 4097 events, more than the 4096 one frame takes"},
+        {std::string("0 focus lost\0 \x1b[2J\n", 19),
+         "fireworks: input script line 1: expected FRAME focus lost: \"0 focus lost\\x00 \\x1b[2J\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const fs::path script = dir / "script.txt";
+        std::ofstream(script, std::ios::binary) << c.text;
+        const RunResult r = RunToy("--headless --frames 5 --input " + script.string() + Data());
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
+    }
 }
 
 TEST_F(HeadlessRunTest, AClickAtNoInterfaceElementStopsWithStatusTwoNamingTheLine) {
@@ -190,11 +215,84 @@ TEST_F(HeadlessRunTest, AFrameTimeUpToTheEnginesLimitIsKeptInFull) {
     EXPECT_EQ(LastLineJson(r.output)["game_time"].get<double>(), 1.0);
 }
 
-TEST_F(HeadlessRunTest, AScreenshotThatCannotBeWrittenInFullFailsTheRun) {
-    const RunResult r = RunToy("--headless --frames 10 --seed 1 --input tests/data/drag-across.txt --screenshot /dev/full" +
-                               Data());
+// The settings are saved as the run ends; the figures come after that and count what it said.
+TEST_F(HeadlessRunTest, TheStatsLineComesAfterTheLastSaveAndCountsItsError) {
+    std::ofstream(dir / "a-file") << "x";
+    const RunResult r = RunToy("--headless --frames 4 --stats --data-dir " + (dir / "a-file" / "data").string());
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find("fireworks: could not write the screenshot /dev/full"), std::string::npos) << r.output;
+    const auto failed = r.output.find("error: PreferenceStore: could not save the settings");
+    ASSERT_NE(failed, std::string::npos) << r.output;
+    const auto stats = LastLineJson(r.output);
+    EXPECT_EQ(stats["errors"], 1) << r.output;
+    EXPECT_LT(failed, r.output.rfind('{'));
+}
+
+// (A full disk is tried on the screenshot's and the sound's writers themselves, with /dev/full.)
+TEST_F(HeadlessRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string path = (dir / "no-such-folder" / "shot.png").string();
+    const RunResult r =
+        RunToy("--headless --frames 10 --seed 1 --input tests/data/drag-across.txt --screenshot " + path + Data());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("fireworks: could not write the screenshot " + path), std::string::npos) << r.output;
+}
+
+// A FIFO would hold the run until something reads it; a folder or a device would fail it only
+// at the end. Each is refused before the run, as --input refuses what is no regular file.
+TEST_F(HeadlessRunTest, AnOutputFileThatIsNoRegularFileIsRefusedBeforeTheRun) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir / "a-folder");
+    const struct Case {
+        std::string option, path;
+        const char* is;
+    } cases[] = {
+        {"--screenshot", fifo.string(), "a FIFO"},
+        {"--audio-out", fifo.string(), "a FIFO"},
+        {"--screenshot", (dir / "a-folder").string(), "a folder"},
+        {"--audio-out", (dir / "a-folder").string(), "a folder"},
+        {"--audio-out", "/dev/full", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option + " " + c.path);
+        // A toy that waits on the FIFO is stopped and fails the case.
+        const RunResult r = RunToy("--headless --frames 2 " + c.option + " " + c.path + Data(), "timeout 60 ");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("fireworks: " + c.option + " needs a regular file or a new path, and \"" + c.path +
+                                "\" is " + c.is),
+                  std::string::npos)
+            << r.output;
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_empty(dir / "a-folder"));
+}
+
+// A window run has no use for the headless run's options, nor a headless run for --software:
+// each is refused with a message rather than quietly doing nothing.
+TEST_F(HeadlessRunTest, AnOptionTheRunCannotUseIsRefusedNamingIt) {
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "0 focus lost\n";
+    const struct Case {
+        std::string args;
+        const char* option;
+    } cases[] = {
+        {"--stats", "--stats"},
+        {"--input " + script.string(), "--input"},
+        {"--screenshot " + (dir / "shot.png").string(), "--screenshot"},
+        {"--audio-out " + (dir / "sound.wav").string(), "--audio-out"},
+        {"--dt 0.1", "--dt"},
+        {"--spark-budget 100", "--spark-budget"},
+        {"--seed 2 --stats --input " + script.string(), "--stats"},  // the first one named
+        {"--headless --software", "--software"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        // With a display at hand the window would open and run its two frames.
+        const RunResult r = RunToy("--frames 2 " + c.args + Data(), "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 ");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output.rfind(std::string("fireworks: ") + c.option + " works only in ", 0), 0u) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    EXPECT_FALSE(fs::exists(dir / "sound.wav"));
 }
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
@@ -234,11 +332,10 @@ TEST_F(HeadlessRunTest, TheRunsSoundIsAWavFileAsLongAsItsFrames) {
 }
 
 TEST_F(HeadlessRunTest, ASoundFileThatCannotBeWrittenFailsTheRun) {
-    for (const std::string& path : {std::string("/dev/full"), (dir / "no-such-folder" / "sound.wav").string()}) {
-        const RunResult r = RunToy("--headless --frames 30 --audio-out " + path + Data());
-        EXPECT_EQ(r.status, 1) << r.output;
-        EXPECT_NE(r.output.find("fireworks: could not write the sound file " + path), std::string::npos) << r.output;
-    }
+    const std::string path = (dir / "no-such-folder" / "sound.wav").string();
+    const RunResult r = RunToy("--headless --frames 30 --audio-out " + path + Data());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("fireworks: could not write the sound file " + path), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessRunTest, OddInputNeverCrashesTheToy) {

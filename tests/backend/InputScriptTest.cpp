@@ -16,7 +16,7 @@ namespace {
 // One event as a line of the script format, with the fields as the engine received them.
 std::string Describe(const headless::ScriptedEvent& scripted) {
     static const char* const phases[] = {"began", "moved", "stationary", "ended", "canceled"};
-    const engine::InputEvent& e = scripted.event;
+    const engine::InputEvent e = scripted.Event();
     std::ostringstream out;
     out << scripted.frame << ' ';
     switch (e.kind) {
@@ -131,6 +131,67 @@ TEST(InputScriptParse, AMistakeIsRefusedNamingItsLine) {
         EXPECT_EQ(error.rfind("input script line " + std::to_string(c.line) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find('\r'), std::string::npos) << error;
+    }
+}
+
+// n lines of one event each in the frame.
+std::string Lines(int frame, std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += std::to_string(frame) + " focus lost\n";
+    return text;
+}
+
+// The engine's queue takes so many events between two frames; a click's release lands in the next
+// frame, and a scroll under way adds one step to every frame until it ends.
+TEST(InputScriptParse, AFrameOverTheQueuesLimitIsRefusedNamingTheFrame) {
+    const std::size_t limit = InputScript::kMaxEventsPerFrame;
+    ASSERT_EQ(limit, 4096u);
+    const std::string click = " click Canvas/Panel/Play\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* refused;  // the frame named, or null
+    } cases[] = {
+        {"at the limit", Lines(0, 2) + Lines(5, limit - 1) + Lines(9, 3) + Lines(5, 1), nullptr},
+        {"one over", Lines(0, 2) + Lines(5, limit) + Lines(9, 3) + Lines(5, 1), "frame 5: 4097 events"},
+        {"with the releases of the frame before", "2" + click + "2" + click + Lines(3, limit - 2), nullptr},
+        {"one over with them", "2" + click + "2" + click + Lines(3, limit - 1), "frame 3: 4097 events"},
+        {"releases of a frame further back", "1" + click + "1" + click + Lines(3, limit), nullptr},
+        {"a scroll under way", "0 scroll Canvas/View 0.5\n" + Lines(600, limit), "frame 600: 4097 events"},
+        {"a scroll over", "0 scroll Canvas/View 0.5\n" + Lines(601, limit), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto script = InputScript::Parse(c.text, error);
+        if (!c.refused) {
+            EXPECT_TRUE(script) << error;
+            continue;
+        }
+        EXPECT_FALSE(script);
+        EXPECT_EQ(error.rfind(std::string("input script ") + c.refused, 0), 0u) << error;
+    }
+}
+
+// What the toy prints must not drive the terminal, nor end early at a NUL and pass a bad line off as a good one.
+TEST(InputScriptParse, ARefusedLineIsQuotedWithItsControlBytesEscaped) {
+    struct Case {
+        std::string line;
+        std::string quoted;
+    } cases[] = {
+        {std::string("0 focus lost\0junk", 17), "\"0 focus lost\\x00junk\""},
+        {"0 key \x1b]0;pwned\x07 down", "\"0 key \\x1b]0;pwned\\x07 down\""},
+        {"0 touch 1 \x1b[2J 1 1", "\"0 touch 1 \\x1b[2J 1 1\""},
+        {"0 key \\x1b\xc3\xa9\x9b up", "\"0 key \\\\x1b\\xc3\\xa9\\x9b up\""},
+        {"0 tilt 1\t2\v3\f4", "\"0 tilt 1\\x092\\x0b3\\x0c4\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse("# first\n" + c.line + "\r\n", error));
+        EXPECT_EQ(error.rfind("input script line 2: ", 0), 0u) << error;
+        EXPECT_EQ(error.size() - c.quoted.size(), error.rfind(": " + c.quoted) + 2) << error;
+        for (const char byte : error) EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << error;
     }
 }
 

@@ -299,8 +299,8 @@ TEST(InputScriptTest, ParsesEveryKindAndNamesTheLineOfAMistake) {
         error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->events.size(), 6u);
-    EXPECT_EQ(script->events[2].event.id, 1);
-    EXPECT_EQ(script->events[3].event.key, engine::KeyCode::UpArrow);
+    EXPECT_EQ(script->events[2].Event().id, 1);
+    EXPECT_EQ(script->events[3].Event().key, engine::KeyCode::UpArrow);
 
     const char* bad[] = {"0 touch 3 hovering 1 2", "x touch 1 began 1 2", "0 mouse down 1", "0 key Nope down",
                          "0 tilt 1 2", "0 wiggle", "-1 touch 1 began 0 0", "0 mouse down 1 2 7"};

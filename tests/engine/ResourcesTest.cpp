@@ -136,6 +136,31 @@ TEST_F(ResourcesTest, PathsOutOfTheAssetsFolderLoadNothingAndAreLoggedOnce) {
     }
 }
 
+// (A FIFO at a path, which would wait for a writer, is tried on the toy itself: tests/app.)
+TEST_F(ResourcesTest, AFolderWhereAFileShouldBeLoadsNothingAndIsLoggedOnce) {
+    const fs::path assets = root.Path() / "assets";
+    const struct Case {
+        const char* path;
+        const char* file;
+        bool (*loads)(const char*);
+    } cases[] = {
+        {"Text/Dir", "Text/Dir.txt", [](const char* p) { return engine::Resources::LoadText(p) != nullptr; }},
+        {"Audio/Dir", "Audio/Dir.wav", [](const char* p) { return engine::Resources::LoadAudioClip(p) != nullptr; }},
+        {"Sprites/Dir", "Sprites/Dir.png", [](const char* p) { return engine::Resources::LoadSprite(p).has_value(); }},
+    };
+    for (const Case& c : cases) {
+        fs::create_directory(assets / c.file);
+        engine::Log::Clear();
+        EXPECT_FALSE(c.loads(c.path)) << c.path;
+        EXPECT_FALSE(c.loads(c.path)) << c.path;
+        ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u) << c.path;
+        EXPECT_EQ(engine::Log::Entries().front().message,
+                  "Resources: could not load \"" + std::string(c.path) + "\": not a regular file (" +
+                      (assets / c.file).string() + ")");
+    }
+    EXPECT_EQ(g_decodes, 0);
+}
+
 TEST_F(ResourcesTest, WithoutAnAssetsFolderNothingIsReadFromTheWorkingFolder) {
     // The working folder holds the very file asked for.
     const fs::path before = fs::current_path();

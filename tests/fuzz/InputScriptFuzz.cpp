@@ -1,7 +1,8 @@
-// The --input script's text: any bytes either parse or are refused with a message naming a line of
-// the script; what parses comes in frame order with positions the engine can take, and played
-// into a world frame by frame, as a headless run does, leaves the input in bounds: at most
-// kMaxTouches touches, touches and the mouse on the screen, a finite tilt.
+// The --input script's text: any bytes either parse or are refused with a message naming a line
+// of the script (or a frame with too many events) and showing no raw control bytes; what parses
+// comes in frame order with positions the engine can take, and played into a world frame by
+// frame, as a headless run does, leaves the input in bounds: at most kMaxTouches touches,
+// touches and the mouse on the screen, a finite tilt.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,9 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto script = headless::InputScript::Parse(text, error);
     if (!script) {
         const std::string prefix = "input script line ";
-        Check(error.starts_with(prefix), "a refusal names the line");
-        const std::size_t line = std::stoul(error.substr(prefix.size()));
         const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        Check(error.find_first_of(std::string("\0\x1b\r\n", 4)) == std::string::npos, "a refusal shows no control bytes");
+        if (error.starts_with("input script frame ")) {
+            // A frame's events besides its own lines are the last frame's click releases and one scroll step.
+            Check(lines + 1 > headless::InputScript::kMaxEventsPerFrame, "a frame refused as too full has that many lines");
+            return 0;
+        }
+        Check(error.starts_with(prefix), "a refusal names the line or the frame");
+        const std::size_t line = std::stoul(error.substr(prefix.size()));
         Check(line >= 1 && line <= lines, "the line named is in the script");
         return 0;
     }
@@ -63,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          [](const auto& a, const auto& b) { return a.frame < b.frame; }),
           "events come in frame order");
     for (const auto& scripted : events) {
-        const engine::InputEvent& e = scripted.event;
+        const engine::InputEvent e = scripted.Event();
         using Kind = engine::InputEvent::Kind;
         if (e.kind == Kind::Touch || e.kind == Kind::MouseButton || e.kind == Kind::MouseMove)
             Check(std::isfinite(e.x) && std::isfinite(e.y), "a position is finite");
