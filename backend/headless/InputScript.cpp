@@ -323,7 +323,7 @@ std::optional<engine::Vector2> ElementCentre(const std::string& path) {
 
 bool InputScript::HasTouches() const {
     return std::any_of(events.begin(), events.end(), [](const ScriptedEvent& e) {
-        return e.clickPath.empty() && e.scrollPath.empty() && e.event.kind == engine::InputEvent::Kind::Touch;
+        return e.kind == ScriptedEvent::Kind::Input && e.input == engine::InputEvent::Kind::Touch;
     });
 }
 
