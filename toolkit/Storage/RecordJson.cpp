@@ -22,6 +22,9 @@ std::string Describe(const std::string& reason, const std::string& path) {
 RecordFormatError::RecordFormatError(const std::string& reason, std::string path)
     : std::runtime_error(Describe(reason, path)), path_(std::move(path)), reason_(reason) {}
 
+RecordFormatError::RecordFormatError(std::string_view context, const RecordFormatError& fault)
+    : std::runtime_error(Appended(context, fault.what())), path_(fault.path_), reason_(fault.reason_) {}
+
 namespace RecordJson {
 namespace detail {
 

@@ -34,6 +34,8 @@ namespace toolkit {
 class RecordFormatError : public std::runtime_error {
 public:
     explicit RecordFormatError(const std::string& reason, std::string path = {});
+    // The same fault told by a caller: "context" then the place and the reason, each once.
+    RecordFormatError(std::string_view context, const RecordFormatError& fault);
     // Where in the record ("Stats[2].Value"; empty for the whole text) and what is wrong there.
     const std::string& Path() const { return path_; }
     const std::string& Reason() const { return reason_; }

@@ -65,6 +65,15 @@ void LoadFields(const RecordJson::ReadJson& object, Hooked& hooked) {
     RecordJson::Take(object, "holdsData", hooked.holdsData);
 }
 
+// Another record type called Note, in a namespace of its own.
+namespace elsewhere {
+struct Note {
+    std::int32_t Other = 0;
+};
+inline void SaveFields(RecordJson::Json& object, const Note& note) { RecordJson::Put(object, "Other", note.Other); }
+inline void LoadFields(const RecordJson::ReadJson& object, Note& note) { RecordJson::Take(object, "Other", note.Other); }
+}  // namespace elsewhere
+
 }  // namespace storage_test
 
 namespace {
@@ -306,6 +315,43 @@ TEST_F(SaveManagerTest, TypeListedTwiceFailsAtItsSecondOccurrence) {
     EXPECT_NE(SaveManager::Get<Note>(), nullptr);
     EXPECT_NE(SaveManager::Get<Other>(), nullptr);
     EXPECT_EQ(SaveManager::Data().size(), 2u);
+}
+
+TEST_F(SaveManagerTest, TwoTypesOfOneShortNameNeverOverwriteEachOther) {
+    using OtherNote = storage_test::elsewhere::Note;
+    ASSERT_EQ(SaveManager::Key<OtherNote>()->ShortName, "Note");
+    auto note = std::make_shared<Note>();
+    note->Text = "kept";
+    SaveManager::Set(note);
+    SaveManager::Set(std::make_shared<OtherNote>(OtherNote{5}));
+    Log::Clear();
+    SaveManager::Save();
+    EXPECT_EQ(PreferenceStore::GetString("Note"), R"({"Text":"kept","Count":0})");
+    ASSERT_EQ(Log::Count(engine::LogLevel::Error), 1u);
+    const std::string error = Log::Entries().front().message;
+    EXPECT_NE(error.find("storage_test::Note"), std::string::npos) << error;
+    EXPECT_NE(error.find("storage_test::elsewhere::Note"), std::string::npos) << error;
+
+    // The entry stays the first type's: both load, the second one new.
+    Log::Clear();
+    ASSERT_NO_THROW(SaveManager::Load({SaveManager::Key<Note>(), SaveManager::Key<OtherNote>()}, true));
+    EXPECT_EQ(SaveManager::Get<Note>()->Text, "kept");
+    ASSERT_NE(SaveManager::Get<OtherNote>(), nullptr);
+    EXPECT_EQ(SaveManager::Get<OtherNote>()->Other, 0);
+    EXPECT_EQ(Log::Count(engine::LogLevel::Error), 1u);
+}
+
+TEST_F(SaveManagerTest, LoadErrorNamesTheTypeThenThePlaceOnce) {
+    PreferenceStore::SetString("StatIntegerKeeper", R"({"Stats":[{"Key":"a","Value":1},{"Key":"b","Value":"2"}]})");
+    try {
+        SaveManager::Load({SaveManager::Key<toolkit::StatIntegerKeeper>()});
+        ADD_FAILURE() << "a text value was read as an integer";
+    } catch (const RecordFormatError& e) {
+        EXPECT_STREQ(e.what(),
+                     "SaveManager.Load: the stored StatIntegerKeeper is not readable: Stats[1].Value: expected a 32-bit "
+                     "integer, got a string");
+        EXPECT_EQ(e.Path(), "Stats[1].Value");
+    }
 }
 
 TEST_F(SaveManagerTest, ErrorsNameTheirPlaceInNestedLists) {
