@@ -1,5 +1,8 @@
 #include "toolkit/Storage/RecordJson.h"
 
+#include <cmath>
+
+#include "engine/Utf8.h"
 #include "toolkit/TypeName.h"
 
 namespace toolkit {
@@ -61,6 +64,27 @@ void Refuse(std::string_view expected, const ReadJson& json) {
     throw RecordFormatError(message);
 }
 
+bool BytesFromHex(const ReadJson& json, std::string& bytes) {
+    if (!json.is_object() || json.size() != 1) return false;
+    const auto hex = json.find("Hex");
+    if (hex == json.end() || !hex->is_string()) return false;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    const std::string& text = hex->get_ref<const std::string&>();
+    std::string decoded;
+    decoded.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = digit(text[i]), low = i + 1 < text.size() ? digit(text[i + 1]) : -1;
+        if (high < 0 || low < 0) Refuse("a string's bytes in lowercase hexadecimal", *hex);
+        decoded += static_cast<char>(high * 16 + low);
+    }
+    bytes = std::move(decoded);
+    return true;
+}
+
 void Rethrow(const RecordFormatError& error, std::string_view place) {
     std::string path(place);
     if (!error.Path().empty() && !error.Path().starts_with('[')) path += '.';
@@ -91,7 +115,69 @@ std::string ShortName(std::string_view typeName) {
     shortName += std::to_string(arguments);
     return shortName;
 }
-std::string Write(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+namespace {
+void WriteString(const std::string& text, std::string& out) {
+    if (engine::Utf8::IsValid(text)) {
+        out += Json(text).dump();
+        return;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += R"({"Hex":")";
+    for (const unsigned char c : text) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0x0F];
+    }
+    out += "\"}";
+}
+
+void WriteValue(const Json& json, std::string& out) {
+    switch (json.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [name, member] : json.items()) {
+                if (!first) out += ',';
+                first = false;
+                // Member names are the fields' names in the program.
+                out += Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+                out += ':';
+                WriteValue(member, out);
+            }
+            out += '}';
+            return;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            for (std::size_t i = 0; i < json.size(); ++i) {
+                if (i > 0) out += ',';
+                WriteValue(json[i], out);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::string:
+            WriteString(json.get_ref<const std::string&>(), out);
+            return;
+        case Json::value_t::number_float: {
+            const double number = json.get<double>();
+            if (std::isinf(number)) {
+                out += number > 0 ? R"("Infinity")" : R"("-Infinity")";
+                return;
+            }
+            break;  // NaN is null, as the library writes it
+        }
+        default:
+            break;
+    }
+    out += json.dump();
+}
+}  // namespace
+
+std::string Write(const Json& json) {
+    std::string out;
+    WriteValue(json, out);
+    return out;
+}
 
 ReadJson Parse(std::string_view text) {
     try {

@@ -4,6 +4,10 @@
 // numbers JSON numbers, truth values true/false, lists arrays, records nested objects; an
 // absent optional or pointer is null.
 //
+// JSON cannot hold every value, so the text has three forms of its own: a string that is not
+// UTF-8 is {"Hex": "<its bytes in hexadecimal>"}, an infinite number is the string "Infinity"
+// or "-Infinity", and NaN is null. The tree (ToJson) keeps them as they are, for CBOR can.
+//
 // A record type takes part by two functions found beside it (by argument-dependent lookup):
 //   void SaveFields(RecordJson::Json& object, const Gold& gold);   // Put each field in order
 //   void LoadFields(const RecordJson::ReadJson& object, Gold& gold); // Take each field
@@ -67,6 +71,8 @@ struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
 // "a string", "an object", ... for the refusal messages.
 std::string KindOf(const ReadJson& json);
 [[noreturn]] void Refuse(std::string_view expected, const ReadJson& json);
+// The bytes of a {"Hex": "..."} string; false when json is not one (a bad digit refuses it).
+bool BytesFromHex(const ReadJson& json, std::string& bytes);
 // The same error one level up: place "Stats" before the path "[2].Value".
 [[noreturn]] void Rethrow(const RecordFormatError& error, std::string_view place);
 }  // namespace detail
@@ -98,8 +104,10 @@ void FromJson(const ReadJson& json, T& value) {
         if (!json.is_boolean()) detail::Refuse("true or false", json);
         value = json.get<bool>();
     } else if constexpr (std::is_same_v<U, std::string>) {
-        if (!json.is_string()) detail::Refuse("a string", json);
-        value = json.get_ref<const std::string&>();
+        if (json.is_string())
+            value = json.get_ref<const std::string&>();
+        else if (!detail::BytesFromHex(json, value))
+            detail::Refuse("a string", json);
     } else if constexpr (std::is_integral_v<U>) {
         using Limits = std::numeric_limits<U>;
         constexpr const char* expected = sizeof(U) == 4 ? "a 32-bit integer" : "an integer in range";
@@ -120,11 +128,15 @@ void FromJson(const ReadJson& json, T& value) {
             detail::Refuse(expected, json);
         }
     } else if constexpr (std::is_floating_point_v<U>) {
-        // The writer gives null for a value that is not finite (JSON has no NaN).
+        // The text's forms of what JSON has no number for.
         if (json.is_null())
             value = std::numeric_limits<U>::quiet_NaN();
         else if (json.is_number())
             value = json.get<U>();
+        else if (json == "Infinity")
+            value = std::numeric_limits<U>::infinity();
+        else if (json == "-Infinity")
+            value = -std::numeric_limits<U>::infinity();
         else
             detail::Refuse("a number", json);
     } else if constexpr (detail::IsOptional<U>::value) {
@@ -192,7 +204,8 @@ const std::string& ShortName() {
     return name;
 }
 
-// Compact text. Text that is not UTF-8 cannot be JSON: each bad byte is written as U+FFFD.
+// Compact text, with the forms above for strings that are not UTF-8 and numbers that are not
+// finite, so that every string and number reads back as it was.
 std::string Write(const Json& json);
 // The text as JSON; a RecordFormatError when it is not JSON.
 ReadJson Parse(std::string_view text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,22 @@ void SaveFields(RecordJson::Json& object, const Hooked& hooked) {
 }
 void LoadFields(const RecordJson::ReadJson& object, Hooked& hooked) {
     RecordJson::Take(object, "holdsData", hooked.holdsData);
+}
+
+struct Measures {
+    float Single = 0;
+    double Double = 0;
+    std::vector<float> Many;
+};
+void SaveFields(RecordJson::Json& object, const Measures& measures) {
+    RecordJson::Put(object, "Single", measures.Single);
+    RecordJson::Put(object, "Double", measures.Double);
+    RecordJson::Put(object, "Many", measures.Many);
+}
+void LoadFields(const RecordJson::ReadJson& object, Measures& measures) {
+    RecordJson::Take(object, "Single", measures.Single);
+    RecordJson::Take(object, "Double", measures.Double);
+    RecordJson::Take(object, "Many", measures.Many);
 }
 
 // Another record type called Note, in a namespace of its own.
@@ -339,6 +357,59 @@ TEST_F(SaveManagerTest, TwoTypesOfOneShortNameNeverOverwriteEachOther) {
     ASSERT_NE(SaveManager::Get<OtherNote>(), nullptr);
     EXPECT_EQ(SaveManager::Get<OtherNote>()->Other, 0);
     EXPECT_EQ(Log::Count(engine::LogLevel::Error), 1u);
+}
+
+// What a new run of the app finds: the store read again from its file, the registry loaded again.
+template <class T>
+std::shared_ptr<T> SavedAndLoadedAgain(std::shared_ptr<T> record, const std::string& folder) {
+    SaveManager::ResetForTests();
+    SaveManager::Set(std::move(record));
+    SaveManager::Save();
+    PreferenceStore::ResetForTests();
+    PreferenceStore::Open(folder);
+    SaveManager::Load({SaveManager::Key<T>()}, true);
+    return SaveManager::Get<T>();
+}
+
+TEST_F(SaveManagerTest, TextThatIsNotUtf8ComesBackByteForByte) {
+    const std::vector<std::string> keys = {"\xff", "\xfe", std::string("a\0\xc0\x80", 4), "\xed\xa0\x80",
+                                           "caf\xc3\xa9", "{\"Hex\":\"41\"}"};
+    auto keeper = std::make_shared<toolkit::StatIntegerKeeper>(std::string("P\xff"), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i) keeper->Set(keys[i], static_cast<std::int32_t>(i) + 1);
+    const auto loaded = SavedAndLoadedAgain(keeper, folder.String());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Prefix(), "P\xff.");
+    ASSERT_EQ(loaded->Stats.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(loaded->Stats[i]->Key, keys[i]) << i;
+        EXPECT_EQ(loaded->Stats[i]->Value, static_cast<std::int32_t>(i) + 1) << i;
+    }
+    EXPECT_EQ(Log::Count(engine::LogLevel::Warning), 0u);
+    // Text that is UTF-8 is written as before.
+    EXPECT_NE(PreferenceStore::GetString("StatIntegerKeeper").find("{\"Key\":\"caf\xc3\xa9\""), std::string::npos)
+        << PreferenceStore::GetString("StatIntegerKeeper");
+}
+
+TEST_F(SaveManagerTest, NumbersThatAreNotFiniteComeBackAsThemselves) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    auto measures = std::make_shared<storage_test::Measures>();
+    measures->Single = -std::numeric_limits<float>::infinity();
+    measures->Double = kInfinity;
+    measures->Many = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.5f,
+                      std::numeric_limits<float>::max()};
+    const auto loaded = SavedAndLoadedAgain(measures, folder.String());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Single, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(loaded->Double, kInfinity);
+    ASSERT_EQ(loaded->Many.size(), 4u);
+    EXPECT_EQ(loaded->Many[0], std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(loaded->Many[1]));
+    EXPECT_EQ(loaded->Many[2], 1.5f);
+    EXPECT_EQ(loaded->Many[3], std::numeric_limits<float>::max());
+
+    // Other strings in a number's place are still refused.
+    PreferenceStore::SetString("Measures", R"({"Double":"infinity"})");
+    EXPECT_THROW(SaveManager::Load({SaveManager::Key<storage_test::Measures>()}, true), RecordFormatError);
 }
 
 TEST_F(SaveManagerTest, LoadErrorNamesTheTypeThenThePlaceOnce) {
