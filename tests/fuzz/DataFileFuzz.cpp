@@ -88,14 +88,16 @@ std::vector<std::uint8_t> Encoded(const T& record) {
 template <class T>
 void LoadAs(const char* fileName) {
     engine::Log::Clear();
-    const T loaded = toolkit::FileSaveUtils<T>::Load(fileName);
+    const std::shared_ptr<T> loaded = toolkit::FileSaveUtils<T>::Load(fileName);
     const auto& entries = engine::Log::Entries();
     if (!entries.empty()) {
         Check(entries.size() == 1 && entries[0].level == engine::LogLevel::Warning, "a refused file gives one warning");
         Check(entries[0].message.rfind("Failed to load file: ", 0) == 0, "the warning is the load failure's line");
+        Check(loaded == nullptr, "a refused file gives nothing");
         return;
     }
-    const std::vector<std::uint8_t> bytes = Encoded(loaded);
+    Check(loaded != nullptr, "a file that loads gives its record");
+    const std::vector<std::uint8_t> bytes = Encoded(*loaded);
     const std::string text(bytes.begin(), bytes.end());
     T again;
     try {

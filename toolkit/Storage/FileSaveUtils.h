@@ -11,10 +11,16 @@
 // the target, syncs it and renames it over the target, so a crash leaves the last good file or
 // the new one, never half of one. Save and Load never throw: a failure logs one line and gives
 // false or the default value. Main thread only.
+//
+// Load gives an object type (a record, a list, a string) by reference, a std::shared_ptr<T>
+// that is empty when nothing was loaded, so that a caller tells "nothing loaded" from an empty
+// record; a number or a truth value, an optional or a pointer comes as itself.
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Log.h"
@@ -45,6 +51,12 @@ void LogLoadFailure(std::string_view fileName, std::string_view reason);
 std::string FileSize(std::string_view fileName);
 }  // namespace FileSaveDetail
 
+// What FileSaveUtils<T>::Load gives.
+template <class T>
+using Loaded = std::conditional_t<std::is_class_v<T> && !RecordJson::detail::IsOptional<T>::value &&
+                                      !RecordJson::detail::IsSharedPtr<T>::value,
+                                  std::shared_ptr<T>, T>;
+
 template <class T>
 class FileSaveUtils {
 public:
@@ -62,25 +74,39 @@ public:
                                          FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
     }
 
-    // The object in the file. The default value of T when there is none (with the info line
-    // "Failed to load File NAME. It does not exist.") or it cannot be read as a T (with the
-    // warning "Failed to load file: NAME\nREASON").
-    static T Load(std::string_view fileName) {
+    // The object in the file. The default value (an empty reference for an object type) when
+    // there is none (with the info line "Failed to load File NAME. It does not exist.") or it
+    // cannot be read as a T (with the warning "Failed to load file: NAME\nREASON").
+    static Loaded<T> Load(std::string_view fileName) {
         std::string bytes;
-        if (FileSaveDetail::LoadBytes(fileName, bytes) != FileSaveDetail::LoadResult::Read) return T{};
+        if (FileSaveDetail::LoadBytes(fileName, bytes) != FileSaveDetail::LoadResult::Read) return Loaded<T>{};
         try {
-            T data{};
-            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), data);
+            auto data = Made();
+            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), Object(data));
             return data;
         } catch (const std::exception& e) {
             FileSaveDetail::LogLoadFailure(fileName, e.what());
         }
-        return T{};
+        return Loaded<T>{};
     }
 
     // The file's length in KB with two decimals and thousands grouping ("1,234.50 KB"). A
     // missing file throws std::filesystem::filesystem_error, a refused name std::invalid_argument.
     static std::string FileSize(std::string_view fileName) { return FileSaveDetail::FileSize(fileName); }
+
+private:
+    static Loaded<T> Made() {
+        if constexpr (std::is_same_v<Loaded<T>, T>)
+            return T{};
+        else
+            return std::make_shared<T>();
+    }
+    static T& Object(Loaded<T>& data) {
+        if constexpr (std::is_same_v<Loaded<T>, T>)
+            return data;
+        else
+            return *data;
+    }
 };
 
 }  // namespace toolkit

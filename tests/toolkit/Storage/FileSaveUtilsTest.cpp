@@ -140,9 +140,10 @@ TEST_F(FileSaveUtilsTest, SavedObjectGraphLoadsBackEqual) {
     const Game game = SampleGame();
     ASSERT_TRUE(GameFile::Save("slot1", game));
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot1.dat"}) << "nothing is left beside the file";
-    const Game loaded = GameFile::Load("slot1");
-    EXPECT_EQ(loaded, game);
-    EXPECT_EQ(loaded.Spare, nullptr);
+    const auto loaded = GameFile::Load("slot1");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(*loaded, game);
+    EXPECT_EQ(loaded->Spare, nullptr);
     EXPECT_TRUE(Log::Entries().empty());
 
     // Keepers and plain values take the same road.
@@ -150,21 +151,31 @@ TEST_F(FileSaveUtilsTest, SavedObjectGraphLoadsBackEqual) {
     keeper.Set("Gold", 3);
     ASSERT_TRUE(toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Save("keeper", keeper));
     auto again = toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Load("keeper");
-    EXPECT_EQ(again.Prefix(), "P.");
-    EXPECT_EQ(again.Get("Gold").Value, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Prefix(), "P.");
+    EXPECT_EQ(again->Get("Gold").Value, 3);
     ASSERT_TRUE(toolkit::FileSaveUtils<std::vector<std::string>>::Save("names", {"a", "b"}));
-    EXPECT_EQ(toolkit::FileSaveUtils<std::vector<std::string>>::Load("names"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(*toolkit::FileSaveUtils<std::vector<std::string>>::Load("names"), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(toolkit::FileSaveUtils<std::int32_t>::Save("number", -4));
+    EXPECT_EQ(toolkit::FileSaveUtils<std::int32_t>::Load("number"), -4);
+
+    // An empty record is something loaded: it is not the empty reference of nothing loaded.
+    ASSERT_TRUE(GameFile::Save("empty", Game{}));
+    ASSERT_NE(GameFile::Load("empty"), nullptr);
+    EXPECT_EQ(*GameFile::Load("empty"), Game{});
+    EXPECT_TRUE(Log::Entries().empty());
 }
 
-TEST_F(FileSaveUtilsTest, MissingFileGivesTheDefaultWithAnInfoLine) {
-    EXPECT_EQ(GameFile::Load("nothing"), Game{});
+TEST_F(FileSaveUtilsTest, MissingFileGivesNothingWithAnInfoLine) {
+    EXPECT_EQ(GameFile::Load("nothing"), nullptr);
     ASSERT_EQ(Log::Entries().size(), 1u);
     EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Info);
     EXPECT_EQ(Log::Entries()[0].message, "Failed to load File nothing. It does not exist.");
     EXPECT_EQ(toolkit::FileSaveUtils<std::shared_ptr<Item>>::Load("nothing"), nullptr);
+    EXPECT_EQ(toolkit::FileSaveUtils<std::int32_t>::Load("nothing"), 0);
 }
 
-TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
+TEST_F(FileSaveUtilsTest, DamagedFilesGiveNothingWithAWarning) {
     ASSERT_TRUE(GameFile::Save("good", SampleGame()));
     const std::string good = ReadRaw(data / "good.dat");
     ASSERT_TRUE(toolkit::FileSaveUtils<Item>::Save("item", Item{"rope", 1}));
@@ -187,7 +198,7 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
     for (const auto& c : cases) {
         WriteRaw(data / "damaged.dat", c.bytes);
         Log::Clear();
-        EXPECT_EQ(GameFile::Load("damaged"), Game{}) << c.what;
+        EXPECT_EQ(GameFile::Load("damaged"), nullptr) << c.what;
         ASSERT_EQ(Log::Entries().size(), 1u) << c.what;
         EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << c.what;
         EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: damaged\n", 0), 0u)
@@ -197,7 +208,7 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
     // A folder where the file should be.
     fs::create_directories(data / "folder.dat");
     Log::Clear();
-    EXPECT_EQ(GameFile::Load("folder"), Game{});
+    EXPECT_EQ(GameFile::Load("folder"), nullptr);
     EXPECT_TRUE(WarnedFor("Failed to load file: folder\n"));
 }
 
@@ -215,7 +226,7 @@ TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
                                             absolute, "sub\\inner", "..\\outside", std::string("a\0b", 3)};
     for (const auto& name : names) {
         Log::Clear();
-        EXPECT_EQ(GameFile::Load(name), Game{}) << name;
+        EXPECT_EQ(GameFile::Load(name), nullptr) << name;
         ASSERT_EQ(Log::Entries().size(), 1u) << name;
         EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << name;
         EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: " + name + "\n", 0), 0u) << name;
@@ -232,7 +243,8 @@ TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
     // Names that only look odd stay inside.
     for (const std::string name : {"...", "a..b", ".hidden", "with space"}) {
         EXPECT_TRUE(GameFile::Save(name, game)) << name;
-        EXPECT_EQ(GameFile::Load(name), game) << name;
+        ASSERT_NE(GameFile::Load(name), nullptr) << name;
+        EXPECT_EQ(*GameFile::Load(name), game) << name;
     }
     EXPECT_TRUE(Log::Entries().empty());
 }
@@ -246,7 +258,7 @@ TEST_F(FileSaveUtilsTest, SaveWritesAsideAndRenamesOverTheOldFile) {
     changed.Level = 99;
     ASSERT_TRUE(GameFile::Save("slot", changed));
     EXPECT_EQ(ReadRaw(root.Path() / "old.dat"), old);
-    EXPECT_EQ(GameFile::Load("slot"), changed);
+    EXPECT_EQ(*GameFile::Load("slot"), changed);
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot.dat"});
 
     // A save that cannot take the file's place leaves no file of its own behind.
