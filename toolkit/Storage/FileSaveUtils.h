@@ -70,8 +70,14 @@ public:
             engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", refused}));
             return false;
         }
-        return FileSaveDetail::SaveBytes(fileName,
-                                         FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(data)));
+        RecordJson::Json json;
+        try {
+            json = RecordJson::ToJson(data);
+        } catch (const RecordFormatError& e) {
+            engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", e.what()}));
+            return false;
+        }
+        return FileSaveDetail::SaveBytes(fileName, FileSaveDetail::Encode(RecordJson::ShortName<T>(), json));
     }
 
     // The object in the file. The default value (an empty reference for an object type) when

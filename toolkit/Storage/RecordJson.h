@@ -8,6 +8,10 @@
 // UTF-8 is {"Hex": "<its bytes in hexadecimal>"}, an infinite number is the string "Infinity"
 // or "-Infinity", and NaN is null. The tree (ToJson) keeps them as they are, for CBOR can.
 //
+// Values are kept, not identity: two pointers to one object are written as two copies and read
+// back as two objects. A cycle of pointers has no such form; ToJson refuses it with a
+// RecordFormatError naming the pointer that closes it.
+//
 // A record type takes part by two functions found beside it (by argument-dependent lookup):
 //   void SaveFields(RecordJson::Json& object, const Gold& gold);   // Put each field in order
 //   void LoadFields(const RecordJson::ReadJson& object, Gold& gold); // Take each field
@@ -75,6 +79,29 @@ std::string KindOf(const ReadJson& json);
 bool BytesFromHex(const ReadJson& json, std::string& bytes);
 // The same error one level up: place "Stats" before the path "[2].Value".
 [[noreturn]] void Rethrow(const RecordFormatError& error, std::string_view place);
+
+// The records the writer is inside of: one met again (through a pointer) is a cycle, which
+// would never end, so the writer refuses it. The type goes with the address since an object and its
+// first member share one.
+template <class T>
+inline constexpr char kTypeTag = 0;
+struct WritePath {
+    const void* object;
+    const void* type;
+};
+inline thread_local std::vector<WritePath> t_writePath;
+class InsideObject {
+public:
+    InsideObject(const void* object, const void* type) {
+        for (const auto& step : t_writePath)
+            if (step.object == object && step.type == type)
+                throw RecordFormatError("the record holds itself: a cycle of pointers cannot be saved");
+        t_writePath.push_back({object, type});
+    }
+    ~InsideObject() { t_writePath.pop_back(); }
+    InsideObject(const InsideObject&) = delete;
+    InsideObject& operator=(const InsideObject&) = delete;
+};
 }  // namespace detail
 
 template <class T>
@@ -84,13 +111,25 @@ Json ToJson(const T& value) {
         return Json(value);
     } else if constexpr (std::is_integral_v<U> || std::is_floating_point_v<U>) {
         return Json(value);
-    } else if constexpr (detail::IsOptional<U>::value || detail::IsSharedPtr<U>::value) {
+    } else if constexpr (detail::IsOptional<U>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (detail::IsSharedPtr<U>::value) {
         return value ? ToJson(*value) : Json(nullptr);
     } else if constexpr (detail::IsVector<U>::value) {
         Json list = Json::array();
-        for (const auto& item : value) list.push_back(ToJson(item));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            try {
+                list.push_back(ToJson(value[i]));
+            } catch (const RecordFormatError& e) {
+                std::string place = "[";
+                place += std::to_string(i);
+                place += ']';
+                detail::Rethrow(e, place);
+            }
+        }
         return list;
     } else {
+        const detail::InsideObject inside(&value, &detail::kTypeTag<U>);
         Json object = Json::object();
         SaveFields(object, value);
         return object;
@@ -181,7 +220,11 @@ void FromJson(const ReadJson& json, T& value) {
 // One field of a record, in the record's SaveFields and LoadFields.
 template <class T>
 void Put(Json& object, std::string_view name, const T& value) {
-    object[std::string(name)] = ToJson(value);
+    try {
+        object[std::string(name)] = ToJson(value);
+    } catch (const RecordFormatError& e) {
+        detail::Rethrow(e, name);
+    }
 }
 template <class T>
 void Take(const ReadJson& object, std::string_view name, T& value) {
@@ -211,7 +254,7 @@ std::string Write(const Json& json);
 ReadJson Parse(std::string_view text);
 
 // A record as its text, and a text as a new record (RecordFormatError when the text is not
-// JSON or not such a record).
+// JSON or not such a record, or the record cannot be written: ToJson refuses a cycle).
 template <class T>
 std::string WriteRecord(const T& record) {
     return Write(ToJson(record));

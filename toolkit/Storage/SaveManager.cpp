@@ -106,9 +106,20 @@ void SaveManager::Save() {
         std::shared_ptr<void> object = Find(type);
         SavableData* savable = object ? type->AsSavable(object.get()) : nullptr;
         if (savable && savable->HasData()) savable->PrepareDataForSave();
-        const std::string json = object ? type->Write(object.get()) : std::string();
-        size += 2 * static_cast<std::int64_t>(engine::Utf8::ToUtf16(json).size());
-        engine::PreferenceStore::SetString(type->ShortName, json);
+        std::string json;
+        bool written = true;
+        try {
+            if (object) json = type->Write(object.get());
+        } catch (const RecordFormatError& e) {
+            // Its entry keeps what was saved last.
+            engine::Log::Error(
+                StringExtensions::Concat({"SaveManager.Save: the ", type->FullName, " is not saved: ", e.what()}));
+            written = false;
+        }
+        if (written) {
+            size += 2 * static_cast<std::int64_t>(engine::Utf8::ToUtf16(json).size());
+            engine::PreferenceStore::SetString(type->ShortName, json);
+        }
         if (savable) {
             savable->PrepareDataAfterLoad();
             Register(type, object);

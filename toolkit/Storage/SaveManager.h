@@ -16,8 +16,9 @@
 //
 // Failures: a stored text that is not such a record ends Load with a RecordFormatError naming
 // the type and the fault (the types before it stay registered, the later ones are not); a type
-// listed twice ends it with a DuplicateKeyError at the second one. Save and HardReset never
-// throw on their own account.
+// listed twice ends it with a DuplicateKeyError at the second one. A record that cannot be
+// written (ToJson refuses it) is not saved: Save logs an error naming the type and the fault and
+// leaves its entry as it was. Save and HardReset never throw on their own account.
 //
 // The behaviour, placed in a scene, saves every AutoSaveDelay seconds of game time (counted from
 // game time 0) while IsAutoSaveEnabled, when the application is paused and when it quits; in

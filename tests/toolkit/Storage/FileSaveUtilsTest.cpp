@@ -85,6 +85,13 @@ void LoadFields(const RecordJson::ReadJson& object, Game& game) {
     RecordJson::Take(object, "Spare", game.Spare);
 }
 
+// A chain of records through pointers, as deep as it is long.
+struct Link {
+    std::shared_ptr<Link> Next;
+};
+void SaveFields(RecordJson::Json& object, const Link& link) { RecordJson::Put(object, "Next", link.Next); }
+void LoadFields(const RecordJson::ReadJson& object, Link& link) { RecordJson::Take(object, "Next", link.Next); }
+
 }  // namespace file_save_test
 
 namespace {
@@ -267,6 +274,21 @@ TEST_F(FileSaveUtilsTest, SaveWritesAsideAndRenamesOverTheOldFile) {
     EXPECT_FALSE(GameFile::Save("busy", changed));
     EXPECT_TRUE(WarnedFor("Failed to save file: busy\n"));
     EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"busy.dat", "slot.dat"}));
+}
+
+TEST_F(FileSaveUtilsTest, ACycleIsRefusedAndTheOldFileStays) {
+    using file_save_test::Link;
+    using LinkFile = toolkit::FileSaveUtils<Link>;
+    ASSERT_TRUE(LinkFile::Save("chain", Link{std::make_shared<Link>()}));
+    const std::string old = ReadRaw(data / "chain.dat");
+    Link cyclic{std::make_shared<Link>()};
+    cyclic.Next->Next = cyclic.Next;
+    Log::Clear();
+    EXPECT_FALSE(LinkFile::Save("chain", cyclic));
+    cyclic.Next->Next = nullptr;
+    EXPECT_TRUE(WarnedFor("Failed to save file: chain\nNext.Next: the record holds itself"));
+    EXPECT_EQ(ReadRaw(data / "chain.dat"), old);
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"chain.dat"});
 }
 
 TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {

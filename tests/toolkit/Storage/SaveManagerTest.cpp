@@ -25,6 +25,7 @@ using engine::PreferenceStore;
 using toolkit::RecordFormatError;
 using toolkit::SaveManager;
 namespace RecordJson = toolkit::RecordJson;
+using namespace std::literals;
 
 namespace storage_test {
 
@@ -81,6 +82,23 @@ void LoadFields(const RecordJson::ReadJson& object, Measures& measures) {
     RecordJson::Take(object, "Single", measures.Single);
     RecordJson::Take(object, "Double", measures.Double);
     RecordJson::Take(object, "Many", measures.Many);
+}
+
+// A graph of records through pointers.
+struct Node {
+    std::int32_t Value = 0;
+    std::shared_ptr<Node> Next;
+    std::shared_ptr<Node> Other;
+};
+void SaveFields(RecordJson::Json& object, const Node& node) {
+    RecordJson::Put(object, "Value", node.Value);
+    RecordJson::Put(object, "Next", node.Next);
+    RecordJson::Put(object, "Other", node.Other);
+}
+void LoadFields(const RecordJson::ReadJson& object, Node& node) {
+    RecordJson::Take(object, "Value", node.Value);
+    RecordJson::Take(object, "Next", node.Next);
+    RecordJson::Take(object, "Other", node.Other);
 }
 
 // Another record type called Note, in a namespace of its own.
@@ -410,6 +428,61 @@ TEST_F(SaveManagerTest, NumbersThatAreNotFiniteComeBackAsThemselves) {
     // Other strings in a number's place are still refused.
     PreferenceStore::SetString("Measures", R"({"Double":"infinity"})");
     EXPECT_THROW(SaveManager::Load({SaveManager::Key<storage_test::Measures>()}, true), RecordFormatError);
+}
+
+TEST_F(SaveManagerTest, ACycleIsRefusedAtSaveAndTheStoredEntryStays) {
+    using storage_test::Node;
+    const auto node = [](std::int32_t value) {
+        auto made = std::make_shared<Node>();
+        made->Value = value;
+        return made;
+    };
+    auto first = node(1);
+    first->Next = node(2);
+    SaveManager::Set(first);
+    SaveManager::Save();
+    const std::string stored = PreferenceStore::GetString("Node");
+    ASSERT_FALSE(stored.empty());
+
+    // Each case links three nodes; the first is saved.
+    struct Case {
+        const char* what;
+        void (*link)(std::vector<std::shared_ptr<Node>>& nodes);
+        const char* place;
+    };
+    const std::vector<Case> cases = {
+        {"itself", [](auto& nodes) { nodes[0]->Next = nodes[0]; }, "Next: "},
+        {"around three",
+         [](auto& nodes) {
+             nodes[0]->Next = nodes[1];
+             nodes[1]->Other = nodes[2];
+             nodes[2]->Next = nodes[0];
+         },
+         "Next.Other.Next: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<Node>> nodes = {node(1), node(2), node(3)};
+        c.link(nodes);
+        SaveManager::Set(nodes[0]);
+        Log::Clear();
+        SaveManager::Save();
+        EXPECT_EQ(PreferenceStore::GetString("Node"), stored) << c.what;
+        ASSERT_EQ(Log::Count(engine::LogLevel::Error), 1u) << c.what;
+        const std::string error = Log::Entries().front().message;
+        EXPECT_NE(error.find("storage_test::Node is not saved: "s + c.place), std::string::npos) << error;
+        EXPECT_NE(error.find("cycle"), std::string::npos) << error;
+        for (auto& each : nodes) each->Next = each->Other = nullptr;  // or they would never be freed
+    }
+
+    // Two pointers to one object are no cycle: they are saved, and come back as two copies.
+    auto shared = node(7);
+    auto both = node(1);
+    both->Next = both->Other = shared;
+    const auto loaded = SavedAndLoadedAgain(both, folder.String());
+    ASSERT_TRUE(loaded && loaded->Next && loaded->Other);
+    EXPECT_EQ(loaded->Next->Value, 7);
+    EXPECT_EQ(loaded->Other->Value, 7);
+    EXPECT_NE(loaded->Next, loaded->Other);
 }
 
 TEST_F(SaveManagerTest, LoadErrorNamesTheTypeThenThePlaceOnce) {
