@@ -16,54 +16,6 @@ namespace {
 
 using ReadJson = RecordJson::ReadJson;
 
-// The library's own tree builder, with a bound on nesting: the CBOR reader recurses once per
-// level, so a file of nested lists must not take it down the stack.
-class DepthLimitedBuilder {
-public:
-    explicit DepthLimitedBuilder(ReadJson& result) : dom_(result, true) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(ReadJson::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(ReadJson::number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(ReadJson::number_float_t value, const ReadJson::string_t& text) {
-        return dom_.number_float(value, text);
-    }
-    bool string(ReadJson::string_t& value) { return dom_.string(value); }
-    bool binary(ReadJson::binary_t& value) { return dom_.binary(value); }
-    bool start_object(std::size_t elements) {
-        Enter();
-        return dom_.start_object(elements);
-    }
-    bool key(ReadJson::string_t& value) { return dom_.key(value); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t elements) {
-        Enter();
-        return dom_.start_array(elements);
-    }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
-        return dom_.parse_error(position, token, error);
-    }
-
-private:
-    void Enter() {
-        if (++depth_ > kMaxDepth)
-            throw RecordFormatError(
-                StringExtensions::Concat({"it nests deeper than ", std::to_string(kMaxDepth), " levels"}));
-    }
-
-    nlohmann::detail::json_sax_dom_parser<ReadJson> dom_;
-    int depth_ = 0;
-};
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
@@ -148,9 +100,8 @@ std::vector<std::uint8_t> Encode(std::string_view typeName, const RecordJson::Js
 
 ReadJson Decode(std::string_view bytes, std::string_view typeName) {
     ReadJson file;
-    DepthLimitedBuilder builder(file);
     try {
-        ReadJson::sax_parse(bytes.begin(), bytes.end(), &builder, ReadJson::input_format_t::cbor, true);
+        file = RecordJson::detail::ParseNested(bytes, true, kMaxDepth);
     } catch (const ReadJson::exception& e) {
         throw RecordFormatError(std::string("it is not a data file: ") + e.what());
     }

@@ -32,8 +32,8 @@ namespace toolkit {
 namespace FileSaveDetail {
 // The longest file Load reads; a data object is far smaller.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-// Objects and lists nested deeper than this are refused (the decoder recurses).
-constexpr int kMaxDepth = 256;
+// The file's own map around the record is one level more.
+constexpr int kMaxDepth = RecordJson::kMaxDepth + 1;
 
 // Empty when the name stays in the data folder, else why not.
 std::string RefusedNameReason(std::string_view fileName);

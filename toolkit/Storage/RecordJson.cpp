@@ -30,6 +30,72 @@ RecordFormatError::RecordFormatError(std::string_view context, const RecordForma
 
 namespace RecordJson {
 namespace detail {
+namespace {
+// The library's own tree builder, with a bound on nesting: the CBOR reader and FromJson recurse
+// once per level, so a text of nested lists must not take them down the stack.
+class DepthLimitedBuilder {
+public:
+    DepthLimitedBuilder(ReadJson& result, bool cbor, int maxDepth) : dom_(result, true), cbor_(cbor), maxDepth_(maxDepth) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(ReadJson::number_integer_t value) {
+        // CBOR gives a signed integer only for its negative ones, as -1 - n for an n of 64 bits,
+        // which the library wraps around past the signed 64-bit range, to 0 or above.
+        if (cbor_ && value >= 0) throw RecordFormatError("it holds a negative integer below the 64-bit range");
+        return dom_.number_integer(value);
+    }
+    bool number_unsigned(ReadJson::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(ReadJson::number_float_t value, const ReadJson::string_t& text) {
+        return dom_.number_float(value, text);
+    }
+    bool string(ReadJson::string_t& value) { return dom_.string(value); }
+    bool binary(ReadJson::binary_t& value) { return dom_.binary(value); }
+    bool start_object(std::size_t elements) {
+        Enter();
+        return dom_.start_object(elements);
+    }
+    bool key(ReadJson::string_t& value) { return dom_.key(value); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t elements) {
+        Enter();
+        return dom_.start_array(elements);
+    }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return dom_.parse_error(position, token, error);
+    }
+
+private:
+    void Enter() {
+        if (++depth_ > maxDepth_)
+            throw RecordFormatError("it nests deeper than " + std::to_string(maxDepth_) + " levels");
+    }
+
+    nlohmann::detail::json_sax_dom_parser<ReadJson> dom_;
+    bool cbor_;
+    int maxDepth_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+ReadJson ParseNested(std::string_view bytes, bool cbor, int maxDepth) {
+    ReadJson result;
+    DepthLimitedBuilder builder(result, cbor, maxDepth);
+    if (cbor)
+        ReadJson::sax_parse(bytes.begin(), bytes.end(), &builder, ReadJson::input_format_t::cbor, true);
+    else
+        ReadJson::sax_parse(bytes.begin(), bytes.end(), &builder, ReadJson::input_format_t::json, true);
+    return result;
+}
 
 std::string KindOf(const ReadJson& json) {
     switch (json.type()) {
@@ -181,7 +247,7 @@ std::string Write(const Json& json) {
 
 ReadJson Parse(std::string_view text) {
     try {
-        return ReadJson::parse(text.begin(), text.end());
+        return detail::ParseNested(text, false, kMaxDepth);
     } catch (const ReadJson::exception& e) {
         throw RecordFormatError(std::string("not a JSON text: ") + e.what());
     }

@@ -58,6 +58,10 @@ namespace RecordJson {
 using Json = nlohmann::ordered_json;
 using ReadJson = nlohmann::json;
 
+// Lists and records nested deeper than this are refused both ways: ToJson will not write them
+// and the readers will not read them (they recurse once per level).
+constexpr int kMaxDepth = 255;
+
 namespace detail {
 template <class T>
 struct IsVector : std::false_type {};
@@ -75,6 +79,10 @@ struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
 // "a string", "an object", ... for the refusal messages.
 std::string KindOf(const ReadJson& json);
 [[noreturn]] void Refuse(std::string_view expected, const ReadJson& json);
+// A JSON or CBOR text as a tree, refusing nesting deeper than maxDepth with a
+// RecordFormatError; the library's parse_error when it is not such a text.
+ReadJson ParseNested(std::string_view bytes, bool cbor, int maxDepth);
+
 // The bytes of a {"Hex": "..."} string; false when json is not one (a bad digit refuses it).
 bool BytesFromHex(const ReadJson& json, std::string& bytes);
 // The same error one level up: place "Stats" before the path "[2].Value".
@@ -90,6 +98,20 @@ struct WritePath {
     const void* type;
 };
 inline thread_local std::vector<WritePath> t_writePath;
+inline thread_local int t_writeDepth = 0;
+// One level of lists or records deeper, refused past kMaxDepth.
+class Nested {
+public:
+    Nested() {
+        if (++t_writeDepth > kMaxDepth) {
+            --t_writeDepth;
+            throw RecordFormatError("it nests deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+    }
+    ~Nested() { --t_writeDepth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
 class InsideObject {
 public:
     InsideObject(const void* object, const void* type) {
@@ -116,6 +138,7 @@ Json ToJson(const T& value) {
     } else if constexpr (detail::IsSharedPtr<U>::value) {
         return value ? ToJson(*value) : Json(nullptr);
     } else if constexpr (detail::IsVector<U>::value) {
+        const detail::Nested nested;
         Json list = Json::array();
         for (std::size_t i = 0; i < value.size(); ++i) {
             try {
@@ -129,6 +152,7 @@ Json ToJson(const T& value) {
         }
         return list;
     } else {
+        const detail::Nested nested;
         const detail::InsideObject inside(&value, &detail::kTypeTag<U>);
         Json object = Json::object();
         SaveFields(object, value);
@@ -250,11 +274,12 @@ const std::string& ShortName() {
 // Compact text, with the forms above for strings that are not UTF-8 and numbers that are not
 // finite, so that every string and number reads back as it was.
 std::string Write(const Json& json);
-// The text as JSON; a RecordFormatError when it is not JSON.
+// The text as JSON; a RecordFormatError when it is not JSON or nests deeper than kMaxDepth.
 ReadJson Parse(std::string_view text);
 
 // A record as its text, and a text as a new record (RecordFormatError when the text is not
-// JSON or not such a record, or the record cannot be written: ToJson refuses a cycle).
+// JSON or not such a record, or the record cannot be written: ToJson refuses a cycle and
+// nesting deeper than kMaxDepth).
 template <class T>
 std::string WriteRecord(const T& record) {
     return Write(ToJson(record));

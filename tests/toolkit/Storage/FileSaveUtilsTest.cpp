@@ -291,6 +291,59 @@ TEST_F(FileSaveUtilsTest, ACycleIsRefusedAndTheOldFileStays) {
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"chain.dat"});
 }
 
+file_save_test::Link Chain(int depth) {
+    file_save_test::Link root;
+    auto* end = &root;
+    for (int level = 1; level < depth; ++level) end = (end->Next = std::make_shared<file_save_test::Link>()).get();
+    return root;
+}
+
+int DepthOf(const file_save_test::Link& link) { return 1 + (link.Next ? DepthOf(*link.Next) : 0); }
+
+TEST_F(FileSaveUtilsTest, WhatNestsDeeperThanTheReaderTakesIsNotSaved) {
+    using LinkFile = toolkit::FileSaveUtils<file_save_test::Link>;
+    ASSERT_TRUE(LinkFile::Save("deepest", Chain(RecordJson::kMaxDepth)));
+    const auto loaded = LinkFile::Load("deepest");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(DepthOf(*loaded), RecordJson::kMaxDepth);
+    EXPECT_TRUE(Log::Entries().empty());
+
+    EXPECT_FALSE(LinkFile::Save("deeper", Chain(RecordJson::kMaxDepth + 1)));
+    EXPECT_TRUE(WarnedFor("Failed to save file: deeper\n"));
+    EXPECT_TRUE(Log::Contains("nests deeper than 255 levels", engine::LogLevel::Warning));
+    EXPECT_FALSE(fs::exists(data / "deeper.dat"));
+}
+
+TEST_F(FileSaveUtilsTest, IntegersOutsideTheFieldsRangeAreRefused) {
+    // {"Type": "Game", "Data": {"Coins" or "Level": the integer}} with the integer's CBOR bytes.
+    const auto file = [](const std::string& field, const std::string& integer) {
+        return std::string("\xa2\x64Type\x64Game\x64" "Data\xa1", 17) + static_cast<char>(0x60 + field.size()) + field +
+               integer;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"-2^64 in 64 bits", file("Coins", std::string("\x3b\xff\xff\xff\xff\xff\xff\xff\xff", 9))},
+        {"-2^63 - 1 in 64 bits", file("Coins", std::string("\x3b\x80\x00\x00\x00\x00\x00\x00\x00", 9))},
+        {"2^63 in 64 bits", file("Coins", std::string("\x1b\x80\x00\x00\x00\x00\x00\x00\x00", 9))},
+        {"-2^64 in 32 bits", file("Level", std::string("\x3b\xff\xff\xff\xff\xff\xff\xff\xff", 9))},
+        {"2^31 in 32 bits", file("Level", std::string("\x1a\x80\x00\x00\x00", 5))},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(data / "wide.dat", c.bytes);
+        Log::Clear();
+        EXPECT_EQ(GameFile::Load("wide"), nullptr) << c.what;
+        EXPECT_TRUE(WarnedFor("Failed to load file: wide\n")) << c.what;
+    }
+    // The edges of the range load.
+    WriteRaw(data / "edge.dat", file("Coins", std::string("\x3b\x7f\xff\xff\xff\xff\xff\xff\xff", 9)));
+    const auto edge = GameFile::Load("edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->Coins, std::numeric_limits<std::int64_t>::min());
+}
+
 TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {
     struct Case {
         std::size_t bytes;

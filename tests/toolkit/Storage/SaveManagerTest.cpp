@@ -485,6 +485,31 @@ TEST_F(SaveManagerTest, ACycleIsRefusedAtSaveAndTheStoredEntryStays) {
     EXPECT_NE(loaded->Next, loaded->Other);
 }
 
+TEST_F(SaveManagerTest, NestingDeeperThanTheReaderTakesIsRefusedBothWays) {
+    using storage_test::Node;
+    // A chain one node deeper than the reader takes is not saved, and its entry stays.
+    PreferenceStore::SetString("Node", R"({"Value":1})");
+    auto deep = std::make_shared<Node>();
+    for (int level = 1; level <= RecordJson::kMaxDepth; ++level) deep = std::make_shared<Node>(Node{level, deep, {}});
+    SaveManager::Set(deep);
+    SaveManager::Save();
+    EXPECT_EQ(PreferenceStore::GetString("Node"), R"({"Value":1})");
+    EXPECT_TRUE(Log::Contains("SaveManager.Save: the storage_test::Node is not saved: Next.Next", engine::LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("nests deeper than 255 levels", engine::LogLevel::Error));
+
+    // A stored text far deeper ends Load with the reader's refusal.
+    std::string text;
+    for (int level = 0; level < 50000; ++level) text += R"({"Next":)";
+    text += "null" + std::string(50000, '}');
+    PreferenceStore::SetString("Node", text);
+    try {
+        SaveManager::Load({SaveManager::Key<Node>()}, true);
+        ADD_FAILURE() << "a text nested 50,000 levels deep loaded";
+    } catch (const RecordFormatError& e) {
+        EXPECT_STREQ(e.what(), "SaveManager.Load: the stored Node is not readable: it nests deeper than 255 levels");
+    }
+}
+
 TEST_F(SaveManagerTest, LoadErrorNamesTheTypeThenThePlaceOnce) {
     PreferenceStore::SetString("StatIntegerKeeper", R"({"Stats":[{"Key":"a","Value":1},{"Key":"b","Value":"2"}]})");
     try {
