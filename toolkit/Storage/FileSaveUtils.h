@@ -12,11 +12,18 @@
 // the new one, never half of one. Save and Load never throw: a failure logs one line and gives
 // false or the default value. Main thread only.
 //
+// Sharing: saves and the moving aside of a damaged file take turns under an advisory lock on the
+// data folder. A save first removes what killed saves left (NAME.dat.new-<process>-<count>);
+// a file that cannot be read as the object (not CBOR, another type, too deep, not a regular
+// file, too large) is read again under the lock and then moved aside as
+// NAME-damaged-<date>-<time>.dat, named in the warning, so the next save does not write over it.
+//
 // Load gives an object type (a record, a list, a string) by reference, a std::shared_ptr<T>
 // that is empty when nothing was loaded, so that a caller tells "nothing loaded" from an empty
 // record; a number or a truth value, an optional or a pointer comes as itself.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +52,9 @@ RecordJson::ReadJson Decode(std::string_view bytes, std::string_view typeName);
 
 // With the log lines of FileSaveUtils.
 bool SaveBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes);
-enum class LoadResult { Read, Missing, Failed };
-LoadResult LoadBytes(std::string_view fileName, std::string& bytes);
+// Reads the file and hands its bytes to decode (which throws at bytes that are not the object);
+// true when decode took them. A damaged file is moved aside.
+bool LoadFile(std::string_view fileName, const std::function<void(std::string_view)>& decode);
 void LogLoadFailure(std::string_view fileName, std::string_view reason);
 std::string FileSize(std::string_view fileName);
 }  // namespace FileSaveDetail
@@ -84,16 +92,13 @@ public:
     // there is none (with the info line "Failed to load File NAME. It does not exist.") or it
     // cannot be read as a T (with the warning "Failed to load file: NAME\nREASON").
     static Loaded<T> Load(std::string_view fileName) {
-        std::string bytes;
-        if (FileSaveDetail::LoadBytes(fileName, bytes) != FileSaveDetail::LoadResult::Read) return Loaded<T>{};
-        try {
-            auto data = Made();
-            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), Object(data));
-            return data;
-        } catch (const std::exception& e) {
-            FileSaveDetail::LogLoadFailure(fileName, e.what());
-        }
-        return Loaded<T>{};
+        Loaded<T> data{};
+        const bool loaded = FileSaveDetail::LoadFile(fileName, [&data](std::string_view bytes) {
+            auto fresh = Made();
+            RecordJson::FromJson(FileSaveDetail::Decode(bytes, RecordJson::ShortName<T>()), Object(fresh));
+            data = std::move(fresh);
+        });
+        return loaded ? data : Loaded<T>{};
     }
 
     // The file's length in KB with two decimals and thousands grouping ("1,234.50 KB"). A

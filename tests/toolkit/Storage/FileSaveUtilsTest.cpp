@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +12,15 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/Storage/FileSaveUtils.h"
 #include "toolkit/Storage/RecordJson.h"
@@ -342,6 +349,76 @@ TEST_F(FileSaveUtilsTest, IntegersOutsideTheFieldsRangeAreRefused) {
     const auto edge = GameFile::Load("edge");
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->Coins, std::numeric_limits<std::int64_t>::min());
+}
+
+TEST_F(FileSaveUtilsTest, ADamagedFileIsKeptAsideBeforeTheNextSave) {
+    const std::string damaged = "not a data file";
+    WriteRaw(data / "slot.dat", damaged);
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    auto files = FilesIn(data);
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path aside = data / files[0];
+    EXPECT_EQ(files[0].rfind("slot-damaged-", 0), 0u) << files[0];
+    EXPECT_EQ(ReadRaw(aside), damaged);
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_NE(Log::Entries()[0].message.find("kept as \"" + aside.string() + "\""), std::string::npos)
+        << Log::Entries()[0].message;
+
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
+    EXPECT_EQ(ReadRaw(aside), damaged);
+    // A second damaged file gets a name of its own.
+    WriteRaw(data / "slot.dat", "damaged again");
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    EXPECT_EQ(FilesIn(data).size(), 2u);
+    EXPECT_EQ(ReadRaw(aside), damaged);
+}
+
+TEST_F(FileSaveUtilsTest, ASaveRemovesWhatKilledSavesLeft) {
+    const std::vector<std::string> left = {"slot.dat.new-4242-0", "slot.dat.new-4242-1", "other.dat.new-7-12"};
+    for (const auto& name : left) WriteRaw(data / name, "half a file");
+    // Names only like a save's stay.
+    const std::vector<std::string> kept = {"notes.dat.new-", "notes.dat.new-1", "notes.dat.new-a-1", "notes.txt"};
+    for (const auto& name : kept) WriteRaw(data / name, "mine");
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    std::vector<std::string> expected = kept;
+    expected.push_back("slot.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(data), expected);
+}
+
+// Whether the process waits for a file lock, as the kernel lists it in /proc/locks
+// ("1: -> FLOCK  ADVISORY  WRITE <pid> ...").
+bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, owner;
+        if (fields >> number >> arrow >> kind >> advisory >> mode >> owner && arrow == "->" &&
+            owner == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(FileSaveUtilsTest, ASaveInProgressElsewhereKeepsItsFile) {
+    // Another copy of the app in the middle of a save: it holds the folder's lock and has its file.
+    const int folderFd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    ASSERT_EQ(::flock(folderFd, LOCK_EX), 0);
+    WriteRaw(data / "slot.dat.new-4242-0", "being written");
+    testing_support::ChildProcess copy([] { return GameFile::Save("slot", SampleGame()) ? "saved" : "failed"; });
+    for (int i = 0; i < 100000 && !WaitsForALock(copy.Pid()) && !copy.HasReported(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(copy.HasReported()) << "the save did not wait for the lock";
+    EXPECT_TRUE(fs::exists(data / "slot.dat.new-4242-0"));
+    // That copy finishes and renames its file.
+    fs::rename(data / "slot.dat.new-4242-0", data / "slot.dat");
+    ::flock(folderFd, LOCK_UN);
+    ::close(folderFd);
+    EXPECT_EQ(copy.Finish(), "saved");
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot.dat"});
+    EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
 }
 
 TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {
