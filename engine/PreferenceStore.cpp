@@ -236,7 +236,8 @@ public:
     // without a problem means it was held.
     bool Take(const std::string& folder, bool wait, std::string& problem) {
         const std::string path = LockPath(folder);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Not through a link, which could make the file anywhere.
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             problem = "cannot open the lock file \"" + path + "\": " + ErrnoText(errno);
             return false;

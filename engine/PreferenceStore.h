@@ -34,7 +34,8 @@ class PreferenceStore {
 public:
     static constexpr std::string_view kFileName = "preferences.json";
     // Beside the file, made when first needed and never removed, since a copy of the app that
-    // holds a lock on it would then lock a file the next copy no longer finds.
+    // holds a lock on it would then lock a file the next copy no longer finds. A symbolic link
+    // there is not followed: flushes fail (with an error) rather than make a file elsewhere.
     static constexpr std::string_view kLockFileName = "preferences.json.lock";
 
     // Loads the store from kFileName in the folder, after closing (and so flushing) a store that

@@ -9,7 +9,9 @@ namespace engine {
 
 enum class RegularFileRead { Read, CannotOpen, NotRegular, TooLarge, CannotRead };
 
-// On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent).
-RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error);
+// On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent). With
+// followLinks false a symbolic link at the path is not opened (CannotOpen with ELOOP).
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error,
+                                bool followLinks = true);
 
 }  // namespace engine

@@ -264,6 +264,18 @@ TEST_F(PreferenceStoreTest, WhatAnInterruptedFlushLeftIsIgnoredAndRemovedOnceNoW
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
 }
 
+TEST_F(PreferenceStoreTest, ALockFileThatIsALinkIsNotFollowed) {
+    testing_support::TempFolder elsewhere;
+    const fs::path target = elsewhere.Path() / "made-outside";
+    fs::create_symlink(target, folder.Path() / PreferenceStore::kLockFileName);
+    Open();
+    PreferenceStore::SetInt("A", 1);
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(Log::Contains("cannot open the lock file", LogLevel::Error));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_TRUE(PreferenceStore::HasUnsavedChanges());
+}
+
 TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
     const fs::path notAFolder = folder.Path() / "file";
     WriteFile(notAFolder, "x");

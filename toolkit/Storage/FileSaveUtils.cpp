@@ -145,7 +145,8 @@ enum class Attempt { Decoded, Missing, Unreadable, Damaged };
 Attempt TryLoad(const std::string& path, const std::function<void(std::string_view)>& decode, std::string& problem) {
     std::string bytes;
     int error = 0;
-    switch (engine::ReadRegularFile(path, kMaxFileBytes, bytes, error)) {
+    // A link would take the read out of the data folder.
+    switch (engine::ReadRegularFile(path, kMaxFileBytes, bytes, error, false)) {
         case engine::RegularFileRead::Read:
             try {
                 decode(bytes);
@@ -156,6 +157,10 @@ Attempt TryLoad(const std::string& path, const std::function<void(std::string_vi
             return Attempt::Damaged;
         case engine::RegularFileRead::CannotOpen:
             if (error == ENOENT) return Attempt::Missing;
+            if (error == ELOOP) {
+                problem = "it is a symbolic link, which a data file may not be";
+                return Attempt::Unreadable;
+            }
             problem = StringExtensions::Concat({"it cannot be opened: ", ErrnoText(error)});
             return Attempt::Unreadable;
         case engine::RegularFileRead::NotRegular:

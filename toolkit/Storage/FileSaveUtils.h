@@ -7,7 +7,8 @@
 // persisted form of RecordJson.h).
 //
 // A file name is outside input: one that would leave the data folder (empty, ".", "..", with a
-// '/', a '\' or a NUL) is refused like any other failure. Save writes a file of its own beside
+// '/', a '\' or a NUL) is refused like any other failure, and so is a data file that is a
+// symbolic link (a save replaces the link, never what it points to). Save writes a file of its own beside
 // the target, syncs it and renames it over the target, so a crash leaves the last good file or
 // the new one, never half of one. Save and Load never throw: a failure logs one line and gives
 // false or the default value. Main thread only.

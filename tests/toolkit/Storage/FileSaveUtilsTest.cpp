@@ -421,6 +421,24 @@ TEST_F(FileSaveUtilsTest, ASaveInProgressElsewhereKeepsItsFile) {
     EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
 }
 
+TEST_F(FileSaveUtilsTest, ADataFileThatIsALinkIsRefusedAndASaveReplacesTheLink) {
+    ASSERT_TRUE(GameFile::Save("outside", SampleGame()));
+    fs::rename(data / "outside.dat", root.Path() / "outside.dat");
+    const std::string outside = ReadRaw(root.Path() / "outside.dat");
+    fs::create_symlink(root.Path() / "outside.dat", data / "slot.dat");
+    Log::Clear();
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    EXPECT_TRUE(WarnedFor("Failed to load file: slot\nit is a symbolic link"));
+    EXPECT_TRUE(fs::is_symlink(data / "slot.dat")) << "a link is refused, not moved aside";
+
+    Game changed = SampleGame();
+    changed.Level = 3;
+    ASSERT_TRUE(GameFile::Save("slot", changed));
+    EXPECT_FALSE(fs::is_symlink(data / "slot.dat"));
+    EXPECT_EQ(GameFile::Load("slot")->Level, 3);
+    EXPECT_EQ(ReadRaw(root.Path() / "outside.dat"), outside);
+}
+
 TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {
     struct Case {
         std::size_t bytes;
