@@ -190,18 +190,21 @@ Entries Parse(const std::string& text) {
 
 // --- Files ----------------------------------------------------------------------------------
 
-enum class ReadResult { Absent, Read, Unreadable };
+// Unreadable is a file that is there but that this process cannot read (no permission, an I/O
+// error): it may be good, so it stays where it is. NotAFile is damaged like a bad text.
+enum class ReadResult { Absent, Read, NotAFile, Unreadable };
 
 ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
     int error = 0;
     switch (ReadRegularFile(path, SIZE_MAX, text, error)) {
         case RegularFileRead::Read: return ReadResult::Read;
         case RegularFileRead::CannotOpen:
-            if (error == ENOENT) return ReadResult::Absent;
+            // No file there, even when the folder is not one: saving tells what is wrong.
+            if (error == ENOENT || error == ENOTDIR) return ReadResult::Absent;
             problem = "it cannot be opened: " + ErrnoText(error);
             return ReadResult::Unreadable;
         case RegularFileRead::NotRegular:
-        case RegularFileRead::TooLarge: problem = "it is not a regular file"; return ReadResult::Unreadable;
+        case RegularFileRead::TooLarge: problem = "it is not a regular file"; return ReadResult::NotAFile;
         case RegularFileRead::CannotRead: problem = "it cannot be read: " + ErrnoText(error); return ReadResult::Unreadable;
     }
     return ReadResult::Unreadable;
@@ -353,26 +356,38 @@ void KeepAside(const std::string& path, const std::string& problem) {
                  "); the app starts on the default settings and will not save over it.");
 }
 
-// The entries in the file: true when it holds good settings or is absent (a fresh start), false
-// with the problem when it cannot be read or parsed.
-bool Load(const std::string& path, Entries& entries, std::string& problem) {
+enum class Loaded { Good, Damaged, Unreadable };
+
+// The entries in the file: Good when it holds good settings or is absent (a fresh start), else
+// the problem.
+Loaded Load(const std::string& path, Entries& entries, std::string& problem) {
     entries.clear();
     std::string text;
     switch (ReadFile(path, text, problem)) {
         case ReadResult::Absent:
-            return true;
+            return Loaded::Good;
         case ReadResult::Read:
             try {
                 entries = Parse(text);
-                return true;
+                return Loaded::Good;
             } catch (const FormatError& e) {
                 problem = e.what();
             }
-            return false;
+            return Loaded::Damaged;
+        case ReadResult::NotAFile:
+            return Loaded::Damaged;
         case ReadResult::Unreadable:
-            return false;
+            return Loaded::Unreadable;
     }
-    return false;
+    return Loaded::Unreadable;
+}
+
+// A file that may be good but cannot be read now: it stays, and this run neither reads nor
+// writes it.
+void LeaveUnreadable(const std::string& path, const std::string& problem) {
+    State().saveBlockedBecause = "the settings file \"" + path + "\" could not be read (" + problem + ")";
+    Log::Warning("PreferenceStore: the settings file \"" + path + "\" could not be read (" + problem +
+                 "); it is left as it is, and the app runs on the default settings and will not save over it.");
 }
 
 StoreState& OpenState() {
@@ -413,18 +428,21 @@ bool PreferenceStore::Open(const std::string& folder) {
     }
 
     std::string problem;
-    if (Load(path, state.entries, problem)) return true;
-    // Another copy may have replaced the file since it was read, and the file moved aside must be
-    // the one found damaged: with the lock no writer is at work, so a second reading decides.
-    // Without a lock file (a folder that cannot take one) there is no writer to wait for.
-    WriterLock lock;
-    std::string lockProblem;
-    if (lock.Take(folder, true, lockProblem)) {
-        problem.clear();
-        if (Load(path, state.entries, problem)) return true;
+    Loaded loaded = Load(path, state.entries, problem);
+    if (loaded == Loaded::Damaged) {
+        // Another copy may have replaced the file since it was read, and the file moved aside must
+        // be the one found damaged: with the lock no writer is at work, so a second reading
+        // decides. Without a lock file (a folder that cannot take one) there is no writer to wait for.
+        WriterLock lock;
+        std::string lockProblem;
+        if (lock.Take(folder, true, lockProblem)) {
+            problem.clear();
+            loaded = Load(path, state.entries, problem);
+        }
+        if (loaded == Loaded::Damaged) KeepAside(path, problem);
     }
-    KeepAside(path, problem);
-    return false;
+    if (loaded == Loaded::Unreadable) LeaveUnreadable(path, problem);
+    return loaded == Loaded::Good;
 }
 
 bool PreferenceStore::Close() {
@@ -479,8 +497,10 @@ bool PreferenceStore::Save() {
     auto& state = OpenState();
     if (!state.dirty) return true;
     const std::string path = StorePath(state.folder);
-    std::string problem = state.saveBlockedBecause;
-    if (problem.empty() && ReplaceFile(state.folder, path, Serialize(state.entries), problem)) {
+    // Said once, when the store was opened.
+    if (!state.saveBlockedBecause.empty()) return false;
+    std::string problem;
+    if (ReplaceFile(state.folder, path, Serialize(state.entries), problem)) {
         state.dirty = false;
         return true;
     }

@@ -9,9 +9,11 @@
 //
 // Crash safety: a flush writes a new file beside the old one, syncs it, renames it over the old
 // one and syncs the folder, so a crash or power cut at any moment leaves either the old or the
-// new settings on disk. A file that cannot be read or parsed (or that is not a regular file, or
-// nests deeper than the format does) is moved aside under a new name (never deleted), a warning
-// names both files, and the store starts empty, so every reader gets its default.
+// new settings on disk. A file that cannot be parsed (or that is not a regular file, or nests
+// deeper than the format does) is moved aside under a new name (never deleted), a warning names
+// both files, and the store starts empty, so every reader gets its default. A file that is there
+// but cannot be read (no permission, an I/O error) may still be good: it stays where it is, one
+// warning says so, and the store runs on the defaults for this run without saving over it.
 //
 // Sharing: copies of the app may open, read and save one folder at once. Each flush writes a file
 // of its own (preferences.json.new-<process>-<count>) and holds an advisory lock on kLockFileName
@@ -39,8 +41,9 @@ public:
     static constexpr std::string_view kLockFileName = "preferences.json.lock";
 
     // Loads the store from kFileName in the folder, after closing (and so flushing) a store that
-    // is open. Returns false when a file was there but damaged or unreadable (it is moved aside
-    // with a warning and the store starts empty); an absent file is a fresh start and returns true.
+    // is open. Returns false when a file was there but damaged (it is moved aside with a warning)
+    // or unreadable (left, and not saved over in this run); the store then starts empty. An absent
+    // file is a fresh start and returns true.
     static bool Open(const std::string& folder);
     // Flushes changes made since the last flush and forgets the in-memory values; the next use
     // opens the store again. Returns false when that flush failed.
@@ -59,7 +62,8 @@ public:
 
     // Writes every pending change to the file now; with nothing pending it writes nothing.
     // On failure logs an error naming the file and the reason, keeps the changes pending
-    // (a later Save or Close tries again) and returns false.
+    // (a later Save or Close tries again) and returns false. While a file that could not be
+    // read or moved aside must not be written over, returns false without a word more.
     static bool Save();
     // True when values changed since the last successful flush.
     static bool HasUnsavedChanges();

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -394,6 +396,48 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 Nested(1000000) + R"(, "entries": []})"},
                       DamagedCase{"NestedDeepInAnInt", kHead + R"([{"key": "A", "int": )" + Nested(1000000) + "}]}"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Root reads a file whatever its permissions say; without the capabilities that let it (in a copy
+// of the process, as they stay dropped) it reads as any user does. False when they stay.
+bool CannotOverridePermissions() {
+    if (::geteuid() == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[2]{};
+        if (::syscall(SYS_capget, &header, capabilities) != 0) return false;
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            capabilities[capability / 32].effective &= ~(1u << (capability % 32));
+        if (::syscall(SYS_capset, &header, capabilities) != 0) return false;
+    }
+    return true;
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadStaysAndIsNotSavedOver) {
+    const std::string good = kHead + R"([{"key": "VIBRATE", "int": 0}]})";
+    WriteFile(File(), good);
+    fs::permissions(File(), fs::perms::none);
+    ChildProcess copy([&] {
+        if (!CannotOverridePermissions()) return std::string("skip: cannot drop the capabilities");
+        if (const int fd = ::open(File().c_str(), O_RDONLY); fd >= 0) {
+            ::close(fd);
+            return std::string("skip: the file reads whatever its permissions");
+        }
+        std::string report = OpenAndDescribe(folder.String(), "VIBRATE");
+        PreferenceStore::SetInt("VIBRATE", 1);
+        const bool saved = PreferenceStore::Save();
+        const bool closed = PreferenceStore::Close();
+        report += " saved=" + std::to_string(saved) + " " + std::to_string(closed);
+        report += " warnings=" + std::to_string(Log::Count(LogLevel::Warning)) +
+                  " errors=" + std::to_string(Log::Count(LogLevel::Error));
+        report += " said=" + std::to_string(Log::Contains("could not be read", LogLevel::Warning));
+        return report;
+    });
+    const std::string report = copy.Finish();
+    if (report.starts_with("skip")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, "opened=0 warnings=1 VIBRATE=-1 saved=0 0 warnings=1 errors=0 said=1");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()}) << "nothing was moved aside";
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(File()), good);
+}
 
 TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
     fs::create_directory(File());
