@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -33,8 +34,11 @@ using preference_format::Value;
 struct StoreState {
     bool open = false;
     std::string folder;
+    // What this copy of the app sees: the file as last read, with its own changes.
     Entries entries;
-    bool dirty = false;
+    // Its changes since it last read the file (an absent value is a deletion): a flush writes
+    // them over what the file holds by then, so that it never undoes another copy's changes.
+    std::map<std::string, std::optional<Value>, std::less<>> changes;
     // Set when a damaged file could not be moved aside: saving would destroy it.
     std::string saveBlockedBecause;
 };
@@ -290,13 +294,18 @@ int CreateTempFile(const std::string& path, std::string& temp, std::string& prob
 }
 
 // Write aside, sync, rename over, sync the folder: at every moment the path names either the
-// complete old file or the complete new one.
-bool ReplaceFile(const std::string& folder, const std::string& path, std::string_view contents, std::string& problem) {
+// complete old file or the complete new one. The contents are made with the lock held, so that
+// what they are made from stays as it is until they replace it.
+bool ReplaceFile(const std::string& folder, const std::string& path,
+                 const std::function<bool(std::string& contents, std::string& problem)>& makeContents,
+                 std::string& problem) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);  // a failure shows in open() below
     WriterLock lock;
     if (!lock.Take(folder, true, problem)) return false;
     RemoveLeftTempFiles(folder);
+    std::string contents;
+    if (!makeContents(contents, problem)) return false;
     std::string temp;
     const int fd = CreateTempFile(path, temp, problem);
     if (fd < 0) return false;
@@ -395,17 +404,54 @@ StoreState& OpenState() {
     return State();
 }
 
+void Note(StoreState& state, std::string_view key, std::optional<Value> value) {
+    if (const auto it = state.changes.find(key); it != state.changes.end())
+        it->second = std::move(value);
+    else
+        state.changes.emplace(std::string(key), std::move(value));
+}
+
 void Put(std::string_view key, Value value) {
     auto& state = OpenState();
     const auto it = state.entries.find(key);
     if (it == state.entries.end()) {
-        state.entries.emplace(std::string(key), std::move(value));
+        state.entries.emplace(std::string(key), value);
     } else if (it->second != value) {
-        it->second = std::move(value);
+        it->second = value;
     } else {
         return;
     }
-    state.dirty = true;
+    Note(state, key, std::move(value));
+}
+
+// The file as it is now with this copy's changes over it; false with the problem when the file
+// can be neither read nor put aside. Only with the writers' lock held.
+bool Merged(StoreState& state, const std::string& path, Entries& merged, std::string& problem) {
+    switch (Load(path, merged, problem)) {
+        case Loaded::Good:
+            break;
+        case Loaded::Unreadable:
+            problem = "the settings file cannot be read now (" + problem + ")";
+            return false;
+        case Loaded::Damaged:
+            // Damaged since it was opened: it goes aside, and this copy's view is all there is.
+            KeepAside(path, problem);
+            if (!state.saveBlockedBecause.empty()) {
+                problem = state.saveBlockedBecause;
+                return false;
+            }
+            merged = state.entries;
+            return true;
+    }
+    for (const auto& [key, value] : state.changes) {
+        if (!value)
+            merged.erase(key);
+        else if (const auto it = merged.find(key); it != merged.end())
+            it->second = *value;
+        else
+            merged.emplace(key, *value);
+    }
+    return true;
 }
 
 }  // namespace
@@ -482,33 +528,40 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto& state = OpenState();
     if (const auto it = state.entries.find(key); it != state.entries.end()) {
         state.entries.erase(it);
-        state.dirty = true;
+        Note(state, key, std::nullopt);
     }
 }
 
 void PreferenceStore::DeleteAll() {
     auto& state = OpenState();
-    if (state.entries.empty()) return;
+    // Every key this copy knows; one that another copy made since stays.
+    for (const auto& entry : state.entries) Note(state, entry.first, std::nullopt);
     state.entries.clear();
-    state.dirty = true;
 }
 
 bool PreferenceStore::Save() {
     auto& state = OpenState();
-    if (!state.dirty) return true;
+    if (state.changes.empty()) return true;
     const std::string path = StorePath(state.folder);
     // Said once, when the store was opened.
     if (!state.saveBlockedBecause.empty()) return false;
     std::string problem;
-    if (ReplaceFile(state.folder, path, Serialize(state.entries), problem)) {
-        state.dirty = false;
+    Entries merged;
+    const auto makeContents = [&](std::string& contents, std::string& why) {
+        if (!Merged(state, path, merged, why)) return false;
+        contents = Serialize(merged);
+        return true;
+    };
+    if (ReplaceFile(state.folder, path, makeContents, problem)) {
+        state.entries = std::move(merged);
+        state.changes.clear();
         return true;
     }
     Log::Error("PreferenceStore: could not save the settings to \"" + path + "\": " + problem);
     return false;
 }
 
-bool PreferenceStore::HasUnsavedChanges() { return State().open && State().dirty; }
+bool PreferenceStore::HasUnsavedChanges() { return State().open && !State().changes.empty(); }
 
 void PreferenceStore::ResetForTests() { State() = StoreState{}; }
 

@@ -17,8 +17,11 @@
 //
 // Sharing: copies of the app may open, read and save one folder at once. Each flush writes a file
 // of its own (preferences.json.new-<process>-<count>) and holds an advisory lock on kLockFileName
-// from creating it to renaming it, so writers take turns (the last flush wins) and a reader only
-// ever finds a complete file. A file that reads as damaged is read again with the lock held before
+// from creating it to renaming it, so writers take turns and a reader only ever finds a complete
+// file. A flush merges: with the lock held it reads the file as it is now and writes over it only
+// the keys this copy set or deleted since it last read the file (a key both copies changed is
+// the later flush's), and the store then holds what it wrote, so no copy undoes another's
+// changes. DeleteAll deletes the keys this copy knows; one another copy made since stays. A file that reads as damaged is read again with the lock held before
 // it is moved aside, so a flush in progress is never mistaken for damage. What a killed flush left
 // is removed once no copy holds the lock. Opening never waits for a writer, except to read a
 // damaged-looking file again.
