@@ -9,9 +9,10 @@
 //
 // Crash safety: a flush writes a new file beside the old one, syncs it, renames it over the old
 // one and syncs the folder, so a crash or power cut at any moment leaves either the old or the
-// new settings on disk. A file that cannot be parsed (or that is not a regular file, or nests
-// deeper than the format does) is moved aside under a new name (never deleted), a warning names
-// both files, and the store starts empty, so every reader gets its default. A file that is there
+// new settings on disk. A file that cannot be parsed (or that is not a regular file, nests
+// deeper than the format does or is larger than 16 MB) is moved aside under a new name (never
+// deleted), a warning names both files, and the store starts empty, so every reader gets its
+// default. A file that is there
 // but cannot be read (no permission, an I/O error) may still be good: it stays where it is, one
 // warning says so, and the store runs on the defaults for this run without saving over it.
 //
@@ -65,7 +66,8 @@ public:
 
     // Writes every pending change to the file now; with nothing pending it writes nothing.
     // On failure logs an error naming the file and the reason, keeps the changes pending
-    // (a later Save or Close tries again) and returns false. While a file that could not be
+    // (a later Save or Close tries again) and returns false; so it does when the file would be
+    // larger than the 16 MB a settings file may hold. While a file that could not be
     // read or moved aside must not be written over, returns false without a word more.
     static bool Save();
     // True when values changed since the last successful flush.

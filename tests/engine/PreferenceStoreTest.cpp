@@ -446,6 +446,32 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadStaysAndIsNotSavedOver) {
     EXPECT_EQ(ReadFile(File()), good);
 }
 
+TEST_F(PreferenceStoreTest, AStoreLargerThanTheLimitIsNeitherReadNorWritten) {
+    constexpr std::uintmax_t kLimit = 16u << 20;
+    // A flush that would make such a file fails and leaves the file as it was.
+    Open();
+    PreferenceStore::SetInt("Small", 1);
+    ASSERT_TRUE(PreferenceStore::Save());
+    const std::string small = ReadFile(File());
+    PreferenceStore::SetString("Large", std::string(kLimit, 'x'));
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(Log::Contains("more than the 16 MB a settings file may hold", LogLevel::Error));
+    EXPECT_TRUE(PreferenceStore::HasUnsavedChanges());
+    EXPECT_EQ(ReadFile(File()), small);
+    PreferenceStore::ResetForTests();
+
+    // A file over the limit (made by other means) is kept aside unread.
+    fs::resize_file(File(), kLimit + 1);
+    Log::Clear();
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(PreferenceStore::HasKey("Small"));
+    ASSERT_EQ(Log::Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(Log::Contains("larger than the 16 MB a settings file may hold", LogLevel::Warning));
+    const auto files = FilesIn(folder.Path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(files[0]), kLimit + 1);
+}
+
 TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
     fs::create_directory(File());
     WriteFile(File() / "inside", "kept");
