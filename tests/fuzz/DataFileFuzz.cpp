@@ -1,6 +1,6 @@
 // A data file's bytes, as FileSaveUtils finds them in the data folder: any bytes either load as
-// the record or give the default value with one warning line; what loads encodes and decodes
-// again as the same record.
+// the record or give nothing (an empty reference) with one warning line; what loads encodes and
+// decodes again as the same record.
 #include <unistd.h>
 
 #include <cstddef>
