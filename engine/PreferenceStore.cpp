@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -33,8 +35,11 @@ using preference_format::Value;
 struct StoreState {
     bool open = false;
     std::string folder;
+    // What this copy of the app sees: the file as last read, with its own changes.
     Entries entries;
-    bool dirty = false;
+    // Its changes since it last read the file (an absent value is a deletion): a flush writes
+    // them over what the file holds by then, so that it never undoes another copy's changes.
+    std::map<std::string, std::optional<Value>, std::less<>> changes;
     // Set when a damaged file could not be moved aside: saving would destroy it.
     std::string saveBlockedBecause;
 };
@@ -102,19 +107,6 @@ void PutText(nlohmann::json& entry, const std::string& member, std::string_view 
     else entry[member + "Hex"] = ToHex(bytes);
 }
 
-// The text under member or member+"Hex", or nothing when the entry has neither.
-std::optional<std::string> TakeText(const nlohmann::json& entry, const std::string& member) {
-    if (auto it = entry.find(member); it != entry.end()) {
-        if (!it->is_string()) throw FormatError("\"" + member + "\" is not a string");
-        return it->get<std::string>();
-    }
-    if (auto it = entry.find(member + "Hex"); it != entry.end()) {
-        if (!it->is_string()) throw FormatError("\"" + member + "Hex\" is not a string");
-        return FromHex(it->get<std::string>());
-    }
-    return std::nullopt;
-}
-
 std::string Serialize(const Entries& entries) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [key, value] : entries) {
@@ -128,80 +120,287 @@ std::string Serialize(const Entries& entries) {
     return document.dump(1) + "\n";
 }
 
-Value ParseValue(const nlohmann::json& entry) {
-    if (auto it = entry.find("int"); it != entry.end()) {
-        const bool inRange = it->is_number_unsigned() ? it->get<std::uint64_t>() <= INT32_MAX
-                             : it->is_number_integer()
-                                 ? it->get<std::int64_t>() >= INT32_MIN && it->get<std::int64_t>() <= INT32_MAX
-                                 : false;
-        if (!inRange) throw FormatError("\"int\" is not a 32-bit integer: " + it->dump());
-        return static_cast<std::int32_t>(it->get<std::int64_t>());
-    }
-    if (auto text = TakeText(entry, "string")) return std::move(*text);
-    throw FormatError("no value");
-}
+// The format nests three deep. Values nested deeper are refused as they start, so that nothing
+// that recurses once per level (printing a value, say) ever meets them.
+constexpr int kMaxDepth = 16;
 
-Entries ParseEntries(const nlohmann::json& list) {
-    Entries entries;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto& entry = list[i];
-        try {
-            if (!entry.is_object() || entry.size() != 2) throw FormatError("not a key and a value");
-            auto key = TakeText(entry, "key");
-            if (!key) throw FormatError("no key");
-            if (!entries.emplace(std::move(*key), ParseValue(entry)).second) throw FormatError("a repeated key");
-        } catch (const FormatError& e) {
-            throw FormatError("entry " + std::to_string(i + 1) + " is malformed: " + e.what());
+// Reads the entries straight from the parser's events, with no tree of the file in between, so
+// reading takes steps and allocations in proportion to the text (the library's tree builder
+// with a callback walked the whole list again at the end of every entry). It decides as the
+// tree would: a member given twice counts once, with its last value, and a document's faults are
+// told before its entries' faults.
+class EntriesReader {
+public:
+    using Json = nlohmann::json;
+
+    // After the whole text: the entries, or the FormatError.
+    Entries Finish() {
+        if (!topIsObject_ || !formatIsOurs_) throw FormatError("not a preference file");
+        if (!versionIsOurs_) throw FormatError("unknown version " + versionText_);
+        if (!entriesIsList_) throw FormatError("no list of entries");
+        if (!entryProblem_.empty()) throw FormatError(entryProblem_);
+        return std::move(entries_);
+    }
+
+    bool null() { return Scalar(Member::Other, "null"); }
+    bool boolean(bool value) { return Scalar(Member::Other, value ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t value) {
+        scalar_.number = value;
+        return Scalar(Member::Integer, std::to_string(value));
+    }
+    bool number_unsigned(Json::number_unsigned_t value) {
+        if (value <= static_cast<std::uint64_t>(INT64_MAX)) return number_integer(static_cast<std::int64_t>(value));
+        return Scalar(Member::Other, std::to_string(value));
+    }
+    bool number_float(Json::number_float_t value, const Json::string_t&) {
+        // 1.0 is the version as much as 1 is, as the tree compares them.
+        scalar_.isOne = value == 1.0;
+        return Scalar(Member::Other, Json(value).dump());
+    }
+    bool string(Json::string_t& value) {
+        scalar_.text.swap(value);
+        return Scalar(Member::Text, {});
+    }
+    bool binary(Json::binary_t&) { return Scalar(Member::Other, "binary data"); }
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(Json::string_t& name) {
+        Frame& frame = frames_.back();
+        if (frame.kind == Frame::Top) {
+            topKey_.swap(name);
+        } else if (frame.kind == Frame::Entry) {
+            member_ = FindMember(name);
+        }
+        return true;
+    }
+    bool end_object() {
+        if (frames_.back().kind == Frame::Entry) EndEntry();
+        frames_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    struct Frame {
+        enum Kind { Top, Entries, Entry, Ignored } kind;
+    };
+    struct Member {
+        enum Kind { Text, Integer, Other } kind = Other;
+        std::string name;
+        std::string text;  // a Text's bytes, or how an Other or Integer reads
+        std::int64_t number = 0;
+        bool isOne = false;
+    };
+
+    // Where the value that starts now goes.
+    enum class Slot { Top, TopMember, Element, EntryMember, Ignored };
+    Slot Landing() const {
+        if (frames_.empty()) return Slot::Top;
+        switch (frames_.back().kind) {
+            case Frame::Top: return Slot::TopMember;
+            case Frame::Entries: return Slot::Element;
+            case Frame::Entry: return Slot::EntryMember;
+            case Frame::Ignored: break;
+        }
+        return Slot::Ignored;
+    }
+
+    bool Open(bool object) {
+        if (frames_.size() >= static_cast<std::size_t>(kMaxDepth))
+            throw FormatError("nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        Frame::Kind kind = Frame::Ignored;
+        switch (Landing()) {
+            case Slot::Top:
+                topIsObject_ = object;
+                if (object) kind = Frame::Top;
+                break;
+            case Slot::TopMember:
+                TopMember(object ? "an object" : "a list", false);
+                if (!object && topKey_ == "entries") {
+                    entriesIsList_ = true;
+                    entries_.clear();
+                    entryProblem_.clear();
+                    entryCount_ = 0;
+                    kind = Frame::Entries;
+                }
+                break;
+            case Slot::Element:
+                ++entryCount_;
+                if (object) {
+                    members_ = 0;
+                    distinct_ = 0;
+                    kind = Frame::Entry;
+                } else {
+                    EntryProblem("not a key and a value");
+                }
+                break;
+            case Slot::EntryMember:
+                if (member_) {
+                    member_->kind = Member::Other;
+                    member_->text = object ? "an object" : "a list";
+                }
+                break;
+            case Slot::Ignored: break;
+        }
+        frames_.push_back({kind});
+        return true;
+    }
+
+    bool Scalar(Member::Kind kind, std::string shown) {
+        switch (Landing()) {
+            case Slot::Top: topIsObject_ = false; break;
+            case Slot::TopMember:
+                TopMember(kind == Member::Text ? Json(scalar_.text).dump(-1, ' ', false, Json::error_handler_t::replace)
+                                               : shown,
+                          true, kind);
+                break;
+            case Slot::Element: ++entryCount_; EntryProblem("not a key and a value"); break;
+            case Slot::EntryMember:
+                if (member_) {
+                    member_->kind = kind;
+                    member_->number = scalar_.number;
+                    if (kind == Member::Text) member_->text.swap(scalar_.text);
+                    else member_->text = std::move(shown);
+                }
+                break;
+            case Slot::Ignored: break;
+        }
+        scalar_.isOne = false;
+        return true;
+    }
+
+    // A value of the document's own object, under topKey_; each member given again replaces it.
+    void TopMember(const std::string& shown, bool scalar, Member::Kind kind = Member::Other) {
+        if (topKey_ == "format") {
+            formatIsOurs_ = scalar && kind == Member::Text && scalar_.text == kFormat;
+        } else if (topKey_ == "version") {
+            versionIsOurs_ = scalar && ((kind == Member::Integer && scalar_.number == kVersion) || scalar_.isOne);
+            versionText_ = shown;
+        } else if (topKey_ == "entries") {
+            entriesIsList_ = false;  // a list says otherwise as it opens
         }
     }
-    return entries;
-}
 
-// The format nests three deep. The parser keeps its own stack, but printing, comparing and copying a
-// tree recurse once per level, so a deeper file is damaged before it becomes a tree.
-constexpr int kMaxDepth = 16;
+    // The slot of an entry's member called name; null once the entry has more than two names,
+    // when it is malformed whatever follows.
+    Member* FindMember(const std::string& name) {
+        for (std::size_t i = 0; i < members_; ++i)
+            if (slots_[i].name == name) return &slots_[i];
+        ++distinct_;
+        if (members_ == slots_.size()) return nullptr;
+        Member& member = slots_[members_++];
+        member.name = name;
+        member.kind = Member::Other;
+        member.text.clear();
+        return &member;
+    }
+
+    const Member* Find(std::string_view name) const {
+        for (std::size_t i = 0; i < members_; ++i)
+            if (slots_[i].name == name) return &slots_[i];
+        return nullptr;
+    }
+
+    // The text under member or member+"Hex", or nothing when the entry has neither.
+    std::optional<std::string> Text(const std::string& member) {
+        if (const Member* found = Find(member)) {
+            if (found->kind != Member::Text) throw FormatError("\"" + member + "\" is not a string");
+            return found->text;
+        }
+        if (const Member* found = Find(member + "Hex")) {
+            if (found->kind != Member::Text) throw FormatError("\"" + member + "Hex\" is not a string");
+            return FromHex(found->text);
+        }
+        return std::nullopt;
+    }
+
+    void EndEntry() {
+        if (!entryProblem_.empty()) return;
+        try {
+            if (distinct_ != 2) throw FormatError("not a key and a value");
+            auto key = Text("key");
+            if (!key) throw FormatError("no key");
+            Value value;
+            if (const Member* number = Find("int")) {
+                if (number->kind != Member::Integer || number->number < INT32_MIN || number->number > INT32_MAX)
+                    throw FormatError("\"int\" is not a 32-bit integer: " + number->text);
+                value = static_cast<std::int32_t>(number->number);
+            } else if (auto text = Text("string")) {
+                value = std::move(*text);
+            } else {
+                throw FormatError("no value");
+            }
+            if (!entries_.emplace(std::move(*key), std::move(value)).second) throw FormatError("a repeated key");
+        } catch (const FormatError& e) {
+            EntryProblem(e.what());
+        }
+    }
+
+    // The first malformed entry's fault; the entries read so far are of no use then.
+    void EntryProblem(const std::string& what) {
+        if (!entryProblem_.empty()) return;
+        entryProblem_ = "entry " + std::to_string(entryCount_) + " is malformed: " + what;
+        entries_.clear();
+    }
+
+    std::vector<Frame> frames_;
+    bool topIsObject_ = false, formatIsOurs_ = false, versionIsOurs_ = false, entriesIsList_ = false;
+    std::string topKey_, versionText_ = "null";
+    Entries entries_;
+    std::string entryProblem_;
+    std::size_t entryCount_ = 0;
+    // The current entry's members: two are all a good one has, a third name makes it malformed.
+    std::array<Member, 2> slots_;
+    std::size_t members_ = 0, distinct_ = 0;
+    Member* member_ = nullptr;
+    struct {
+        std::string text;
+        std::int64_t number = 0;
+        bool isOne = false;
+    } scalar_;
+};
 
 Entries Parse(const std::string& text) {
     if (text.empty()) throw FormatError("the file is empty");
-    nlohmann::json document;
+    EntriesReader reader;
     try {
-        // depth counts the arrays and objects around the one that starts.
-        document = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth >= kMaxDepth)
-                throw FormatError("nested more than " + std::to_string(kMaxDepth) + " levels deep");
-            return true;
-        });
+        nlohmann::json::sax_parse(text, &reader);
     } catch (const nlohmann::json::exception& e) {
         throw FormatError(std::string("not valid JSON: ") + e.what());
     }
-    static const nlohmann::json kAbsent;
-    const auto member = [&](const char* name) -> const nlohmann::json& {
-        const auto it = document.is_object() ? document.find(name) : document.end();
-        return it == document.end() ? kAbsent : *it;
-    };
-    if (member("format") != std::string(kFormat)) throw FormatError("not a preference file");
-    if (member("version") != kVersion) throw FormatError("unknown version " + member("version").dump());
-    const auto& list = member("entries");
-    if (!list.is_array()) throw FormatError("no list of entries");
-    return ParseEntries(list);
+    return reader.Finish();
 }
 
 // --- Files ----------------------------------------------------------------------------------
 
-enum class ReadResult { Absent, Read, Unreadable };
+// Settings are small; a file far larger is damaged, and reading it whole would take the memory
+// of a small device.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+// Unreadable is a file that is there but that this process cannot read (no permission, an I/O
+// error): it may be good, so it stays where it is. NotAFile is damaged like a bad text.
+enum class ReadResult { Absent, Read, NotAFile, Unreadable };
 
 ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
     int error = 0;
-    switch (ReadRegularFile(path, SIZE_MAX, text, error)) {
+    switch (ReadRegularFile(path, kMaxFileBytes, text, error)) {
         case RegularFileRead::Read: return ReadResult::Read;
         case RegularFileRead::CannotOpen:
-            if (error == ENOENT) return ReadResult::Absent;
+            // No file there, even when the folder is not one: saving tells what is wrong.
+            if (error == ENOENT || error == ENOTDIR) return ReadResult::Absent;
             problem = "it cannot be opened: " + ErrnoText(error);
             return ReadResult::Unreadable;
-        case RegularFileRead::NotRegular:
-        case RegularFileRead::TooLarge: problem = "it is not a regular file"; return ReadResult::Unreadable;
+        case RegularFileRead::NotRegular: problem = "it is not a regular file"; return ReadResult::NotAFile;
+        case RegularFileRead::TooLarge:
+            problem = "it is larger than the " + std::to_string(kMaxFileBytes >> 20) + " MB a settings file may hold";
+            return ReadResult::NotAFile;
         case RegularFileRead::CannotRead: problem = "it cannot be read: " + ErrnoText(error); return ReadResult::Unreadable;
     }
     return ReadResult::Unreadable;
@@ -236,7 +435,8 @@ public:
     // without a problem means it was held.
     bool Take(const std::string& folder, bool wait, std::string& problem) {
         const std::string path = LockPath(folder);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Not through a link, which could make the file anywhere.
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             problem = "cannot open the lock file \"" + path + "\": " + ErrnoText(errno);
             return false;
@@ -286,13 +486,18 @@ int CreateTempFile(const std::string& path, std::string& temp, std::string& prob
 }
 
 // Write aside, sync, rename over, sync the folder: at every moment the path names either the
-// complete old file or the complete new one.
-bool ReplaceFile(const std::string& folder, const std::string& path, std::string_view contents, std::string& problem) {
+// complete old file or the complete new one. The contents are made with the lock held, so that
+// what they are made from stays as it is until they replace it.
+bool ReplaceFile(const std::string& folder, const std::string& path,
+                 const std::function<bool(std::string& contents, std::string& problem)>& makeContents,
+                 std::string& problem) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);  // a failure shows in open() below
     WriterLock lock;
     if (!lock.Take(folder, true, problem)) return false;
     RemoveLeftTempFiles(folder);
+    std::string contents;
+    if (!makeContents(contents, problem)) return false;
     std::string temp;
     const int fd = CreateTempFile(path, temp, problem);
     if (fd < 0) return false;
@@ -352,26 +557,38 @@ void KeepAside(const std::string& path, const std::string& problem) {
                  "); the app starts on the default settings and will not save over it.");
 }
 
-// The entries in the file: true when it holds good settings or is absent (a fresh start), false
-// with the problem when it cannot be read or parsed.
-bool Load(const std::string& path, Entries& entries, std::string& problem) {
+enum class Loaded { Good, Damaged, Unreadable };
+
+// The entries in the file: Good when it holds good settings or is absent (a fresh start), else
+// the problem.
+Loaded Load(const std::string& path, Entries& entries, std::string& problem) {
     entries.clear();
     std::string text;
     switch (ReadFile(path, text, problem)) {
         case ReadResult::Absent:
-            return true;
+            return Loaded::Good;
         case ReadResult::Read:
             try {
                 entries = Parse(text);
-                return true;
+                return Loaded::Good;
             } catch (const FormatError& e) {
                 problem = e.what();
             }
-            return false;
+            return Loaded::Damaged;
+        case ReadResult::NotAFile:
+            return Loaded::Damaged;
         case ReadResult::Unreadable:
-            return false;
+            return Loaded::Unreadable;
     }
-    return false;
+    return Loaded::Unreadable;
+}
+
+// A file that may be good but cannot be read now: it stays, and this run neither reads nor
+// writes it.
+void LeaveUnreadable(const std::string& path, const std::string& problem) {
+    State().saveBlockedBecause = "the settings file \"" + path + "\" could not be read (" + problem + ")";
+    Log::Warning("PreferenceStore: the settings file \"" + path + "\" could not be read (" + problem +
+                 "); it is left as it is, and the app runs on the default settings and will not save over it.");
 }
 
 StoreState& OpenState() {
@@ -379,17 +596,54 @@ StoreState& OpenState() {
     return State();
 }
 
+void Note(StoreState& state, std::string_view key, std::optional<Value> value) {
+    if (const auto it = state.changes.find(key); it != state.changes.end())
+        it->second = std::move(value);
+    else
+        state.changes.emplace(std::string(key), std::move(value));
+}
+
 void Put(std::string_view key, Value value) {
     auto& state = OpenState();
     const auto it = state.entries.find(key);
     if (it == state.entries.end()) {
-        state.entries.emplace(std::string(key), std::move(value));
+        state.entries.emplace(std::string(key), value);
     } else if (it->second != value) {
-        it->second = std::move(value);
+        it->second = value;
     } else {
         return;
     }
-    state.dirty = true;
+    Note(state, key, std::move(value));
+}
+
+// The file as it is now with this copy's changes over it; false with the problem when the file
+// can be neither read nor put aside. Only with the writers' lock held.
+bool Merged(StoreState& state, const std::string& path, Entries& merged, std::string& problem) {
+    switch (Load(path, merged, problem)) {
+        case Loaded::Good:
+            break;
+        case Loaded::Unreadable:
+            problem = "the settings file cannot be read now (" + problem + ")";
+            return false;
+        case Loaded::Damaged:
+            // Damaged since it was opened: it goes aside, and this copy's view is all there is.
+            KeepAside(path, problem);
+            if (!state.saveBlockedBecause.empty()) {
+                problem = state.saveBlockedBecause;
+                return false;
+            }
+            merged = state.entries;
+            return true;
+    }
+    for (const auto& [key, value] : state.changes) {
+        if (!value)
+            merged.erase(key);
+        else if (const auto it = merged.find(key); it != merged.end())
+            it->second = *value;
+        else
+            merged.emplace(key, *value);
+    }
+    return true;
 }
 
 }  // namespace
@@ -412,18 +666,21 @@ bool PreferenceStore::Open(const std::string& folder) {
     }
 
     std::string problem;
-    if (Load(path, state.entries, problem)) return true;
-    // Another copy may have replaced the file since it was read, and the file moved aside must be
-    // the one found damaged: with the lock no writer is at work, so a second reading decides.
-    // Without a lock file (a folder that cannot take one) there is no writer to wait for.
-    WriterLock lock;
-    std::string lockProblem;
-    if (lock.Take(folder, true, lockProblem)) {
-        problem.clear();
-        if (Load(path, state.entries, problem)) return true;
+    Loaded loaded = Load(path, state.entries, problem);
+    if (loaded == Loaded::Damaged) {
+        // Another copy may have replaced the file since it was read, and the file moved aside must
+        // be the one found damaged: with the lock no writer is at work, so a second reading
+        // decides. Without a lock file (a folder that cannot take one) there is no writer to wait for.
+        WriterLock lock;
+        std::string lockProblem;
+        if (lock.Take(folder, true, lockProblem)) {
+            problem.clear();
+            loaded = Load(path, state.entries, problem);
+        }
+        if (loaded == Loaded::Damaged) KeepAside(path, problem);
     }
-    KeepAside(path, problem);
-    return false;
+    if (loaded == Loaded::Unreadable) LeaveUnreadable(path, problem);
+    return loaded == Loaded::Good;
 }
 
 bool PreferenceStore::Close() {
@@ -463,31 +720,44 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto& state = OpenState();
     if (const auto it = state.entries.find(key); it != state.entries.end()) {
         state.entries.erase(it);
-        state.dirty = true;
+        Note(state, key, std::nullopt);
     }
 }
 
 void PreferenceStore::DeleteAll() {
     auto& state = OpenState();
-    if (state.entries.empty()) return;
+    // Every key this copy knows; one that another copy made since stays.
+    for (const auto& entry : state.entries) Note(state, entry.first, std::nullopt);
     state.entries.clear();
-    state.dirty = true;
 }
 
 bool PreferenceStore::Save() {
     auto& state = OpenState();
-    if (!state.dirty) return true;
+    if (state.changes.empty()) return true;
     const std::string path = StorePath(state.folder);
-    std::string problem = state.saveBlockedBecause;
-    if (problem.empty() && ReplaceFile(state.folder, path, Serialize(state.entries), problem)) {
-        state.dirty = false;
+    // Said once, when the store was opened.
+    if (!state.saveBlockedBecause.empty()) return false;
+    std::string problem;
+    Entries merged;
+    const auto makeContents = [&](std::string& contents, std::string& why) {
+        if (!Merged(state, path, merged, why)) return false;
+        contents = Serialize(merged);
+        // The next open would put such a file aside.
+        if (contents.size() <= kMaxFileBytes) return true;
+        why = "the settings would take " + std::to_string(contents.size()) + " bytes, more than the " +
+              std::to_string(kMaxFileBytes >> 20) + " MB a settings file may hold";
+        return false;
+    };
+    if (ReplaceFile(state.folder, path, makeContents, problem)) {
+        state.entries = std::move(merged);
+        state.changes.clear();
         return true;
     }
     Log::Error("PreferenceStore: could not save the settings to \"" + path + "\": " + problem);
     return false;
 }
 
-bool PreferenceStore::HasUnsavedChanges() { return State().open && State().dirty; }
+bool PreferenceStore::HasUnsavedChanges() { return State().open && !State().changes.empty(); }
 
 void PreferenceStore::ResetForTests() { State() = StoreState{}; }
 

@@ -10,9 +10,10 @@
 
 namespace engine {
 
-RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error) {
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error,
+                                bool followLinks) {
     // O_NONBLOCK changes nothing for reading a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         error = errno;
         return RegularFileRead::CannotOpen;

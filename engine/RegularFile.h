@@ -9,8 +9,10 @@ namespace engine {
 
 enum class RegularFileRead { Read, CannotOpen, NotRegular, TooLarge, CannotRead };
 
-// On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent).
-RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error);
+// On CannotOpen and CannotRead, error holds the errno (ENOENT when the file is absent). With
+// followLinks false a symbolic link at the path is not opened (CannotOpen with ELOOP).
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text, int& error,
+                                bool followLinks = true);
 
 // Why a read gave nothing, for a message: "not a regular file", "larger than 64 MB", the
 // system's reason ("No such file or directory"). Empty for Read.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -264,6 +266,18 @@ TEST_F(PreferenceStoreTest, WhatAnInterruptedFlushLeftIsIgnoredAndRemovedOnceNoW
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
 }
 
+TEST_F(PreferenceStoreTest, ALockFileThatIsALinkIsNotFollowed) {
+    testing_support::TempFolder elsewhere;
+    const fs::path target = elsewhere.Path() / "made-outside";
+    fs::create_symlink(target, folder.Path() / PreferenceStore::kLockFileName);
+    Open();
+    PreferenceStore::SetInt("A", 1);
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(Log::Contains("cannot open the lock file", LogLevel::Error));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_TRUE(PreferenceStore::HasUnsavedChanges());
+}
+
 TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
     const fs::path notAFolder = folder.Path() / "file";
     WriteFile(notAFolder, "x");
@@ -278,9 +292,21 @@ TEST_F(PreferenceStoreTest, AFailedFlushLogsAnErrorAndKeepsTheChangesPending) {
     EXPECT_EQ(PreferenceStore::GetInt("A"), 1);
 }
 
+// Root may do what permissions forbid; without these capabilities (in a copy of the process, as
+// they stay dropped) it may do what any user may. False when they stay.
+bool DropCapabilities(std::initializer_list<int> dropped) {
+    if (::geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[2]{};
+    if (::syscall(SYS_capget, &header, capabilities) != 0) return false;
+    for (const int capability : dropped) capabilities[capability / 32].effective &= ~(1u << (capability % 32));
+    return ::syscall(SYS_capset, &header, capabilities) == 0;
+}
+
 struct FailedFlushCase {
     const char* name;
-    void (*breakFlush)(const fs::path& file);
+    // False when this process cannot make the flush fail so.
+    bool (*breakFlush)(const fs::path& file);
 };
 
 void PrintTo(const FailedFlushCase& c, std::ostream* out) { *out << c.name; }
@@ -293,33 +319,41 @@ TEST_P(FailedFlushTest, LeavesNoFileOfItsOwnAndReportsTheFailure) {
         PreferenceStore::ResetForTests();
         Log::Clear();
         if (!Open()) return std::string("the store did not open");
-        GetParam().breakFlush(File());
+        if (!GetParam().breakFlush(File())) return std::string("skip");
         PreferenceStore::SetString("Payload", PayloadFor(1));
         const bool saved = PreferenceStore::Save();
         const bool named = Log::Contains("could not save the settings to \"" + File().string() + "\"", LogLevel::Error);
         return "saved=" + std::to_string(saved) + " errors=" + std::to_string(Log::Count(LogLevel::Error)) +
                " named=" + std::to_string(named) + " pending=" + std::to_string(PreferenceStore::HasUnsavedChanges());
     });
-    EXPECT_EQ(copy.Finish(), "saved=0 errors=1 named=1 pending=1");
+    const std::string report = copy.Finish();
+    if (report == "skip") GTEST_SKIP() << "the flush cannot be made to fail so here";
+    EXPECT_EQ(report, "saved=0 errors=1 named=1 pending=1");
     auto files = FilesIn(folder.Path());
     std::erase(files, File());
     EXPECT_EQ(files, std::vector<fs::path>{});
 }
 
-// Failures that happen as root too: a folder where the file should be makes the rename fail, a
-// limit on file sizes makes the write fail.
+// Failures that happen as root too. A file that another user owns in a folder of theirs that
+// all may write to, with the sticky bit, cannot be replaced by a process without CAP_FOWNER;
+// a limit on file sizes makes the write fail.
 INSTANTIATE_TEST_SUITE_P(
     PreferenceStore, FailedFlushTest,
     ::testing::Values(FailedFlushCase{"RenameFails",
                                       [](const fs::path& file) {
-                                          fs::create_directory(file);
-                                          WriteFile(file / "inside", "kept");
+                                          constexpr uid_t kSomeoneElse = 12345;
+                                          WriteFile(file, kHead + "[]}");
+                                          const fs::path folder = file.parent_path();
+                                          return ::chown(file.c_str(), kSomeoneElse, kSomeoneElse) == 0 &&
+                                                 ::chown(folder.c_str(), kSomeoneElse, kSomeoneElse) == 0 &&
+                                                 ::chmod(folder.c_str(), 01777) == 0 &&
+                                                 DropCapabilities({CAP_FOWNER, CAP_DAC_OVERRIDE});
                                       }},
                       FailedFlushCase{"WriteFails",
                                       [](const fs::path&) {
                                           ::signal(SIGXFSZ, SIG_IGN);
                                           const rlimit limit{16, 16};
-                                          ::setrlimit(RLIMIT_FSIZE, &limit);
+                                          return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
                                       }}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -382,6 +416,61 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 Nested(1000000) + R"(, "entries": []})"},
                       DamagedCase{"NestedDeepInAnInt", kHead + R"([{"key": "A", "int": )" + Nested(1000000) + "}]}"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadStaysAndIsNotSavedOver) {
+    const std::string good = kHead + R"([{"key": "VIBRATE", "int": 0}]})";
+    WriteFile(File(), good);
+    fs::permissions(File(), fs::perms::none);
+    ChildProcess copy([&] {
+        if (!DropCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}))
+            return std::string("skip: cannot drop the capabilities");
+        if (const int fd = ::open(File().c_str(), O_RDONLY); fd >= 0) {
+            ::close(fd);
+            return std::string("skip: the file reads whatever its permissions");
+        }
+        std::string report = OpenAndDescribe(folder.String(), "VIBRATE");
+        PreferenceStore::SetInt("VIBRATE", 1);
+        const bool saved = PreferenceStore::Save();
+        const bool closed = PreferenceStore::Close();
+        report += " saved=" + std::to_string(saved) + " " + std::to_string(closed);
+        report += " warnings=" + std::to_string(Log::Count(LogLevel::Warning)) +
+                  " errors=" + std::to_string(Log::Count(LogLevel::Error));
+        report += " said=" + std::to_string(Log::Contains("could not be read", LogLevel::Warning));
+        return report;
+    });
+    const std::string report = copy.Finish();
+    if (report.starts_with("skip")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, "opened=0 warnings=1 VIBRATE=-1 saved=0 0 warnings=1 errors=0 said=1");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()}) << "nothing was moved aside";
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(File()), good);
+}
+
+TEST_F(PreferenceStoreTest, AStoreLargerThanTheLimitIsNeitherReadNorWritten) {
+    constexpr std::uintmax_t kLimit = 16u << 20;
+    // A flush that would make such a file fails and leaves the file as it was.
+    Open();
+    PreferenceStore::SetInt("Small", 1);
+    ASSERT_TRUE(PreferenceStore::Save());
+    const std::string small = ReadFile(File());
+    PreferenceStore::SetString("Large", std::string(kLimit, 'x'));
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(Log::Contains("more than the 16 MB a settings file may hold", LogLevel::Error));
+    EXPECT_TRUE(PreferenceStore::HasUnsavedChanges());
+    EXPECT_EQ(ReadFile(File()), small);
+    PreferenceStore::ResetForTests();
+
+    // A file over the limit (made by other means) is kept aside unread.
+    fs::resize_file(File(), kLimit + 1);
+    Log::Clear();
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(PreferenceStore::HasKey("Small"));
+    ASSERT_EQ(Log::Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(Log::Contains("larger than the 16 MB a settings file may hold", LogLevel::Warning));
+    const auto files = FilesIn(folder.Path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(files[0]), kLimit + 1);
+}
 
 TEST_F(PreferenceStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
     fs::create_directory(File());
@@ -544,6 +633,43 @@ TEST_F(PreferenceStoreTest, CopiesOfTheAppSharingTheFolderNeverSeeABrokenStore) 
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<fs::path>{File()});
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(PreferenceStore::GetInt("Mark") % 100000, kRounds - 1);
+}
+
+TEST_F(PreferenceStoreTest, ASaveWritesOnlyWhatThisCopyChangedOverWhatTheFileHoldsNow) {
+    Open();
+    PreferenceStore::SetInt("Mine", 1);
+    PreferenceStore::SetInt("Theirs", 1);
+    PreferenceStore::SetInt("Gone", 1);
+    PreferenceStore::SetInt("Both", 1);
+    ASSERT_TRUE(PreferenceStore::Save());
+
+    // Another copy of the app, opened since, changes some keys and saves.
+    ChildProcess other([&] {
+        PreferenceStore::ResetForTests();
+        PreferenceStore::Open(folder.String());
+        PreferenceStore::SetInt("Theirs", 2);
+        PreferenceStore::SetInt("Both", 2);
+        PreferenceStore::SetString("New", "theirs");
+        PreferenceStore::DeleteKey("Gone");
+        return std::string(PreferenceStore::Save() ? "saved" : "failed");
+    });
+    ASSERT_EQ(other.Finish(), "saved");
+
+    // This copy, which read the file before, saves its own changes later.
+    PreferenceStore::SetInt("Mine", 5);
+    PreferenceStore::SetInt("Both", 5);
+    EXPECT_EQ(PreferenceStore::GetInt("Theirs"), 1) << "the file is read again only when saving";
+    ASSERT_TRUE(PreferenceStore::Save());
+    EXPECT_EQ(PreferenceStore::GetInt("Theirs"), 2) << "the save read the other copy's changes";
+    EXPECT_FALSE(PreferenceStore::HasKey("Gone"));
+
+    ASSERT_TRUE(Reopen());
+    EXPECT_EQ(PreferenceStore::GetInt("Mine"), 5);
+    EXPECT_EQ(PreferenceStore::GetInt("Theirs"), 2);
+    EXPECT_EQ(PreferenceStore::GetInt("Both"), 5) << "a key both changed is the later save's";
+    EXPECT_EQ(PreferenceStore::GetString("New"), "theirs");
+    EXPECT_FALSE(PreferenceStore::HasKey("Gone"));
+    EXPECT_EQ(Log::Entries().size(), 0u);
 }
 
 TEST_F(PreferenceStoreTest, AFileFoundDamagedIsReadAgainOnceNoWriterIsAtWork) {

@@ -1,6 +1,6 @@
 // A data file's bytes, as FileSaveUtils finds them in the data folder: any bytes either load as
-// the record or give the default value with one warning line; what loads encodes and decodes
-// again as the same record.
+// the record or give nothing (an empty reference) with one warning line; what loads encodes and
+// decodes again as the same record.
 #include <unistd.h>
 
 #include <cstddef>
@@ -85,17 +85,33 @@ std::vector<std::uint8_t> Encoded(const T& record) {
     return toolkit::FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(record));
 }
 
+// A refused file is moved aside: each type reads the input afresh, and what was moved goes.
+void WriteInput(const std::uint8_t* data, std::size_t size) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(g_folder, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    const std::string path = g_folder + "/fuzzed.dat";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Check(file != nullptr, "the input is written");
+    if (size > 0) Check(std::fwrite(data, 1, size, file) == size, "the input is written whole");
+    std::fclose(file);
+}
+
 template <class T>
-void LoadAs(const char* fileName) {
+void LoadAs(const std::uint8_t* data, std::size_t size) {
+    WriteInput(data, size);
+    const char* fileName = "fuzzed";
     engine::Log::Clear();
-    const T loaded = toolkit::FileSaveUtils<T>::Load(fileName);
+    const std::shared_ptr<T> loaded = toolkit::FileSaveUtils<T>::Load(fileName);
     const auto& entries = engine::Log::Entries();
     if (!entries.empty()) {
         Check(entries.size() == 1 && entries[0].level == engine::LogLevel::Warning, "a refused file gives one warning");
         Check(entries[0].message.rfind("Failed to load file: ", 0) == 0, "the warning is the load failure's line");
+        Check(loaded == nullptr, "a refused file gives nothing");
         return;
     }
-    const std::vector<std::uint8_t> bytes = Encoded(loaded);
+    Check(loaded != nullptr, "a file that loads gives its record");
+    const std::vector<std::uint8_t> bytes = Encoded(*loaded);
     const std::string text(bytes.begin(), bytes.end());
     T again;
     try {
@@ -111,14 +127,9 @@ void LoadAs(const char* fileName) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool made = (MakeFolder(), true);
     (void)made;
-    const std::string path = g_folder + "/fuzzed.dat";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Check(file != nullptr, "the input is written");
-    if (size > 0) Check(std::fwrite(data, 1, size, file) == size, "the input is written whole");
-    std::fclose(file);
-    LoadAs<fuzz_data_file::FuzzRecord>("fuzzed");
-    LoadAs<Dictionary>("fuzzed");
-    LoadAs<toolkit::StatIntegerKeeper>("fuzzed");
-    LoadAs<toolkit::StatStringKeeper>("fuzzed");
+    LoadAs<fuzz_data_file::FuzzRecord>(data, size);
+    LoadAs<Dictionary>(data, size);
+    LoadAs<toolkit::StatIntegerKeeper>(data, size);
+    LoadAs<toolkit::StatStringKeeper>(data, size);
     return 0;
 }

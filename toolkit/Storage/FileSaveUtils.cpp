@@ -1,11 +1,14 @@
 #include "toolkit/Storage/FileSaveUtils.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/Application.h"
@@ -15,54 +18,6 @@ namespace toolkit::FileSaveDetail {
 namespace {
 
 using ReadJson = RecordJson::ReadJson;
-
-// The library's own tree builder, with a bound on nesting: the CBOR reader recurses once per
-// level, so a file of nested lists must not take it down the stack.
-class DepthLimitedBuilder {
-public:
-    explicit DepthLimitedBuilder(ReadJson& result) : dom_(result, true) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(ReadJson::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(ReadJson::number_unsigned_t value) { return dom_.number_unsigned(value); }
-    bool number_float(ReadJson::number_float_t value, const ReadJson::string_t& text) {
-        return dom_.number_float(value, text);
-    }
-    bool string(ReadJson::string_t& value) { return dom_.string(value); }
-    bool binary(ReadJson::binary_t& value) { return dom_.binary(value); }
-    bool start_object(std::size_t elements) {
-        Enter();
-        return dom_.start_object(elements);
-    }
-    bool key(ReadJson::string_t& value) { return dom_.key(value); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t elements) {
-        Enter();
-        return dom_.start_array(elements);
-    }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
-        return dom_.parse_error(position, token, error);
-    }
-
-private:
-    void Enter() {
-        if (++depth_ > kMaxDepth)
-            throw RecordFormatError(
-                StringExtensions::Concat({"it nests deeper than ", std::to_string(kMaxDepth), " levels"}));
-    }
-
-    nlohmann::detail::json_sax_dom_parser<ReadJson> dom_;
-    int depth_ = 0;
-};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -77,6 +32,52 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The writers' lock: flock on the data folder itself, so it needs no file of its own. Held from
+// creating a save's file to renaming or removing it, and while a damaged file is read again and
+// moved aside; the kernel lets go when its holder dies. A folder that takes no lock (or cannot be
+// opened) leaves Held false.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// "NAME.dat.new-<process>-<count>", a save's own file.
+bool IsSavesFileName(std::string_view name) {
+    static constexpr std::string_view kMark = ".dat.new-";
+    const std::size_t mark = name.rfind(kMark);
+    if (mark == std::string_view::npos) return false;
+    const std::string_view numbers = name.substr(mark + kMark.size());
+    const std::size_t dash = numbers.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(numbers.substr(0, dash)) && digits(numbers.substr(dash + 1));
+}
+
+// Only with the lock held: every save makes its file after taking the lock and renames or
+// removes it before letting go, so a save's file found now is one whose writer died.
+void RemoveLeftovers(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (IsSavesFileName(it->path().filename().string())) ::unlink(it->path().c_str());
 }
 
 // A file of this save's own beside the target (O_EXCL: never one that is there already).
@@ -97,6 +98,9 @@ int CreateAside(const std::string& path, std::string& aside) {
 // Write aside, sync, rename over, sync the folder: the path names the complete old file or the
 // complete new one at every moment. Empty on success, else the reason.
 std::string ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const FolderLock lock(folder);
+    if (lock.Held()) RemoveLeftovers(folder);
     std::string aside;
     const int fd = CreateAside(path, aside);
     if (fd < 0) return StringExtensions::Concat({"cannot create \"", aside, "\": ", ErrnoText(errno)});
@@ -115,13 +119,61 @@ std::string ReplaceFile(const std::string& path, const std::vector<std::uint8_t>
         return ErrnoText(error);
     }
     // Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (lock.Held()) ::fsync(lock.Fd());
     return {};
+}
+
+// A name beside the file that nothing uses yet: NAME-damaged-20250101-120000[-N].dat.
+std::string AsideName(const std::string& path) {
+    const std::filesystem::path original(path);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = original.stem().string() + "-damaged-" + stamp;
+    for (int n = 1;; ++n) {
+        const auto candidate =
+            original.parent_path() / (base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string());
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored))) return candidate.string();
+    }
+}
+
+enum class Attempt { Decoded, Missing, Unreadable, Damaged };
+
+Attempt TryLoad(const std::string& path, const std::function<void(std::string_view)>& decode, std::string& problem) {
+    std::string bytes;
+    int error = 0;
+    // A link would take the read out of the data folder.
+    switch (engine::ReadRegularFile(path, kMaxFileBytes, bytes, error, false)) {
+        case engine::RegularFileRead::Read:
+            try {
+                decode(bytes);
+                return Attempt::Decoded;
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+            return Attempt::Damaged;
+        case engine::RegularFileRead::CannotOpen:
+            if (error == ENOENT) return Attempt::Missing;
+            if (error == ELOOP) {
+                problem = "it is a symbolic link, which a data file may not be";
+                return Attempt::Unreadable;
+            }
+            problem = StringExtensions::Concat({"it cannot be opened: ", ErrnoText(error)});
+            return Attempt::Unreadable;
+        case engine::RegularFileRead::NotRegular:
+            problem = "it is not a regular file";
+            return Attempt::Damaged;
+        case engine::RegularFileRead::TooLarge:
+            problem = StringExtensions::Concat({"it is larger than ", std::to_string(kMaxFileBytes >> 20), " MB"});
+            return Attempt::Damaged;
+        case engine::RegularFileRead::CannotRead:
+            problem = StringExtensions::Concat({"it cannot be read: ", ErrnoText(error)});
+            return Attempt::Unreadable;
+    }
+    return Attempt::Unreadable;
 }
 
 }  // namespace
@@ -148,9 +200,8 @@ std::vector<std::uint8_t> Encode(std::string_view typeName, const RecordJson::Js
 
 ReadJson Decode(std::string_view bytes, std::string_view typeName) {
     ReadJson file;
-    DepthLimitedBuilder builder(file);
     try {
-        ReadJson::sax_parse(bytes.begin(), bytes.end(), &builder, ReadJson::input_format_t::cbor, true);
+        file = RecordJson::detail::ParseNested(bytes, true, kMaxDepth);
     } catch (const ReadJson::exception& e) {
         throw RecordFormatError(std::string("it is not a data file: ") + e.what());
     }
@@ -175,36 +226,44 @@ void LogLoadFailure(std::string_view fileName, std::string_view reason) {
     engine::Log::Warning(StringExtensions::Concat({"Failed to load file: ", fileName, "\n", reason}));
 }
 
-LoadResult LoadBytes(std::string_view fileName, std::string& bytes) {
+bool LoadFile(std::string_view fileName, const std::function<void(std::string_view)>& decode) {
     const std::string refused = RefusedNameReason(fileName);
     if (!refused.empty()) {
         LogLoadFailure(fileName, refused);
-        return LoadResult::Failed;
+        return false;
     }
-    int error = 0;
-    switch (engine::ReadRegularFile(PathOf(fileName), kMaxFileBytes, bytes, error)) {
-        case engine::RegularFileRead::Read:
-            return LoadResult::Read;
-        case engine::RegularFileRead::CannotOpen:
-            if (error == ENOENT) {
-                engine::Log::Info(
-                    StringExtensions::FormatWith("Failed to load File {0}. It does not exist.", fileName));
-                return LoadResult::Missing;
-            }
-            LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be opened: ", ErrnoText(error)}));
-            return LoadResult::Failed;
-        case engine::RegularFileRead::NotRegular:
-            LogLoadFailure(fileName, "it is not a regular file");
-            break;
-        case engine::RegularFileRead::TooLarge:
-            LogLoadFailure(
-                fileName, StringExtensions::Concat({"it is larger than ", std::to_string(kMaxFileBytes >> 20), " MB"}));
-            break;
-        case engine::RegularFileRead::CannotRead:
-            LogLoadFailure(fileName, StringExtensions::Concat({"it cannot be read: ", ErrnoText(error)}));
-            break;
+    const std::string path = PathOf(fileName);
+    std::string problem;
+    Attempt attempt = TryLoad(path, decode, problem);
+    if (attempt == Attempt::Damaged) {
+        // A save may have put a good file in its place since: with the lock no writer is at work,
+        // so a second reading decides, and the file moved aside is the one found damaged.
+        const FolderLock lock(std::filesystem::path(path).parent_path().string());
+        if (lock.Held()) {
+            problem.clear();
+            attempt = TryLoad(path, decode, problem);
+        }
+        if (attempt == Attempt::Damaged) {
+            // Kept, since the next save would write over it.
+            const std::string aside = AsideName(path);
+            if (::rename(path.c_str(), aside.c_str()) == 0)
+                problem += StringExtensions::Concat({"\nIt is kept as \"", aside, "\"."});
+            else
+                problem += StringExtensions::Concat({"\nIt could not be moved aside: ", ErrnoText(errno)});
+        }
     }
-    return LoadResult::Failed;
+    switch (attempt) {
+        case Attempt::Decoded:
+            return true;
+        case Attempt::Missing:
+            engine::Log::Info(StringExtensions::FormatWith("Failed to load File {0}. It does not exist.", fileName));
+            return false;
+        case Attempt::Unreadable:
+        case Attempt::Damaged:
+            LogLoadFailure(fileName, problem);
+            return false;
+    }
+    return false;
 }
 
 std::string FileSize(std::string_view fileName) {

@@ -4,6 +4,14 @@
 // numbers JSON numbers, truth values true/false, lists arrays, records nested objects; an
 // absent optional or pointer is null.
 //
+// JSON cannot hold every value, so the text has three forms of its own: a string that is not
+// UTF-8 is {"Hex": "<its bytes in hexadecimal>"}, an infinite number is the string "Infinity"
+// or "-Infinity", and NaN is null. The tree (ToJson) keeps them as they are, for CBOR can.
+//
+// Values are kept, not identity: two pointers to one object are written as two copies and read
+// back as two objects. A cycle of pointers has no such form; ToJson refuses it with a
+// RecordFormatError naming the pointer that closes it.
+//
 // A record type takes part by two functions found beside it (by argument-dependent lookup):
 //   void SaveFields(RecordJson::Json& object, const Gold& gold);   // Put each field in order
 //   void LoadFields(const RecordJson::ReadJson& object, Gold& gold); // Take each field
@@ -34,6 +42,8 @@ namespace toolkit {
 class RecordFormatError : public std::runtime_error {
 public:
     explicit RecordFormatError(const std::string& reason, std::string path = {});
+    // The same fault told by a caller: "context" then the place and the reason, each once.
+    RecordFormatError(std::string_view context, const RecordFormatError& fault);
     // Where in the record ("Stats[2].Value"; empty for the whole text) and what is wrong there.
     const std::string& Path() const { return path_; }
     const std::string& Reason() const { return reason_; }
@@ -47,6 +57,10 @@ namespace RecordJson {
 
 using Json = nlohmann::ordered_json;
 using ReadJson = nlohmann::json;
+
+// Lists and records nested deeper than this are refused both ways: ToJson will not write them
+// and the readers will not read them (they recurse once per level).
+constexpr int kMaxDepth = 255;
 
 namespace detail {
 template <class T>
@@ -65,8 +79,51 @@ struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
 // "a string", "an object", ... for the refusal messages.
 std::string KindOf(const ReadJson& json);
 [[noreturn]] void Refuse(std::string_view expected, const ReadJson& json);
+// A JSON or CBOR text as a tree, refusing nesting deeper than maxDepth with a
+// RecordFormatError; the library's parse_error when it is not such a text.
+ReadJson ParseNested(std::string_view bytes, bool cbor, int maxDepth);
+
+// The bytes of a {"Hex": "..."} string; false when json is not one (a bad digit refuses it).
+bool BytesFromHex(const ReadJson& json, std::string& bytes);
 // The same error one level up: place "Stats" before the path "[2].Value".
 [[noreturn]] void Rethrow(const RecordFormatError& error, std::string_view place);
+
+// The records the writer is inside of: one met again (through a pointer) is a cycle, which
+// would never end, so the writer refuses it. The type goes with the address since an object and its
+// first member share one.
+template <class T>
+inline constexpr char kTypeTag = 0;
+struct WritePath {
+    const void* object;
+    const void* type;
+};
+inline thread_local std::vector<WritePath> t_writePath;
+inline thread_local int t_writeDepth = 0;
+// One level of lists or records deeper, refused past kMaxDepth.
+class Nested {
+public:
+    Nested() {
+        if (++t_writeDepth > kMaxDepth) {
+            --t_writeDepth;
+            throw RecordFormatError("it nests deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+    }
+    ~Nested() { --t_writeDepth; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+class InsideObject {
+public:
+    InsideObject(const void* object, const void* type) {
+        for (const auto& step : t_writePath)
+            if (step.object == object && step.type == type)
+                throw RecordFormatError("the record holds itself: a cycle of pointers cannot be saved");
+        t_writePath.push_back({object, type});
+    }
+    ~InsideObject() { t_writePath.pop_back(); }
+    InsideObject(const InsideObject&) = delete;
+    InsideObject& operator=(const InsideObject&) = delete;
+};
 }  // namespace detail
 
 template <class T>
@@ -76,13 +133,27 @@ Json ToJson(const T& value) {
         return Json(value);
     } else if constexpr (std::is_integral_v<U> || std::is_floating_point_v<U>) {
         return Json(value);
-    } else if constexpr (detail::IsOptional<U>::value || detail::IsSharedPtr<U>::value) {
+    } else if constexpr (detail::IsOptional<U>::value) {
+        return value ? ToJson(*value) : Json(nullptr);
+    } else if constexpr (detail::IsSharedPtr<U>::value) {
         return value ? ToJson(*value) : Json(nullptr);
     } else if constexpr (detail::IsVector<U>::value) {
+        const detail::Nested nested;
         Json list = Json::array();
-        for (const auto& item : value) list.push_back(ToJson(item));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            try {
+                list.push_back(ToJson(value[i]));
+            } catch (const RecordFormatError& e) {
+                std::string place = "[";
+                place += std::to_string(i);
+                place += ']';
+                detail::Rethrow(e, place);
+            }
+        }
         return list;
     } else {
+        const detail::Nested nested;
+        const detail::InsideObject inside(&value, &detail::kTypeTag<U>);
         Json object = Json::object();
         SaveFields(object, value);
         return object;
@@ -96,8 +167,10 @@ void FromJson(const ReadJson& json, T& value) {
         if (!json.is_boolean()) detail::Refuse("true or false", json);
         value = json.get<bool>();
     } else if constexpr (std::is_same_v<U, std::string>) {
-        if (!json.is_string()) detail::Refuse("a string", json);
-        value = json.get_ref<const std::string&>();
+        if (json.is_string())
+            value = json.get_ref<const std::string&>();
+        else if (!detail::BytesFromHex(json, value))
+            detail::Refuse("a string", json);
     } else if constexpr (std::is_integral_v<U>) {
         using Limits = std::numeric_limits<U>;
         constexpr const char* expected = sizeof(U) == 4 ? "a 32-bit integer" : "an integer in range";
@@ -118,11 +191,15 @@ void FromJson(const ReadJson& json, T& value) {
             detail::Refuse(expected, json);
         }
     } else if constexpr (std::is_floating_point_v<U>) {
-        // The writer gives null for a value that is not finite (JSON has no NaN).
+        // The text's forms of what JSON has no number for.
         if (json.is_null())
             value = std::numeric_limits<U>::quiet_NaN();
         else if (json.is_number())
             value = json.get<U>();
+        else if (json == "Infinity")
+            value = std::numeric_limits<U>::infinity();
+        else if (json == "-Infinity")
+            value = -std::numeric_limits<U>::infinity();
         else
             detail::Refuse("a number", json);
     } else if constexpr (detail::IsOptional<U>::value) {
@@ -167,7 +244,11 @@ void FromJson(const ReadJson& json, T& value) {
 // One field of a record, in the record's SaveFields and LoadFields.
 template <class T>
 void Put(Json& object, std::string_view name, const T& value) {
-    object[std::string(name)] = ToJson(value);
+    try {
+        object[std::string(name)] = ToJson(value);
+    } catch (const RecordFormatError& e) {
+        detail::Rethrow(e, name);
+    }
 }
 template <class T>
 void Take(const ReadJson& object, std::string_view name, T& value) {
@@ -190,13 +271,15 @@ const std::string& ShortName() {
     return name;
 }
 
-// Compact text. Text that is not UTF-8 cannot be JSON: each bad byte is written as U+FFFD.
+// Compact text, with the forms above for strings that are not UTF-8 and numbers that are not
+// finite, so that every string and number reads back as it was.
 std::string Write(const Json& json);
-// The text as JSON; a RecordFormatError when it is not JSON.
+// The text as JSON; a RecordFormatError when it is not JSON or nests deeper than kMaxDepth.
 ReadJson Parse(std::string_view text);
 
 // A record as its text, and a text as a new record (RecordFormatError when the text is not
-// JSON or not such a record).
+// JSON or not such a record, or the record cannot be written: ToJson refuses a cycle and
+// nesting deeper than kMaxDepth).
 template <class T>
 std::string WriteRecord(const T& record) {
     return Write(ToJson(record));

@@ -25,6 +25,21 @@ SaveManager::Entry* EntryOf(SaveManager::RecordKey type) {
     return nullptr;
 }
 
+// The registered type of another name that holds type's short name, or null.
+SaveManager::RecordKey OwnerOfName(SaveManager::RecordKey type) {
+    for (const auto& entry : Registry()) {
+        if (entry.Type == type) return nullptr;
+        if (entry.Type->ShortName == type->ShortName && entry.Type->FullName != type->FullName) return entry.Type;
+    }
+    return nullptr;
+}
+
+std::string NameTakenText(std::string_view call, SaveManager::RecordKey type, SaveManager::RecordKey owner) {
+    return StringExtensions::Concat({call, ": the record types ", owner->FullName, " and ", type->FullName,
+                                     " share the short name ", type->ShortName, ", whose entry holds the first; ",
+                                     type->FullName, " is not "});
+}
+
 bool IsEditorRun() { return engine::Application::platform() == engine::RuntimePlatform::LinuxEditor; }
 
 }  // namespace
@@ -53,7 +68,9 @@ void SaveManager::Load(const std::vector<RecordKey>& keys, bool forceReload) {
     for (const RecordKey type : keys) {
         if (EntryOf(type))
             throw DuplicateKeyError("SaveManager.Load: the record type " + type->ShortName + " is listed twice");
-        const std::string text = engine::PreferenceStore::GetString(type->ShortName);
+        const RecordKey owner = OwnerOfName(type);
+        if (owner) engine::Log::Error(NameTakenText("SaveManager.Load", type, owner) + "read from it");
+        const std::string text = owner ? std::string() : engine::PreferenceStore::GetString(type->ShortName);
         std::shared_ptr<void> object;
         if (text.empty()) {
             object = type->Create();
@@ -61,9 +78,9 @@ void SaveManager::Load(const std::vector<RecordKey>& keys, bool forceReload) {
             try {
                 object = type->Read(text);
             } catch (const RecordFormatError& e) {
-                throw RecordFormatError(StringExtensions::Concat({"SaveManager.Load: the stored ", type->ShortName,
-                                                                  " is not readable: ", e.what()}),
-                                        e.Path());
+                throw RecordFormatError(
+                    StringExtensions::Concat({"SaveManager.Load: the stored ", type->ShortName, " is not readable: "}),
+                    e);
             }
         }
         if (SavableData* savable = type->AsSavable(object.get())) savable->PrepareDataAfterLoad();
@@ -81,13 +98,28 @@ void SaveManager::Save() {
     types.reserve(Registry().size());
     for (const auto& entry : Registry()) types.push_back(entry.Type);
     for (const RecordKey type : types) {
+        if (const RecordKey owner = OwnerOfName(type)) {
+            engine::Log::Error(NameTakenText("SaveManager.Save", type, owner) + "saved");
+            continue;
+        }
         // A hook may have changed the registry: take the object registered now.
         std::shared_ptr<void> object = Find(type);
         SavableData* savable = object ? type->AsSavable(object.get()) : nullptr;
         if (savable && savable->HasData()) savable->PrepareDataForSave();
-        const std::string json = object ? type->Write(object.get()) : std::string();
-        size += 2 * static_cast<std::int64_t>(engine::Utf8::ToUtf16(json).size());
-        engine::PreferenceStore::SetString(type->ShortName, json);
+        std::string json;
+        bool written = true;
+        try {
+            if (object) json = type->Write(object.get());
+        } catch (const RecordFormatError& e) {
+            // Its entry keeps what was saved last.
+            engine::Log::Error(
+                StringExtensions::Concat({"SaveManager.Save: the ", type->FullName, " is not saved: ", e.what()}));
+            written = false;
+        }
+        if (written) {
+            size += 2 * static_cast<std::int64_t>(engine::Utf8::ToUtf16(json).size());
+            engine::PreferenceStore::SetString(type->ShortName, json);
+        }
         if (savable) {
             savable->PrepareDataAfterLoad();
             Register(type, object);

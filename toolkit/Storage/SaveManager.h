@@ -3,7 +3,9 @@
 // saved to the preference store as JSON texts (RecordJson.h), one entry per type under the
 // type's short name (its name without namespace; a template's name gets a back-quote and the
 // number of its arguments: SerializableDictionary<std::string, int> is "SerializableDictionary`2",
-// whatever the compiler calls it). Types of one short name share one entry.
+// whatever the compiler calls it). The entry belongs to the first type of its short name that
+// is registered: another type of that short name (a::Note beside b::Note) is made new at Load
+// rather than read from it, and Save refuses to write it, with an error naming both.
 //
 //   SaveManager::Load({SaveManager::Key<StatIntegerKeeper>(), SaveManager::Key<Inventory>()});
 //   SaveManager::Get<StatIntegerKeeper>()->Add("Gold", 5);
@@ -14,8 +16,9 @@
 //
 // Failures: a stored text that is not such a record ends Load with a RecordFormatError naming
 // the type and the fault (the types before it stay registered, the later ones are not); a type
-// listed twice ends it with a DuplicateKeyError at the second one. Save and HardReset never
-// throw on their own account.
+// listed twice ends it with a DuplicateKeyError at the second one. A record that cannot be
+// written (ToJson refuses it) is not saved: Save logs an error naming the type and the fault and
+// leaves its entry as it was. Save and HardReset never throw on their own account.
 //
 // The behaviour, placed in a scene, saves every AutoSaveDelay seconds of game time (counted from
 // game time 0) while IsAutoSaveEnabled, when the application is paused and when it quits; in
@@ -37,6 +40,8 @@ namespace toolkit {
 // address is the type's key.
 struct SaveRecordType {
     std::string ShortName;
+    // With its namespaces: two types of one short name are two types only if this differs.
+    std::string FullName;
     std::shared_ptr<void> (*Create)();
     std::string (*Write)(const void* record);
     // Throws RecordFormatError.
@@ -49,6 +54,7 @@ template <class T>
 const SaveRecordType* SaveRecordTypeOf() {
     static const SaveRecordType type{
         RecordJson::ShortName<T>(),
+        std::string(detail::FullTypeName<T>()),
         []() -> std::shared_ptr<void> { return std::make_shared<T>(); },
         [](const void* record) { return RecordJson::WriteRecord(*static_cast<const T*>(record)); },
         [](std::string_view text) -> std::shared_ptr<void> {

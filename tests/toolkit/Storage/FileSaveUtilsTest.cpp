@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,12 +12,15 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/Storage/FileSaveUtils.h"
 #include "toolkit/Storage/RecordJson.h"
@@ -85,6 +92,13 @@ void LoadFields(const RecordJson::ReadJson& object, Game& game) {
     RecordJson::Take(object, "Spare", game.Spare);
 }
 
+// A chain of records through pointers, as deep as it is long.
+struct Link {
+    std::shared_ptr<Link> Next;
+};
+void SaveFields(RecordJson::Json& object, const Link& link) { RecordJson::Put(object, "Next", link.Next); }
+void LoadFields(const RecordJson::ReadJson& object, Link& link) { RecordJson::Take(object, "Next", link.Next); }
+
 }  // namespace file_save_test
 
 namespace {
@@ -140,9 +154,10 @@ TEST_F(FileSaveUtilsTest, SavedObjectGraphLoadsBackEqual) {
     const Game game = SampleGame();
     ASSERT_TRUE(GameFile::Save("slot1", game));
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot1.dat"}) << "nothing is left beside the file";
-    const Game loaded = GameFile::Load("slot1");
-    EXPECT_EQ(loaded, game);
-    EXPECT_EQ(loaded.Spare, nullptr);
+    const auto loaded = GameFile::Load("slot1");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(*loaded, game);
+    EXPECT_EQ(loaded->Spare, nullptr);
     EXPECT_TRUE(Log::Entries().empty());
 
     // Keepers and plain values take the same road.
@@ -150,21 +165,31 @@ TEST_F(FileSaveUtilsTest, SavedObjectGraphLoadsBackEqual) {
     keeper.Set("Gold", 3);
     ASSERT_TRUE(toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Save("keeper", keeper));
     auto again = toolkit::FileSaveUtils<toolkit::StatIntegerKeeper>::Load("keeper");
-    EXPECT_EQ(again.Prefix(), "P.");
-    EXPECT_EQ(again.Get("Gold").Value, 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Prefix(), "P.");
+    EXPECT_EQ(again->Get("Gold").Value, 3);
     ASSERT_TRUE(toolkit::FileSaveUtils<std::vector<std::string>>::Save("names", {"a", "b"}));
-    EXPECT_EQ(toolkit::FileSaveUtils<std::vector<std::string>>::Load("names"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(*toolkit::FileSaveUtils<std::vector<std::string>>::Load("names"), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(toolkit::FileSaveUtils<std::int32_t>::Save("number", -4));
+    EXPECT_EQ(toolkit::FileSaveUtils<std::int32_t>::Load("number"), -4);
+
+    // An empty record is something loaded: it is not the empty reference of nothing loaded.
+    ASSERT_TRUE(GameFile::Save("empty", Game{}));
+    ASSERT_NE(GameFile::Load("empty"), nullptr);
+    EXPECT_EQ(*GameFile::Load("empty"), Game{});
+    EXPECT_TRUE(Log::Entries().empty());
 }
 
-TEST_F(FileSaveUtilsTest, MissingFileGivesTheDefaultWithAnInfoLine) {
-    EXPECT_EQ(GameFile::Load("nothing"), Game{});
+TEST_F(FileSaveUtilsTest, MissingFileGivesNothingWithAnInfoLine) {
+    EXPECT_EQ(GameFile::Load("nothing"), nullptr);
     ASSERT_EQ(Log::Entries().size(), 1u);
     EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Info);
     EXPECT_EQ(Log::Entries()[0].message, "Failed to load File nothing. It does not exist.");
     EXPECT_EQ(toolkit::FileSaveUtils<std::shared_ptr<Item>>::Load("nothing"), nullptr);
+    EXPECT_EQ(toolkit::FileSaveUtils<std::int32_t>::Load("nothing"), 0);
 }
 
-TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
+TEST_F(FileSaveUtilsTest, DamagedFilesGiveNothingWithAWarning) {
     ASSERT_TRUE(GameFile::Save("good", SampleGame()));
     const std::string good = ReadRaw(data / "good.dat");
     ASSERT_TRUE(toolkit::FileSaveUtils<Item>::Save("item", Item{"rope", 1}));
@@ -187,7 +212,7 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
     for (const auto& c : cases) {
         WriteRaw(data / "damaged.dat", c.bytes);
         Log::Clear();
-        EXPECT_EQ(GameFile::Load("damaged"), Game{}) << c.what;
+        EXPECT_EQ(GameFile::Load("damaged"), nullptr) << c.what;
         ASSERT_EQ(Log::Entries().size(), 1u) << c.what;
         EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << c.what;
         EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: damaged\n", 0), 0u)
@@ -197,7 +222,7 @@ TEST_F(FileSaveUtilsTest, DamagedFilesGiveTheDefaultWithAWarning) {
     // A folder where the file should be.
     fs::create_directories(data / "folder.dat");
     Log::Clear();
-    EXPECT_EQ(GameFile::Load("folder"), Game{});
+    EXPECT_EQ(GameFile::Load("folder"), nullptr);
     EXPECT_TRUE(WarnedFor("Failed to load file: folder\n"));
 }
 
@@ -215,7 +240,7 @@ TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
                                             absolute, "sub\\inner", "..\\outside", std::string("a\0b", 3)};
     for (const auto& name : names) {
         Log::Clear();
-        EXPECT_EQ(GameFile::Load(name), Game{}) << name;
+        EXPECT_EQ(GameFile::Load(name), nullptr) << name;
         ASSERT_EQ(Log::Entries().size(), 1u) << name;
         EXPECT_EQ(Log::Entries()[0].level, engine::LogLevel::Warning) << name;
         EXPECT_EQ(Log::Entries()[0].message.rfind("Failed to load file: " + name + "\n", 0), 0u) << name;
@@ -232,7 +257,8 @@ TEST_F(FileSaveUtilsTest, NamesThatWouldLeaveTheDataFolderAreRefused) {
     // Names that only look odd stay inside.
     for (const std::string name : {"...", "a..b", ".hidden", "with space"}) {
         EXPECT_TRUE(GameFile::Save(name, game)) << name;
-        EXPECT_EQ(GameFile::Load(name), game) << name;
+        ASSERT_NE(GameFile::Load(name), nullptr) << name;
+        EXPECT_EQ(*GameFile::Load(name), game) << name;
     }
     EXPECT_TRUE(Log::Entries().empty());
 }
@@ -246,7 +272,7 @@ TEST_F(FileSaveUtilsTest, SaveWritesAsideAndRenamesOverTheOldFile) {
     changed.Level = 99;
     ASSERT_TRUE(GameFile::Save("slot", changed));
     EXPECT_EQ(ReadRaw(root.Path() / "old.dat"), old);
-    EXPECT_EQ(GameFile::Load("slot"), changed);
+    EXPECT_EQ(*GameFile::Load("slot"), changed);
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot.dat"});
 
     // A save that cannot take the file's place leaves no file of its own behind.
@@ -255,6 +281,162 @@ TEST_F(FileSaveUtilsTest, SaveWritesAsideAndRenamesOverTheOldFile) {
     EXPECT_FALSE(GameFile::Save("busy", changed));
     EXPECT_TRUE(WarnedFor("Failed to save file: busy\n"));
     EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"busy.dat", "slot.dat"}));
+}
+
+TEST_F(FileSaveUtilsTest, ACycleIsRefusedAndTheOldFileStays) {
+    using file_save_test::Link;
+    using LinkFile = toolkit::FileSaveUtils<Link>;
+    ASSERT_TRUE(LinkFile::Save("chain", Link{std::make_shared<Link>()}));
+    const std::string old = ReadRaw(data / "chain.dat");
+    Link cyclic{std::make_shared<Link>()};
+    cyclic.Next->Next = cyclic.Next;
+    Log::Clear();
+    EXPECT_FALSE(LinkFile::Save("chain", cyclic));
+    cyclic.Next->Next = nullptr;
+    EXPECT_TRUE(WarnedFor("Failed to save file: chain\nNext.Next: the record holds itself"));
+    EXPECT_EQ(ReadRaw(data / "chain.dat"), old);
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"chain.dat"});
+}
+
+file_save_test::Link Chain(int depth) {
+    file_save_test::Link root;
+    auto* end = &root;
+    for (int level = 1; level < depth; ++level) end = (end->Next = std::make_shared<file_save_test::Link>()).get();
+    return root;
+}
+
+int DepthOf(const file_save_test::Link& link) { return 1 + (link.Next ? DepthOf(*link.Next) : 0); }
+
+TEST_F(FileSaveUtilsTest, WhatNestsDeeperThanTheReaderTakesIsNotSaved) {
+    using LinkFile = toolkit::FileSaveUtils<file_save_test::Link>;
+    ASSERT_TRUE(LinkFile::Save("deepest", Chain(RecordJson::kMaxDepth)));
+    const auto loaded = LinkFile::Load("deepest");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(DepthOf(*loaded), RecordJson::kMaxDepth);
+    EXPECT_TRUE(Log::Entries().empty());
+
+    EXPECT_FALSE(LinkFile::Save("deeper", Chain(RecordJson::kMaxDepth + 1)));
+    EXPECT_TRUE(WarnedFor("Failed to save file: deeper\n"));
+    EXPECT_TRUE(Log::Contains("nests deeper than 255 levels", engine::LogLevel::Warning));
+    EXPECT_FALSE(fs::exists(data / "deeper.dat"));
+}
+
+TEST_F(FileSaveUtilsTest, IntegersOutsideTheFieldsRangeAreRefused) {
+    // {"Type": "Game", "Data": {"Coins" or "Level": the integer}} with the integer's CBOR bytes.
+    const auto file = [](const std::string& field, const std::string& integer) {
+        return std::string("\xa2\x64Type\x64Game\x64" "Data\xa1", 17) + static_cast<char>(0x60 + field.size()) + field +
+               integer;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"-2^64 in 64 bits", file("Coins", std::string("\x3b\xff\xff\xff\xff\xff\xff\xff\xff", 9))},
+        {"-2^63 - 1 in 64 bits", file("Coins", std::string("\x3b\x80\x00\x00\x00\x00\x00\x00\x00", 9))},
+        {"2^63 in 64 bits", file("Coins", std::string("\x1b\x80\x00\x00\x00\x00\x00\x00\x00", 9))},
+        {"-2^64 in 32 bits", file("Level", std::string("\x3b\xff\xff\xff\xff\xff\xff\xff\xff", 9))},
+        {"2^31 in 32 bits", file("Level", std::string("\x1a\x80\x00\x00\x00", 5))},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(data / "wide.dat", c.bytes);
+        Log::Clear();
+        EXPECT_EQ(GameFile::Load("wide"), nullptr) << c.what;
+        EXPECT_TRUE(WarnedFor("Failed to load file: wide\n")) << c.what;
+    }
+    // The edges of the range load.
+    WriteRaw(data / "edge.dat", file("Coins", std::string("\x3b\x7f\xff\xff\xff\xff\xff\xff\xff", 9)));
+    const auto edge = GameFile::Load("edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->Coins, std::numeric_limits<std::int64_t>::min());
+}
+
+TEST_F(FileSaveUtilsTest, ADamagedFileIsKeptAsideBeforeTheNextSave) {
+    const std::string damaged = "not a data file";
+    WriteRaw(data / "slot.dat", damaged);
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    auto files = FilesIn(data);
+    ASSERT_EQ(files.size(), 1u);
+    const fs::path aside = data / files[0];
+    EXPECT_EQ(files[0].rfind("slot-damaged-", 0), 0u) << files[0];
+    EXPECT_EQ(ReadRaw(aside), damaged);
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_NE(Log::Entries()[0].message.find("kept as \"" + aside.string() + "\""), std::string::npos)
+        << Log::Entries()[0].message;
+
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
+    EXPECT_EQ(ReadRaw(aside), damaged);
+    // A second damaged file gets a name of its own.
+    WriteRaw(data / "slot.dat", "damaged again");
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    EXPECT_EQ(FilesIn(data).size(), 2u);
+    EXPECT_EQ(ReadRaw(aside), damaged);
+}
+
+TEST_F(FileSaveUtilsTest, ASaveRemovesWhatKilledSavesLeft) {
+    const std::vector<std::string> left = {"slot.dat.new-4242-0", "slot.dat.new-4242-1", "other.dat.new-7-12"};
+    for (const auto& name : left) WriteRaw(data / name, "half a file");
+    // Names only like a save's stay.
+    const std::vector<std::string> kept = {"notes.dat.new-", "notes.dat.new-1", "notes.dat.new-a-1", "notes.txt"};
+    for (const auto& name : kept) WriteRaw(data / name, "mine");
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    std::vector<std::string> expected = kept;
+    expected.push_back("slot.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(data), expected);
+}
+
+// Whether the process waits for a file lock, as the kernel lists it in /proc/locks
+// ("1: -> FLOCK  ADVISORY  WRITE <pid> ...").
+bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, mode, owner;
+        if (fields >> number >> arrow >> kind >> advisory >> mode >> owner && arrow == "->" &&
+            owner == std::to_string(pid))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(FileSaveUtilsTest, ASaveInProgressElsewhereKeepsItsFile) {
+    // Another copy of the app in the middle of a save: it holds the folder's lock and has its file.
+    const int folderFd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    ASSERT_EQ(::flock(folderFd, LOCK_EX), 0);
+    WriteRaw(data / "slot.dat.new-4242-0", "being written");
+    testing_support::ChildProcess copy([] { return GameFile::Save("slot", SampleGame()) ? "saved" : "failed"; });
+    for (int i = 0; i < 100000 && !WaitsForALock(copy.Pid()) && !copy.HasReported(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(copy.HasReported()) << "the save did not wait for the lock";
+    EXPECT_TRUE(fs::exists(data / "slot.dat.new-4242-0"));
+    // That copy finishes and renames its file.
+    fs::rename(data / "slot.dat.new-4242-0", data / "slot.dat");
+    ::flock(folderFd, LOCK_UN);
+    ::close(folderFd);
+    EXPECT_EQ(copy.Finish(), "saved");
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"slot.dat"});
+    EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
+}
+
+TEST_F(FileSaveUtilsTest, ADataFileThatIsALinkIsRefusedAndASaveReplacesTheLink) {
+    ASSERT_TRUE(GameFile::Save("outside", SampleGame()));
+    fs::rename(data / "outside.dat", root.Path() / "outside.dat");
+    const std::string outside = ReadRaw(root.Path() / "outside.dat");
+    fs::create_symlink(root.Path() / "outside.dat", data / "slot.dat");
+    Log::Clear();
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    EXPECT_TRUE(WarnedFor("Failed to load file: slot\nit is a symbolic link"));
+    EXPECT_TRUE(fs::is_symlink(data / "slot.dat")) << "a link is refused, not moved aside";
+
+    Game changed = SampleGame();
+    changed.Level = 3;
+    ASSERT_TRUE(GameFile::Save("slot", changed));
+    EXPECT_FALSE(fs::is_symlink(data / "slot.dat"));
+    EXPECT_EQ(GameFile::Load("slot")->Level, 3);
+    EXPECT_EQ(ReadRaw(root.Path() / "outside.dat"), outside);
 }
 
 TEST_F(FileSaveUtilsTest, FileSizeInKilobytesWithTwoDecimals) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@ using engine::PreferenceStore;
 using toolkit::RecordFormatError;
 using toolkit::SaveManager;
 namespace RecordJson = toolkit::RecordJson;
+using namespace std::literals;
 
 namespace storage_test {
 
@@ -64,6 +67,48 @@ void SaveFields(RecordJson::Json& object, const Hooked& hooked) {
 void LoadFields(const RecordJson::ReadJson& object, Hooked& hooked) {
     RecordJson::Take(object, "holdsData", hooked.holdsData);
 }
+
+struct Measures {
+    float Single = 0;
+    double Double = 0;
+    std::vector<float> Many;
+};
+void SaveFields(RecordJson::Json& object, const Measures& measures) {
+    RecordJson::Put(object, "Single", measures.Single);
+    RecordJson::Put(object, "Double", measures.Double);
+    RecordJson::Put(object, "Many", measures.Many);
+}
+void LoadFields(const RecordJson::ReadJson& object, Measures& measures) {
+    RecordJson::Take(object, "Single", measures.Single);
+    RecordJson::Take(object, "Double", measures.Double);
+    RecordJson::Take(object, "Many", measures.Many);
+}
+
+// A graph of records through pointers.
+struct Node {
+    std::int32_t Value = 0;
+    std::shared_ptr<Node> Next;
+    std::shared_ptr<Node> Other;
+};
+void SaveFields(RecordJson::Json& object, const Node& node) {
+    RecordJson::Put(object, "Value", node.Value);
+    RecordJson::Put(object, "Next", node.Next);
+    RecordJson::Put(object, "Other", node.Other);
+}
+void LoadFields(const RecordJson::ReadJson& object, Node& node) {
+    RecordJson::Take(object, "Value", node.Value);
+    RecordJson::Take(object, "Next", node.Next);
+    RecordJson::Take(object, "Other", node.Other);
+}
+
+// Another record type called Note, in a namespace of its own.
+namespace elsewhere {
+struct Note {
+    std::int32_t Other = 0;
+};
+inline void SaveFields(RecordJson::Json& object, const Note& note) { RecordJson::Put(object, "Other", note.Other); }
+inline void LoadFields(const RecordJson::ReadJson& object, Note& note) { RecordJson::Take(object, "Other", note.Other); }
+}  // namespace elsewhere
 
 }  // namespace storage_test
 
@@ -306,6 +351,176 @@ TEST_F(SaveManagerTest, TypeListedTwiceFailsAtItsSecondOccurrence) {
     EXPECT_NE(SaveManager::Get<Note>(), nullptr);
     EXPECT_NE(SaveManager::Get<Other>(), nullptr);
     EXPECT_EQ(SaveManager::Data().size(), 2u);
+}
+
+TEST_F(SaveManagerTest, TwoTypesOfOneShortNameNeverOverwriteEachOther) {
+    using OtherNote = storage_test::elsewhere::Note;
+    ASSERT_EQ(SaveManager::Key<OtherNote>()->ShortName, "Note");
+    auto note = std::make_shared<Note>();
+    note->Text = "kept";
+    SaveManager::Set(note);
+    SaveManager::Set(std::make_shared<OtherNote>(OtherNote{5}));
+    Log::Clear();
+    SaveManager::Save();
+    EXPECT_EQ(PreferenceStore::GetString("Note"), R"({"Text":"kept","Count":0})");
+    ASSERT_EQ(Log::Count(engine::LogLevel::Error), 1u);
+    const std::string error = Log::Entries().front().message;
+    EXPECT_NE(error.find("storage_test::Note"), std::string::npos) << error;
+    EXPECT_NE(error.find("storage_test::elsewhere::Note"), std::string::npos) << error;
+
+    // The entry stays the first type's: both load, the second one new.
+    Log::Clear();
+    ASSERT_NO_THROW(SaveManager::Load({SaveManager::Key<Note>(), SaveManager::Key<OtherNote>()}, true));
+    EXPECT_EQ(SaveManager::Get<Note>()->Text, "kept");
+    ASSERT_NE(SaveManager::Get<OtherNote>(), nullptr);
+    EXPECT_EQ(SaveManager::Get<OtherNote>()->Other, 0);
+    EXPECT_EQ(Log::Count(engine::LogLevel::Error), 1u);
+}
+
+// What a new run of the app finds: the store read again from its file, the registry loaded again.
+template <class T>
+std::shared_ptr<T> SavedAndLoadedAgain(std::shared_ptr<T> record, const std::string& folder) {
+    SaveManager::ResetForTests();
+    SaveManager::Set(std::move(record));
+    SaveManager::Save();
+    PreferenceStore::ResetForTests();
+    PreferenceStore::Open(folder);
+    SaveManager::Load({SaveManager::Key<T>()}, true);
+    return SaveManager::Get<T>();
+}
+
+TEST_F(SaveManagerTest, TextThatIsNotUtf8ComesBackByteForByte) {
+    const std::vector<std::string> keys = {"\xff", "\xfe", std::string("a\0\xc0\x80", 4), "\xed\xa0\x80",
+                                           "caf\xc3\xa9", "{\"Hex\":\"41\"}"};
+    auto keeper = std::make_shared<toolkit::StatIntegerKeeper>(std::string("P\xff"), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i) keeper->Set(keys[i], static_cast<std::int32_t>(i) + 1);
+    const auto loaded = SavedAndLoadedAgain(keeper, folder.String());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Prefix(), "P\xff.");
+    ASSERT_EQ(loaded->Stats.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(loaded->Stats[i]->Key, keys[i]) << i;
+        EXPECT_EQ(loaded->Stats[i]->Value, static_cast<std::int32_t>(i) + 1) << i;
+    }
+    EXPECT_EQ(Log::Count(engine::LogLevel::Warning), 0u);
+    // Text that is UTF-8 is written as before.
+    EXPECT_NE(PreferenceStore::GetString("StatIntegerKeeper").find("{\"Key\":\"caf\xc3\xa9\""), std::string::npos)
+        << PreferenceStore::GetString("StatIntegerKeeper");
+}
+
+TEST_F(SaveManagerTest, NumbersThatAreNotFiniteComeBackAsThemselves) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    auto measures = std::make_shared<storage_test::Measures>();
+    measures->Single = -std::numeric_limits<float>::infinity();
+    measures->Double = kInfinity;
+    measures->Many = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.5f,
+                      std::numeric_limits<float>::max()};
+    const auto loaded = SavedAndLoadedAgain(measures, folder.String());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Single, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(loaded->Double, kInfinity);
+    ASSERT_EQ(loaded->Many.size(), 4u);
+    EXPECT_EQ(loaded->Many[0], std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(loaded->Many[1]));
+    EXPECT_EQ(loaded->Many[2], 1.5f);
+    EXPECT_EQ(loaded->Many[3], std::numeric_limits<float>::max());
+
+    // Other strings in a number's place are still refused.
+    PreferenceStore::SetString("Measures", R"({"Double":"infinity"})");
+    EXPECT_THROW(SaveManager::Load({SaveManager::Key<storage_test::Measures>()}, true), RecordFormatError);
+}
+
+TEST_F(SaveManagerTest, ACycleIsRefusedAtSaveAndTheStoredEntryStays) {
+    using storage_test::Node;
+    const auto node = [](std::int32_t value) {
+        auto made = std::make_shared<Node>();
+        made->Value = value;
+        return made;
+    };
+    auto first = node(1);
+    first->Next = node(2);
+    SaveManager::Set(first);
+    SaveManager::Save();
+    const std::string stored = PreferenceStore::GetString("Node");
+    ASSERT_FALSE(stored.empty());
+
+    // Each case links three nodes; the first is saved.
+    struct Case {
+        const char* what;
+        void (*link)(std::vector<std::shared_ptr<Node>>& nodes);
+        const char* place;
+    };
+    const std::vector<Case> cases = {
+        {"itself", [](auto& nodes) { nodes[0]->Next = nodes[0]; }, "Next: "},
+        {"around three",
+         [](auto& nodes) {
+             nodes[0]->Next = nodes[1];
+             nodes[1]->Other = nodes[2];
+             nodes[2]->Next = nodes[0];
+         },
+         "Next.Other.Next: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<Node>> nodes = {node(1), node(2), node(3)};
+        c.link(nodes);
+        SaveManager::Set(nodes[0]);
+        Log::Clear();
+        SaveManager::Save();
+        EXPECT_EQ(PreferenceStore::GetString("Node"), stored) << c.what;
+        ASSERT_EQ(Log::Count(engine::LogLevel::Error), 1u) << c.what;
+        const std::string error = Log::Entries().front().message;
+        EXPECT_NE(error.find("storage_test::Node is not saved: "s + c.place), std::string::npos) << error;
+        EXPECT_NE(error.find("cycle"), std::string::npos) << error;
+        for (auto& each : nodes) each->Next = each->Other = nullptr;  // or they would never be freed
+    }
+
+    // Two pointers to one object are no cycle: they are saved, and come back as two copies.
+    auto shared = node(7);
+    auto both = node(1);
+    both->Next = both->Other = shared;
+    const auto loaded = SavedAndLoadedAgain(both, folder.String());
+    ASSERT_TRUE(loaded && loaded->Next && loaded->Other);
+    EXPECT_EQ(loaded->Next->Value, 7);
+    EXPECT_EQ(loaded->Other->Value, 7);
+    EXPECT_NE(loaded->Next, loaded->Other);
+}
+
+TEST_F(SaveManagerTest, NestingDeeperThanTheReaderTakesIsRefusedBothWays) {
+    using storage_test::Node;
+    // A chain one node deeper than the reader takes is not saved, and its entry stays.
+    PreferenceStore::SetString("Node", R"({"Value":1})");
+    auto deep = std::make_shared<Node>();
+    for (int level = 1; level <= RecordJson::kMaxDepth; ++level) deep = std::make_shared<Node>(Node{level, deep, {}});
+    SaveManager::Set(deep);
+    SaveManager::Save();
+    EXPECT_EQ(PreferenceStore::GetString("Node"), R"({"Value":1})");
+    EXPECT_TRUE(Log::Contains("SaveManager.Save: the storage_test::Node is not saved: Next.Next", engine::LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("nests deeper than 255 levels", engine::LogLevel::Error));
+
+    // A stored text far deeper ends Load with the reader's refusal.
+    std::string text;
+    for (int level = 0; level < 50000; ++level) text += R"({"Next":)";
+    text += "null" + std::string(50000, '}');
+    PreferenceStore::SetString("Node", text);
+    try {
+        SaveManager::Load({SaveManager::Key<Node>()}, true);
+        ADD_FAILURE() << "a text nested 50,000 levels deep loaded";
+    } catch (const RecordFormatError& e) {
+        EXPECT_STREQ(e.what(), "SaveManager.Load: the stored Node is not readable: it nests deeper than 255 levels");
+    }
+}
+
+TEST_F(SaveManagerTest, LoadErrorNamesTheTypeThenThePlaceOnce) {
+    PreferenceStore::SetString("StatIntegerKeeper", R"({"Stats":[{"Key":"a","Value":1},{"Key":"b","Value":"2"}]})");
+    try {
+        SaveManager::Load({SaveManager::Key<toolkit::StatIntegerKeeper>()});
+        ADD_FAILURE() << "a text value was read as an integer";
+    } catch (const RecordFormatError& e) {
+        EXPECT_STREQ(e.what(),
+                     "SaveManager.Load: the stored StatIntegerKeeper is not readable: Stats[1].Value: expected a 32-bit "
+                     "integer, got a string");
+        EXPECT_EQ(e.Path(), "Stats[1].Value");
+    }
 }
 
 TEST_F(SaveManagerTest, ErrorsNameTheirPlaceInNestedLists) {
