@@ -1,9 +1,10 @@
 #pragma once
-// The gallery scene ("fireworks --scene gallery"): the toolkit's message box, popups, floating
-// text and camera effects working together, under the night sky, so a person can try them. A
-// short show plays by itself (a message box, popups stacking, floating text, a border flash
-// and a shake), and a row of buttons does each again. The left of the screen, "WidgetCanvas/
-// WidgetGallery", shows the widgets: tabs, a sliding panel, a list view, animators, a chain.
+// The gallery scene ("fireworks --scene gallery"): the toolkit's widgets, message box, popups,
+// floating text and camera effects under the night sky, so a person can try them, on the toy's
+// canvas at every screen shape. Two pages, chosen by the tabs in the header: "Effects", where
+// a short show plays by itself (a message box, popups stacking, floating text, a border flash
+// and a shake) and six buttons do each again, and "Widgets", the widget cards (WidgetGallery.h)
+// in a scroll view.
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 
@@ -14,8 +15,12 @@ class Scene;
 namespace game {
 
 inline constexpr const char* kGallerySceneName = "Gallery";
-// A RectTransform under "Canvas": the area left for more widgets.
+// The pages under "Canvas", and the widget cards' object in the widgets page's scroll view.
+inline constexpr const char* kWidgetsPageName = "Widgets";
+inline constexpr const char* kEffectsPageName = "Effects";
 inline constexpr const char* kWidgetGalleryName = "WidgetGallery";
+inline constexpr const char* kWidgetGalleryPath = "Canvas/Widgets/View/Content/WidgetGallery";
+inline constexpr const char* kPopupAreaPath = "Canvas/Effects/PopupArea";
 
 // Registers the scene and the templates it uses; safe to call more than once.
 void RegisterGalleryScene();
@@ -25,6 +30,8 @@ void BuildGalleryScene(engine::Scene& scene);
 class GalleryController : public engine::Behaviour {
 public:
     void Start() override;
+    // Lets the oldest popups go while the stack is taller than its area (after a resize too).
+    void LateUpdate() override;
 
     static void ShowMessage();
     static void ShowPopup();
@@ -32,6 +39,8 @@ public:
     static void FlashBorder();
     static void Shake();
     static void Flicker();
+    // Shows the widgets page (0) or the effects page (1) and marks its tab.
+    static void ShowPage(int page);
 
 private:
     engine::Routine Show();

@@ -1,5 +1,6 @@
 #include "game/gallery/WidgetGallery.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/FireworkController.h"
+#include "game/GUI/Look.h"
 #include "toolkit/EventChain/EventChain.h"
 #include "toolkit/EventChain/FadeCanvasGroupLink.h"
 #include "toolkit/EventChain/WaitLink.h"
@@ -36,14 +38,30 @@
 namespace game {
 namespace {
 
-// Near-black glass over the sky, a warm colour for what is on or primary, calmer ones beside it.
-constexpr engine::Color kGlass{0.04f, 0.04f, 0.12f, 0.78f};
-constexpr engine::Color kWarm{0.98f, 0.62f, 0.12f, 1};
-constexpr engine::Color kOff{0.45f, 0.45f, 0.5f, 1};
-constexpr engine::Color kViolet{0.45f, 0.28f, 0.75f, 1};
-constexpr engine::Color kTeal{0.1f, 0.55f, 0.6f, 1};
-constexpr int kLabelSize = 30;
+// The toy's colours: white text keeps 4.5:1 on each.
+constexpr engine::Color kWarm = Look::kWarm;
+constexpr engine::Color kOff = Look::kOff;
+constexpr engine::Color kViolet = Look::kViolet;
+constexpr engine::Color kTeal = Look::kTeal;
+constexpr int kLabelSize = Look::kButtonTextSize;
+constexpr int kTextSize = Look::kBodySize;
 constexpr const char* kSliderName = "GallerySlider";
+
+// Every card's content is laid out across this width, centred in the card.
+constexpr float kInner = 392;
+constexpr float kPad = 20;
+constexpr float LineBox(int size) { return static_cast<float>(size) * Look::kLineHeight + 6; }
+// The heading's box along the card's top, and the centre of the room under it (from the card's centre).
+constexpr float kHeadingHeight = LineBox(Look::kBodySize);
+constexpr float kBodyTop = kWidgetCardHeight / 2 - kPad - kHeadingHeight - 16;
+constexpr float kBodyCentre = (kBodyTop - (kWidgetCardHeight / 2 - kPad)) / 2;
+constexpr float kBodyHeight = kBodyTop + kWidgetCardHeight / 2 - kPad;
+constexpr float kTarget = Look::kMinTarget;
+constexpr float kGap = Look::kGap;
+// A strip of words (a tab's panel, the drawer, the faded card, the badge).
+constexpr float kStrip = 100;
+// The six cards, in reading order.
+constexpr const char* kCards[] = {"Tabs", "Slider", "List", "Animation", "Pulse", "Chain"};
 
 // A rectangle anchored at a point of its parent (fractions), offset and sized in canvas units.
 engine::SceneObject& AddRect(engine::SceneObject& parent, const std::string& name, engine::Vector2 anchor,
@@ -64,11 +82,17 @@ void Stretch(engine::RectTransform& rect) {
     rect.setAnchoredPosition({0, 0});
 }
 
-engine::Image& AddImage(engine::SceneObject& object, engine::Color color) {
+engine::Image& AddImage(engine::SceneObject& object, engine::Color color, float cornerRadius = 0) {
     auto& image = object.AddComponent<engine::Image>();
     image.color = color;
+    if (cornerRadius > 0) {
+        image.shape = engine::ImageShape::RoundedRectangle;
+        image.cornerRadius = cornerRadius;
+    }
     return image;
 }
+// The rounding of the strips of words.
+constexpr float kStripRadius = 16;
 
 // A label filling its parent; it lets pointers through to the control below it.
 engine::Text& AddLabel(engine::SceneObject& parent, const std::string& text, int size = kLabelSize, bool bold = true) {
@@ -86,18 +110,28 @@ engine::SceneObject& AddButton(engine::SceneObject& parent, const std::string& n
                                engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size,
                                engine::Color color) {
     engine::SceneObject& object = AddRect(parent, name, anchor, position, size);
-    AddImage(object, color);
+    AddImage(object, color, size.y * 0.25f);
     object.AddComponent<engine::Button>();
     AddLabel(object, text);
     return object;
 }
 
-engine::SceneObject& AddSection(engine::SceneObject& root, const std::string& name, engine::Vector2 anchor,
-                                const std::string& title) {
-    engine::SceneObject& section = AddRect(root, name, anchor, {0, 0}, {400, 320});
-    AddImage(section, kGlass);
-    engine::SceneObject& heading = AddRect(section, "Title", {0.5f, 1}, {0, -24}, {380, 40});
-    AddLabel(heading, title, 24, false).color = {0.85f, 0.85f, 0.95f, 1};
+// A glass card, placed by ArrangeWidgetGallery, with its heading along the top.
+engine::SceneObject& AddSection(engine::SceneObject& root, const std::string& name, const std::string& title) {
+    engine::SceneObject& section = AddRect(root, name, {0.5f, 1}, {0, 0}, {kWidgetCardWidth, kWidgetCardHeight});
+    AddImage(section, Look::kGlassEdge).shape = engine::ImageShape::RoundedRectangle;
+    section.GetComponent<engine::Image>()->cornerRadius = 28;
+    engine::SceneObject& glass = section.CreateChild("Glass");
+    auto& glassRect = glass.AddComponent<engine::RectTransform>();
+    Stretch(glassRect);
+    glassRect.setSizeDelta({-6, -6});
+    auto& inner = AddImage(glass, Look::kGlass);
+    inner.shape = engine::ImageShape::RoundedRectangle;
+    inner.cornerRadius = 25;
+    inner.raycastTarget = false;
+    engine::SceneObject& heading =
+        AddRect(section, "Title", {0.5f, 1}, {0, -kPad - kHeadingHeight / 2}, {kInner, kHeadingHeight});
+    AddLabel(heading, title, Look::kBodySize, false).color = Look::kSoftText;
     return section;
 }
 
@@ -142,36 +176,39 @@ private:
 };
 
 const engine::ObjectTemplate kListRow("Gallery/ListRow", [](engine::SceneObject& root) {
-    root.AddComponent<engine::RectTransform>().setSizeDelta({340, 64});
+    root.AddComponent<engine::RectTransform>().setSizeDelta({kInner - 24, LineBox(kTextSize) + 8});
     engine::SceneObject& face = root.CreateChild("Face");
     auto& rect = face.AddComponent<engine::RectTransform>();
     Stretch(rect);
     rect.setSizeDelta({-8, -8});  // a gap between rows
-    AddImage(face, kViolet).raycastTarget = false;
-    AddLabel(face, "", 26, false);
+    AddImage(face, kViolet, 12).raycastTarget = false;
+    AddLabel(face, "", kTextSize, false);
 });
 
 void BuildTabs(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "Tabs", {1.0f / 6, 0.75f}, "Tabs");
+    engine::SceneObject& section = AddSection(root, "Tabs", "Tabs");
     const std::array<const char*, 2> names = {"Stars", "Moons"};
     const std::array<const char*, 2> texts = {"Twinkle, twinkle!", "Good night, moon."};
     std::array<engine::SceneObject*, 2> buttons{};
     std::array<toolkit::TabButton*, 2> tabs{};
     engine::World::Current().BeginBatch();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const float x = i == 0 ? -90.0f : 90.0f;
-        engine::SceneObject& panel =
-            AddRect(section, std::string(names[i]) + "Panel", {0.5f, 0.5f}, {0, -70}, {360, 110});
-        AddImage(panel, i == 0 ? kTeal : kViolet);
+        constexpr float kTab = (kInner - kGap) / 2;
+        const float x = (i == 0 ? -1.0f : 1.0f) * (kTab + kGap) / 2;
+        // The tabs at the top of the room, their panel under them.
+        const float tabsY = kBodyTop - kTarget / 2;
+        engine::SceneObject& panel = AddRect(section, std::string(names[i]) + "Panel", {0.5f, 0.5f},
+                                             {0, tabsY - kTarget / 2 - kGap - kStrip / 2}, {kInner, kStrip});
+        AddImage(panel, i == 0 ? kTeal : kViolet, kStripRadius);
         panel.AddComponent<engine::CanvasGroup>();
-        AddLabel(panel, texts[i], 28, false);
-        buttons[i] = &AddButton(section, names[i], names[i], {0.5f, 0.5f}, {x, 60}, {170, 96}, kOff);
+        AddLabel(panel, texts[i], kTextSize, false);
+        buttons[i] = &AddButton(section, names[i], names[i], {0.5f, 0.5f}, {x, tabsY}, {kTab, kTarget}, kOff);
         auto& tab = buttons[i]->AddComponent<toolkit::TabButton>();
         tab.TabPanel = &panel;
         tab.IsPrimary = i == 0;
         // The image's colour shows the state; the sprites are kept for when images draw them.
-        tab.OnSprite = engine::Sprite{170, 96, 100};
-        tab.OffSprite = engine::Sprite{170, 96, 100};
+        tab.OnSprite = engine::Sprite{kTab, kTarget, 100};
+        tab.OffSprite = engine::Sprite{kTab, kTarget, 100};
         engine::Ref<engine::Image> image = buttons[i]->GetComponent<engine::Image>();
         tab.ToggleCallback = [image](bool on) {
             if (engine::Image* shown = image.Get()) shown->color = on ? kWarm : kOff;
@@ -184,26 +221,32 @@ void BuildTabs(engine::SceneObject& root) {
 }
 
 void BuildSlider(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "Slider", {0.5f, 0.75f}, "Sliding panel");
-    // The drawer slides from the left of the section to its right, below the button.
-    engine::SceneObject& drawer = AddRect(section, kSliderName, {0.5f, 0.5f}, {-100, -80}, {160, 100});
-    AddImage(drawer, kTeal).raycastTarget = false;
-    AddLabel(drawer, "Hello!", 32);
+    engine::SceneObject& section = AddSection(root, "Slider", "Sliding panel");
+    // The drawer slides from the left of the card to its right, below the button.
+    constexpr float kDrawer = 170;
+    constexpr float buttonY = kBodyTop - kTarget / 2, drawerY = buttonY - kTarget / 2 - kGap - kStrip / 2;
+    constexpr float side = (kInner - kDrawer) / 2;
+    engine::SceneObject& drawer = AddRect(section, kSliderName, {0.5f, 0.5f}, {-side, drawerY}, {kDrawer, kStrip});
+    AddImage(drawer, kTeal, kStripRadius).raycastTarget = false;
+    AddLabel(drawer, "Hello!", kTextSize);
     auto& slider = drawer.AddComponent<toolkit::PanelSlider>();
-    slider.StartPosition = {-100, -80, 0};
-    slider.EndPosition = {100, -80, 0};
+    slider.StartPosition = {-side, drawerY, 0};
+    slider.EndPosition = {side, drawerY, 0};
     slider.ToggleKey = std::string(1, 'S');  // not a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on it
-    engine::SceneObject& button = AddButton(section, "SlideButton", "Slide", {0.5f, 0.5f}, {0, 50}, {200, 96}, kWarm);
+    engine::SceneObject& button = AddButton(section, "SlideButton", "Slide", {0.5f, 0.5f}, {0, buttonY}, {220, kTarget}, kWarm);
     button.GetComponent<engine::Button>()->onClick.Add(
         [] { toolkit::Messenger::Fire(std::string(kSliderName) + toolkit::PanelSlider::kToggleMessage); });
 }
 
 void BuildList(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "List", {5.0f / 6, 0.75f}, "List view");
-    engine::SceneObject& viewport = AddRect(section, "View", {0.5f, 0.5f}, {0, -20}, {360, 240});
+    engine::SceneObject& section = AddSection(root, "List", "List view");
+    // Rows fill the view but for a strip on the right, where a finger drags the card's column instead.
+    engine::SceneObject& viewport =
+        AddRect(section, "View", {0.5f, 0.5f}, {-12, kBodyCentre}, {kInner - 24, kBodyHeight});
     AddImage(viewport, engine::Color::clear());
     auto& scroll = viewport.AddComponent<engine::ScrollRect>();
-    engine::SceneObject& content = AddRect(viewport, "Content", {0.5f, 0.5f}, {0, 0}, {360, 240});
+    engine::SceneObject& content =
+        AddRect(viewport, "Content", {0.5f, 0.5f}, {0, 0}, {kInner - 24, kBodyHeight});
     scroll.setContent(content.GetComponent<engine::RectTransform>());
     auto& list = content.AddComponent<toolkit::ListView>();
     list.Initialize(
@@ -219,39 +262,43 @@ void BuildList(engine::SceneObject& root) {
 }
 
 void BuildAnimatedImage(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "Animation", {1.0f / 6, 0.25f}, "Animated image");
-    engine::SceneObject& picture = AddRect(section, "Picture", {0.5f, 0.5f}, {0, -20}, {160, 160});
+    engine::SceneObject& section = AddSection(root, "Animation", "Animated image");
+    engine::SceneObject& picture = AddRect(section, "Picture", {0.5f, 0.5f}, {0, kBodyCentre}, {180, 180});
     AddImage(picture, FireworkController::Colors[0]).raycastTarget = false;
     auto& animator = picture.AddComponent<toolkit::ImageAnimator>();
-    for (int frame = 0; frame < 4; ++frame) animator.Sprites.push_back({static_cast<float>(frame), 160, 100});
+    for (int frame = 0; frame < 4; ++frame) animator.Sprites.push_back({static_cast<float>(frame), 180, 100});
     animator.FPS = 3;
     picture.AddComponent<FrameTint>();
 }
 
 void BuildPulse(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "Pulse", {0.5f, 0.25f}, "Pulsing text");
-    engine::SceneObject& holder = AddRect(section, "Words", {0.5f, 0.5f}, {0, -20}, {380, 120});
-    engine::Text& label = AddLabel(holder, "Tap the sky!", 48);
+    engine::SceneObject& section = AddSection(root, "Pulse", "Pulsing text");
+    engine::SceneObject& holder =
+        AddRect(section, "Words", {0.5f, 0.5f}, {0, kBodyCentre}, {kInner, LineBox(Look::kHeadingSize)});
+    engine::Text& label = AddLabel(holder, "Tap the sky!", Look::kHeadingSize);
     label.color = kWarm;
     label.sceneObject().AddComponent<toolkit::TextColorPulseController>();
 }
 
 void BuildChain(engine::SceneObject& root) {
-    engine::SceneObject& section = AddSection(root, "Chain", {5.0f / 6, 0.25f}, "Event chain, group button");
-    engine::SceneObject& card = AddRect(section, "Card", {0.5f, 0.5f}, {0, 30}, {360, 100});
-    AddImage(card, kViolet).raycastTarget = false;
+    engine::SceneObject& section = AddSection(root, "Chain", "Event chain");
+    constexpr float cardY = kBodyTop - kStrip / 2, rowY = cardY - kStrip / 2 - kGap - kTarget / 2;
+    constexpr float kHalf = (kInner - kGap) / 2, rowX = (kHalf + kGap) / 2;
+    engine::SceneObject& card = AddRect(section, "Card", {0.5f, 0.5f}, {0, cardY}, {kInner, kStrip});
+    AddImage(card, kViolet, kStripRadius).raycastTarget = false;
     auto& group = card.AddComponent<engine::CanvasGroup>();
     toolkit::CanvasGroupExtension::SetVisible(group, false);
-    AddLabel(card, "In and out", 32);
+    AddLabel(card, "In and out", kTextSize);
     auto& looper = card.AddComponent<ChainLooper>();
     looper.card = &group;
 
     // A button that shows and hides a badge beside it.
-    engine::SceneObject& badge = AddRect(section, "Badge", {0.5f, 0.5f}, {100, -90}, {140, 96});
-    AddImage(badge, kTeal).raycastTarget = false;
+    engine::SceneObject& badge = AddRect(section, "Badge", {0.5f, 0.5f}, {rowX, rowY}, {kHalf, kTarget});
+    AddImage(badge, kTeal, kStripRadius).raycastTarget = false;
     badge.AddComponent<engine::CanvasGroup>();
-    AddLabel(badge, "Boo!", 28);
-    engine::SceneObject& button = AddButton(section, "BadgeButton", "Peek", {0.5f, 0.5f}, {-90, -90}, {160, 96}, kWarm);
+    AddLabel(badge, "Boo!", kTextSize);
+    engine::SceneObject& button =
+        AddButton(section, "BadgeButton", "Peek", {0.5f, 0.5f}, {-rowX, rowY}, {kHalf, kTarget}, kWarm);
     engine::World::Current().BeginBatch();
     button.AddComponent<toolkit::CanvasGroupAlphaButtonController>().CanvasGroupTarget = &badge;
     engine::World::Current().EndBatch();
@@ -259,7 +306,36 @@ void BuildChain(engine::SceneObject& root) {
 
 }  // namespace
 
-void BuildWidgetGallery(engine::SceneObject& parentUnderACanvas) {
+namespace {
+int Columns(float width) {
+    return std::clamp(static_cast<int>((width + kGap) / (kWidgetCardWidth + kGap)), 1, 3);
+}
+}  // namespace
+
+float WidgetGalleryHeight(float width) {
+    const int columns = Columns(width);
+    const int rows = (static_cast<int>(std::size(kCards)) + columns - 1) / columns;
+    return static_cast<float>(rows) * kWidgetCardHeight + static_cast<float>(rows - 1) * kGap;
+}
+
+void ArrangeWidgetGallery(engine::SceneObject& gallery, float width) {
+    const int columns = Columns(width);
+    // The cards widen to share the width, up to a half again of their own.
+    const float cardWidth = std::min((width - static_cast<float>(columns - 1) * kGap) / static_cast<float>(columns),
+                                     kWidgetCardWidth * 1.5f);
+    const float rowWidth = static_cast<float>(columns) * cardWidth + static_cast<float>(columns - 1) * kGap;
+    for (int i = 0; i < static_cast<int>(std::size(kCards)); ++i) {
+        engine::SceneObject* card = gallery.Find(kCards[i]);
+        auto* rect = card ? card->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) continue;
+        const auto column = static_cast<float>(i % columns), row = static_cast<float>(i / columns);
+        rect->setSizeDelta({std::max(cardWidth, kWidgetCardWidth), kWidgetCardHeight});
+        rect->setAnchoredPosition({-rowWidth / 2 + cardWidth / 2 + column * (cardWidth + kGap),
+                                   -kWidgetCardHeight / 2 - row * (kWidgetCardHeight + kGap)});
+    }
+}
+
+engine::SceneObject& BuildWidgetGallery(engine::SceneObject& parentUnderACanvas) {
     engine::SceneObject& root = parentUnderACanvas.CreateChild("WidgetGallery");
     Stretch(root.AddComponent<engine::RectTransform>());
     BuildTabs(root);
@@ -268,6 +344,9 @@ void BuildWidgetGallery(engine::SceneObject& parentUnderACanvas) {
     BuildAnimatedImage(root);
     BuildPulse(root);
     BuildChain(root);
+    const auto* parent = parentUnderACanvas.GetComponent<engine::RectTransform>();
+    ArrangeWidgetGallery(root, parent ? parent->rect().width : kWidgetCardWidth);
+    return root;
 }
 
 }  // namespace game

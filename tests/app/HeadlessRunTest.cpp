@@ -140,7 +140,7 @@ TEST_F(HeadlessRunTest, BadCommandLinesAreRefusedWithAMessage) {
 
 TEST_F(HeadlessRunTest, TheGallerySceneRunsItsShowAndTakesClicksOnItsButtons) {
     const fs::path script = dir / "gallery.txt";
-    std::ofstream(script) << "30 click Canvas/Buttons/PopupButton\n40 click Canvas/MessageBox/Button\n";
+    std::ofstream(script) << "30 click Canvas/Effects/PopupButton\n40 click Canvas/MessageBox/Button\n";
     const fs::path shot = dir / "gallery.png";
     const RunResult r = RunToy("--headless --frames 120 --scene gallery --stats --input " + script.string() +
                                " --screenshot " + shot.string() + Data());

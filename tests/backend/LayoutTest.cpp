@@ -19,7 +19,10 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasure.h"
+#include "engine/Time.h"
 #include "engine/ui/Toggle.h"
+#include "game/GalleryScene.h"
+#include "toolkit/GUI/Popup.h"
 #include "tests/game/support/ScreensFixture.h"
 
 namespace {
@@ -74,16 +77,21 @@ public:
         ASSERT_FALSE(items_.empty()) << where_ << " " << PathOf(root);
         for (const Item& item : items_) {
             const std::string at = where_ + " " + PathOf(*item.object);
-            // What scrolls in a view is cut by the view, and only has to fit across it.
-            const bool scrolled = Scrolled(item);
-            if (!scrolled) {
+            // What scrolls in a view is cut by the view, and only has to fit across it; it is
+            // measured against what scrolls with it.
+            const Item* view = ViewOf(item);
+            if (!view) {
                 EXPECT_TRUE(Inside(item.rect, screen)) << at << " leaves the screen";
+            } else {
+                EXPECT_GE(item.rect.xMin(), view->rect.xMin() - 0.5f) << at << " sticks out of its view";
+                EXPECT_LE(item.rect.xMax(), view->rect.xMax() + 0.5f) << at << " sticks out of its view";
             }
             if (item.kind == Kind::Target) {
                 EXPECT_GE(std::min(item.rect.width, item.rect.height), 48 * dp - 0.01f) << at << " is under 48 dp";
                 // 16 dp between targets: 32 canvas units.
                 for (const Item& other : items_) {
-                    if (&other != &item && other.kind == Kind::Target && !Overlap(item.rect, other.rect)) {
+                    if (&other != &item && other.kind == Kind::Target && ViewOf(other) == view &&
+                        !Overlap(item.rect, other.rect)) {
                         EXPECT_GE(Gap(item.rect, other.rect) / item.scale, 31.9f)
                             << at << " is close to " << PathOf(*other.object);
                     }
@@ -91,15 +99,12 @@ public:
             }
             if (item.container >= 0) {
                 const Item& box = items_[static_cast<std::size_t>(item.container)];
-                if (box.kind == Kind::View) {
-                    EXPECT_GE(item.rect.xMin(), box.rect.xMin() - 0.5f) << at;
-                    EXPECT_LE(item.rect.xMax(), box.rect.xMax() + 0.5f) << at;
-                } else {
+                if (box.kind != Kind::View) {
                     EXPECT_TRUE(Inside(item.rect, box.rect)) << at << " sticks out of " << PathOf(*box.object);
                 }
             }
             for (const Item& other : items_) {
-                if (&other <= &item || scrolled || Scrolled(other) || IsAncestor(*item.object, *other.object) ||
+                if (&other <= &item || ViewOf(other) != view || IsAncestor(*item.object, *other.object) ||
                     IsAncestor(*other.object, *item.object))
                     continue;
                 EXPECT_FALSE(Overlap(item.rect, other.rect)) << at << " overlaps " << PathOf(*other.object);
@@ -117,8 +122,11 @@ private:
         int container;  // the nearest item it lies in, or -1
     };
 
-    bool Scrolled(const Item& item) const {
-        return item.container >= 0 && items_[static_cast<std::size_t>(item.container)].kind == Kind::View;
+    // The nearest scroll view the item lies in, or none.
+    const Item* ViewOf(const Item& item) const {
+        for (int at = item.container; at >= 0; at = items_[static_cast<std::size_t>(at)].container)
+            if (items_[static_cast<std::size_t>(at)].kind == Kind::View) return &items_[static_cast<std::size_t>(at)];
+        return nullptr;
     }
 
     static engine::Rect RectOf(const engine::SceneObject& object) {
@@ -280,6 +288,45 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         Step(60);
         CheckHere(Paths::kPlayPanel, size, then, "play");
         ASSERT_EQ(State(), "PlayState") << Name(size);
+    }
+}
+
+// The gallery as "--scene gallery" opens it: its show on the effects page (the message box over
+// it, popups stacked in their area), then the widgets page a tab away.
+TEST_F(LayoutTest, TheGalleryFitsEveryShapeAndFollowsItWhenItChanges) {
+    game::RegisterGalleryScene();
+    constexpr int kCount = static_cast<int>(std::size(kSizes));
+    // Popups climb to their place and re-measure their words after a change of size.
+    constexpr int kSettle = 40;
+    auto checkAcross = [&](const std::string& path, Size size, Size then, const std::string& what) {
+        auto check = [&](Size at) {
+            LayoutCheck(*metrics, "the gallery's " + what + " at " + Name(at) + " (opened at " + Name(size) + ")")
+                .Check(Object(path));
+        };
+        check(size);
+        SetSize(then);
+        Step(kSettle);
+        check(then);
+        SetSize(size);
+        Step(kSettle);
+        check(size);
+    };
+    for (int i = 0; i < kCount; ++i) {
+        const Size size = kSizes[i], then = kSizes[(i + 5) % kCount];
+        engine::Screen::SetSize(size.width, size.height);
+        world_ = std::make_unique<engine::World>();
+        ASSERT_NE(world_->LoadScene(game::kGallerySceneName), nullptr);
+        Step(150);  // the show's message box up and its three popups made
+        checkAcross("Canvas/MessageBox", size, then, "message box");
+        Click("Canvas/MessageBox/Button");
+        const auto* area = Object(game::kPopupAreaPath).GetComponent<toolkit::Popup>();
+        ASSERT_GE(area->Popups.size(), 1u) << Name(size);
+        checkAcross("Canvas", size, then, "effects page");
+        // Still the show's popups: the next comes at 5.7 s.
+        ASSERT_LT(engine::Time::time(), 5.6) << "a popup of the show would be climbing";
+
+        Click("Canvas/WidgetsTab");
+        checkAcross("Canvas", size, then, "widgets page");
     }
 }
 

@@ -18,7 +18,10 @@ namespace toolkit {
 engine::Ref<Popup> Popup::Self;
 
 namespace {
-constexpr engine::Vector2 kPopupSize{360, 64};
+// Sized for a canvas 720 units across its shorter side: a line of text as large as a button's
+// label, so a popup reads at arm's length and is a finger's target.
+constexpr engine::Vector2 kPopupSize{360, 135};
+constexpr int kTextSize = 44;
 constexpr float kMargin = 16;
 
 void BuildPopup(engine::SceneObject& root) {
@@ -48,7 +51,7 @@ void BuildPopup(engine::SceneObject& root) {
     textRect.setOffsetMin({controller.Border, controller.Border});
     textRect.setOffsetMax({-controller.Border, -controller.Border});
     auto& text = textObject.AddComponent<engine::Text>();
-    text.fontSize = 22;
+    text.fontSize = kTextSize;
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.raycastTarget = false;  // a click anywhere on the popup reaches its button
 }
@@ -61,7 +64,11 @@ void Popup::Awake() {
     PopupTemplate = engine::Resources::LoadTemplate(kTemplatePath);
 }
 
-void Popup::Start() {
+void Popup::Start() { FollowSize(); }
+
+void Popup::Update() { FollowSize(); }
+
+void Popup::FollowSize() {
     const engine::RectTransform* rect = GetComponent<engine::RectTransform>();
     SpawnY = -0.5f * (rect ? rect->rect().height : 0.0f);
 }

@@ -20,7 +20,8 @@ public:
 
     // The live popups, oldest first.
     std::vector<engine::Ref<engine::SceneObject>> Popups;
-    // The area's bottom edge in its own coordinates, set before its first frame.
+    // The area's bottom edge in its own coordinates, set before its first frame and kept in step
+    // with the area's height every frame (a resized screen).
     float SpawnY = 0;
 
     // A popup with the message for duration seconds, in the area made last.
@@ -28,15 +29,18 @@ public:
     // Takes popup out of Popups; with no popup, or one already destroyed, the oldest entry instead.
     void Remove(engine::SceneObject* popup);
 
-    // Registers our "GUI/PopupTemplate": a dark panel as wide as the area with a white label, a
-    // button that removes it, a body that floats (no gravity, no turning) and a box collider
-    // 360 units wide. Safe to call again.
+    // Registers our "GUI/PopupTemplate": a dark panel as wide as the area with a white label of
+    // 44 units (a button label's size on a canvas 720 units across its shorter side), a button
+    // that removes it, a body that floats (no gravity, no turning) and a box collider 360 units
+    // wide. Safe to call again.
     static void RegisterTemplate();
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
+    void FollowSize();
     static engine::Ref<Popup> Self;
     const engine::ObjectTemplate* PopupTemplate = nullptr;
 };

@@ -28,9 +28,7 @@ void PopupController::Configure(const std::string& message, Popup* parent, float
     MaxLife = duration;
     ParentBottom = parentBottom;
 
-    Height = (text ? text->preferredHeight() : 0.0f) + 2 * Border;
-    engine::RectTransform* rect = GetComponent<engine::RectTransform>();
-    if (rect) RectTransformExtensions::SetHeight(*rect, Height);
+    Measure();
 
     // Below the newest live popup, or below the area's bottom when there is none.
     float bottom = ParentBottom;
@@ -43,9 +41,18 @@ void PopupController::Configure(const std::string& message, Popup* parent, float
             break;
         }
     }
+    transform().localPosition = {0, bottom - 0.5f * (Height + 5 * Border), 0};
+}
+
+void PopupController::Measure() {
+    engine::RectTransform* rect = GetComponent<engine::RectTransform>();
+    const engine::SceneObject* textObject = sceneObject().Find("Text");
+    const engine::Text* text = textObject ? textObject->GetComponent<engine::Text>() : nullptr;
+    MeasuredWidth = rect ? rect->rect().width : 0.0f;
+    Height = (text ? text->preferredHeight() : 0.0f) + 2 * Border;
+    if (rect) RectTransformExtensions::SetHeight(*rect, Height);
     if (engine::BoxCollider2D* collider = GetComponent<engine::BoxCollider2D>())
         collider->size = {collider->size.x, Height + Border};
-    transform().localPosition = {0, bottom - 0.5f * (Height + 5 * Border), 0};
 }
 
 float PopupController::DurationRemaining() const {
@@ -54,7 +61,9 @@ float PopupController::DurationRemaining() const {
 
 void PopupController::FixedUpdate() {
     engine::Rest::KeepAwake();  // it climbs and fades for all its life
-    const float rest = ParentBottom + 0.5f * Height;
+    if (const auto* rect = GetComponent<engine::RectTransform>(); rect && rect->rect().width != MeasuredWidth) Measure();
+    const Popup* parent = Parent.Get();
+    const float rest = (parent ? parent->SpawnY : ParentBottom) + 0.5f * Height;
     engine::Vector3 position = transform().localPosition;
     if (position.y < rest) {
         position.y = std::min(position.y + PushSpeed, rest);

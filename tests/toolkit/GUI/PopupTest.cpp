@@ -24,7 +24,6 @@ using toolkit::PopupController;
 
 // One fixed step per frame.
 constexpr float kFrame = 0.02f;
-constexpr float kBorder = 16;
 
 struct PopupTest : ::testing::Test {
     PopupTest() {
@@ -41,6 +40,8 @@ struct PopupTest : ::testing::Test {
     static float HeightOf(const engine::SceneObject& popup) {
         return popup.GetComponent<engine::RectTransform>()->rect().height;
     }
+    // The template's margin around the text, which is also the stack's spacing.
+    float Border() const { return Newest().GetComponent<PopupController>()->Border; }
     static float Alpha(const engine::SceneObject& popup) { return popup.GetComponent<engine::CanvasGroup>()->alpha; }
     // Steps until the game time is at least seconds later than now.
     void StepFor(double seconds) {
@@ -80,6 +81,8 @@ TEST_F(PopupTest, APopupIsOpaqueForFourSecondsFadesInTheFifthAndIsThenRemoved) {
 TEST_F(PopupTest, ANewPopupStartsBelowTheNewestAndTheStackSettlesWithoutOverlapping) {
     Popup::Show("First");
     engine::SceneObject& first = Newest();
+    const float kBorder = Border();
+    ASSERT_GT(kBorder, 0);
     const float h1 = HeightOf(first);
     // Sized around its text: one line of the label, and a border above and below.
     const auto* label = first.Find("Text")->GetComponent<engine::Text>();
@@ -97,7 +100,7 @@ TEST_F(PopupTest, ANewPopupStartsBelowTheNewestAndTheStackSettlesWithoutOverlapp
     engine::SceneObject& third = Newest();
     // Below the newest, wherever the pushing has taken it by now.
     EXPECT_NEAR(Y(third), Y(second) - 0.5f * h2 - 0.5f * (HeightOf(third) + 5 * kBorder), 1e-3f);
-    StepFor(1);
+    StepFor(3);  // pushing the stack above it, it climbs slower
     // The newest rests on the bottom edge; each older one sits above the one after it, a
     // border apart (their colliders are a border taller than they are).
     EXPECT_NEAR(Y(third), -300 + 0.5f * HeightOf(third), 0.5f);
