@@ -8,8 +8,7 @@
 // since the last / duration and ends at the first step whose alpha leaves the open range 0..1,
 // which is kept unclamped. While the alpha is above 0 the overlay catches every pointer: during
 // a fade, and after a fade-out until a fade-in. A fade does not stop one already running (both
-// advance the same progress);
-// callers that must not overlap check IsFading first.
+// advance the same progress); callers that must not overlap check IsFading first.
 #include <functional>
 
 #include "engine/Behaviour.h"
