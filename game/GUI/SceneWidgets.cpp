@@ -1,8 +1,10 @@
 #include "game/GUI/SceneWidgets.h"
 
+#include "engine/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GUI/DisabledLookController.h"
 #include "game/GUI/Look.h"
+#include "toolkit/Audio/ButtonSoundEffectController.h"
 
 namespace game::SceneWidgets {
 
@@ -135,6 +137,8 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
     AddImage(object, color, true, ImageShape::RoundedRectangle, size.y * 0.25f);
     auto& button = object.AddComponent<engine::Button>();
     Brighten(button);
+    object.AddComponent<toolkit::ButtonSoundEffectController>().MouseClickAudioClip =
+        engine::Resources::LoadAudioClip("Audio/Button Tap");  // fireworks-soundgen's soft tap
     // The icon and the word sit in a block of the button's first size, centred: a button made
     // wider for another screen shape keeps them together in its middle.
     auto& content = object.CreateChild("Content");
