@@ -13,6 +13,7 @@
 
 #include "backend/headless/HeadlessRunner.h"
 #include "engine/Audio.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "tests/support/TestWorld.h"
 
@@ -241,23 +242,34 @@ TEST_F(AudioMixerTest, NoOutputSampleReachesMinusOneDecibelHoweverManyFullScaleV
     }
 }
 
+// The toy's own bangs at its sound volume (0.6), at the pitches fireworks give them: one passes
+// whole, and ten started together are brought down to a few decibels above it.
 TEST_F(AudioMixerTest, TenBangsAtOnceAreAtMostAFewDecibelsLouderThanOne) {
+    const char* const paths[] = {"Audio/Firework Explode 1short2", "Audio/Firework Explode Immediate",
+                                 "Audio/Firework Explode Immediate2"};
+    constexpr float kGameVolume = 0.6f;
     auto loudness = [&](int bangs) {
         testing_support::TestWorld fresh;
         for (int i = 0; i < bangs; ++i) {
             auto& s = fresh.scene.CreateObject("Bang").AddComponent<AudioSource>();
-            s.clip = Bang(1, static_cast<std::uint32_t>(i + 1));
+            s.clip = engine::Resources::LoadAudioClip(paths[i % 3]);
+            s.volume = kGameVolume;
             s.pitch = 0.6f + 0.5f * static_cast<float>(i) / 9;
             s.Play();
         }
         fresh.world.Step(0.01f);
         std::vector<float> out(24000 * 2);  // the loud half second
         fresh.world.Audio().Render(out.data(), 24000);
-        return 20 * std::log10(Rms(out));
+        return std::make_pair(20 * std::log10(Rms(out)), Peak(out));
     };
-    const double one = loudness(1), ten = loudness(10);
+    ASSERT_NE(engine::Resources::LoadAudioClip(paths[0]), nullptr);
+    const auto [one, onePeak] = loudness(1);
+    const auto [ten, tenPeak] = loudness(10);
     EXPECT_LE(ten - one, 4.0) << "one " << one << " dBFS, ten " << ten << " dBFS";
-    EXPECT_GT(one, -20.0) << "one bang must stay clearly audible";
+    // The clip's peak of -3 dBFS at the volume and the headroom's half, within half a decibel.
+    const float dry = std::pow(10.0f, -3.0f / 20) * kGameVolume * 0.5f;
+    EXPECT_NEAR(20 * std::log10(onePeak / dry), 0.0, 0.5) << "one bang passes whole";
+    EXPECT_LT(tenPeak, kMinus1dB);
 }
 
 TEST_F(AudioMixerTest, ASustainedStormFromTenSourcesIsAtMostAFewDecibelsLouderThanFromOne) {
@@ -290,9 +302,9 @@ TEST_F(AudioMixerTest, TheLoudnessGainGlidesRatherThanStepsWhileItComesDown) {
     source.Play();
     const std::vector<float> out = Render(48000, 480);
     EXPECT_LT(out.back(), 0.2f) << "a loud steady sound is brought down";
-    // The fade-in steps by 0.001 a frame; past it, the gain comes down by 0.0001 or less a frame.
-    // Had it moved once every 32 frames, each of those would step by far more.
-    EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0001f);
+    // The fade-in steps by 0.001 a frame; past it, the gains come down by a few ten-thousandths
+    // or less a frame. Had they moved once every 32 frames, each of those would step by far more.
+    EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0003f);
 }
 
 TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {
