@@ -195,6 +195,67 @@ TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
     EXPECT_TRUE(sources[47]->isPlaying());
 }
 
+TEST_F(AudioMixerTest, AtTheVoiceLimitAVoiceAlreadyFadingGivesWayBeforeASoundingOne) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) sources.push_back(&Source(Constant(48000), 0.001f, 1, true));
+    sources.back()->volume = 0.002f;  // the newest and the loudest: neither rule would pick it
+    for (auto* s : sources) s->Play();
+    Render(960);
+    sources.back()->Stop();  // fading out over 5 ms when the newcomer comes
+    auto& newcomer = Source(Constant(48000), 0.001f, 1, true);
+    newcomer.Play();
+    world.world.Step(0.01f);
+    const std::vector<float> out = Render(4800, 64);
+    world.world.Step(0.01f);
+    for (int i = 0; i + 1 < AudioMixer::kMaxVoices; ++i)
+        EXPECT_TRUE(sources[static_cast<std::size_t>(i)]->isPlaying()) << i;
+    EXPECT_TRUE(newcomer.isPlaying());
+    EXPECT_NEAR(out.back(), 48 * 0.001f * 0.5f, 2e-5);
+}
+
+TEST_F(AudioMixerTest, ASoundStoppedInTheFrameItWasPlayedMakesNoSound) {
+    auto& source = Source(Constant(48000, 0.5f));
+    auto& restarted = Source(Constant(48000, 0.5f));
+    source.Play();
+    source.Stop();
+    restarted.Play();
+    restarted.Play();  // the first start never sounds either
+    restarted.Stop();
+    world.world.Step(0.01f);
+    EXPECT_FALSE(source.isPlaying());
+    const std::vector<float> out = Render(4800, 64);
+    EXPECT_EQ(Peak(out), 0.0f);
+    EXPECT_EQ(mixer().mixedVoices(), 0);
+}
+
+// Bent or not, a sample keeps its sign: a negative peak stays a negative peak.
+TEST_F(AudioMixerTest, TheSoftClipKeepsTheSignOfEverySample) {
+    for (const float sign : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sign);
+        testing_support::TestWorld fresh;
+        // Silence, then full scale from one sample to the next, in every voice: faster than any
+        // gain can follow, so the clip bends it.
+        std::vector<float> step(9600, 0.0f);
+        std::fill(step.begin() + 4800, step.end(), sign);
+        const auto clip = std::make_shared<AudioClip>("step", step, kRate);
+        for (int i = 0; i < AudioMixer::kMaxVoices; ++i) {
+            auto& s = fresh.scene.CreateObject("Sound").AddComponent<AudioSource>();
+            s.clip = clip;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        std::vector<float> out(9600 * 2);
+        fresh.world.Audio().Render(out.data(), 9600);
+        float extreme = 0;
+        for (const float v : out) {
+            ASSERT_GE(v * sign, 0.0f);
+            extreme = std::max(extreme, v * sign);
+        }
+        EXPECT_GT(extreme, 0.6f) << "past the knee";
+        EXPECT_LT(extreme, kMinus1dB);
+    }
+}
+
 TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
     auto& source = Source(Constant(48000), 2 * kBelowLoudness, 1, true);
     source.Play();
