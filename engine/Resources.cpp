@@ -103,18 +103,18 @@ const std::string* Resources::LoadText(const std::string& path) {
     return slot.get();
 }
 
-std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path, bool warnWhenMissing) {
     auto& s = State();
     if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
     const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".wav");
     if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
-        ReportMissingOnce(path, std::string(why));
+        if (warnWhenMissing) ReportMissingOnce(path, std::string(why));
         return nullptr;
     }
     std::string error;
     auto clip = AudioClip::LoadWav(file.string(), error);
     if (!clip) {
-        ReportMissingOnce(path, error + " (" + file.string() + ")");
+        if (warnWhenMissing) ReportMissingOnce(path, error + " (" + file.string() + ")");
         return nullptr;
     }
     // The clip is named after its resource, the way callers ask for it.
