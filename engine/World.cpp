@@ -323,6 +323,9 @@ void World::PassRest(double seconds) {
 }
 
 void World::RunGuiPass() {
+    // A behaviour made during this frame starts now, so that what it draws shows in the frame
+    // it was made (a flicker asked for from a click), not one late.
+    RunStarts();
     GuiState& gui = state_->gui;
     gui.draws.clear();
     gui.inPass = true;
