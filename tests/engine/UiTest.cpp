@@ -473,9 +473,9 @@ TEST(UiEvent, AListenerMayChangeOrFireItsOwnEventAndLivesUntilItReturns) {
     };
     for (const Change change : {Change::AddMany, Change::RemoveSelf, Change::RemoveAll, Change::FireAgain}) {
         SCOPED_TRACE(static_cast<int>(change));
-        engine::Event<> event;
         bool released = false, releasedWhileRunning = false;
         int calls = 0, addedCalls = 0, laterCalls = 0;
+        engine::Event<> event;  // goes before what its listeners hold on to
         engine::Event<>::Handle self = 0;
         auto token = std::make_shared<Token>(released);
         self = event.Add([&, token] {

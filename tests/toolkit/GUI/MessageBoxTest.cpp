@@ -122,6 +122,7 @@ TEST_F(MessageBoxTest, ACallbackMayShowTheNextPageFromInsideItsOwnClick) {
     EXPECT_TRUE(Hidden());
     EXPECT_EQ(page, pages.size());
     EXPECT_FALSE(releasedWhileRunning);
+    button->onClick.RemoveAll();  // the last page's listener holds on to this test's locals
 }
 
 TEST_F(MessageBoxTest, StyleColoursThePanelTheTextTheButtonAndItsLabel) {
