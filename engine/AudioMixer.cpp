@@ -426,7 +426,10 @@ void AudioMixer::Render(float* out, int frames) {
 // ten fingers is only a few decibels louder than one finger rather than ten times the power. The
 // slow rise is what tells the two apart: one bang is over before the average has caught up with
 // it and passes nearly whole, while a storm fills it; and a gain that moves this slowly does not
-// pump. The gain is worked out every 32 frames and ramped in between. Then a gain computer
+// pump. The gain is worked out every 32 frames and ramped in between. A burst stage does the
+// same with a fast follower (about 10 ms) and a threshold just above one bang's loudest moment:
+// one bang still passes whole, but ten started in the same frame, which the slow average barely
+// sees, are brought down to a few decibels above one. Then a gain computer
 // follows the peaks (fast attack, slow release) and pulls anything above the threshold
 // back to it, so that ten bangs at once are hardly louder than one and a dense storm holds a
 // steady level instead of pumping. What the attack is too slow to catch, a soft clip bends
@@ -442,6 +445,10 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
     constexpr float kLoudThreshold = 0.00794f;  // a mean square of -21 dBFS: a little above one finger's
     constexpr float kLoudExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
     constexpr int kLoudEvery = 32;
+    constexpr float kBurstRise = 0.99792f;      // about 10 ms
+    constexpr float kBurstFall = 0.99993f;      // about 300 ms
+    constexpr float kBurstThreshold = 0.0158f;  // a mean square of -18 dBFS: 2 dB above one bang's loudest 10 ms
+    constexpr float kBurstExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
     for (int k = 0; k < frames; ++k) {
         const float dry = bus[k] * kHeadroom;
         const float power = dry * dry;
@@ -452,10 +459,18 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
             const float from = loudnessTarget;  // where the last ramp ended
             loudnessTarget = meanSquare > kLoudThreshold ? std::pow(meanSquare / kLoudThreshold, kLoudExponent) : 1.0f;
             loudnessStep = (loudnessTarget - from) / kLoudEvery;
+            const float burstFrom = burstTarget;
+            burstTarget = burstSquare > kBurstThreshold ? std::pow(burstSquare / kBurstThreshold, kBurstExponent) : 1.0f;
+            burstStep = (burstTarget - burstFrom) / kLoudEvery;
         }
         --untilLoudness;
         // Ramped from one working-out to the next: a gain that jumped every 32 frames would buzz.
-        const float x = dry * (loudnessTarget - loudnessStep * static_cast<float>(untilLoudness));
+        const float ramp = static_cast<float>(untilLoudness);
+        const float slow = dry * (loudnessTarget - loudnessStep * ramp);
+        const float slowPower = slow * slow;
+        burstSquare = slowPower + (slowPower > burstSquare ? kBurstRise : kBurstFall) * (burstSquare - slowPower);
+        if (!(burstSquare < std::numeric_limits<float>::max())) burstSquare = 0;
+        const float x = slow * (burstTarget - burstStep * ramp);
         const float level = std::fabs(x);
         envelope = level + (level > envelope ? kAttack : kRelease) * (envelope - level);
         if (!(envelope < std::numeric_limits<float>::max())) envelope = 0;  // never stuck on a bad value

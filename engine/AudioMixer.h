@@ -122,6 +122,9 @@ private:
         float loudnessTarget = 1;  // the loudness gain ramps to this by the next working-out
         float loudnessStep = 0;    // per frame
         int untilLoudness = 0;  // frames until the loudness gain is worked out again
+        float burstSquare = 0;  // the burst stage's fast average of its input²
+        float burstTarget = 1;
+        float burstStep = 0;
         float envelope = 0;
         float gain = 1;
         void Process(const float* bus, float* out, int frames);

@@ -11,13 +11,15 @@ Color Texture::firstPixelColor() const {
     return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
 }
 
-const Texture* Texture::whiteTexture() {
-    static const Texture white{"white", 1, 1, {255, 255, 255, 255}};
-    return &white;
+const std::shared_ptr<const Texture>& Texture::whiteTexture() {
+    static const std::shared_ptr<const Texture> white =
+        std::make_shared<const Texture>(Texture{"white", 1, 1, {255, 255, 255, 255}});
+    return white;
 }
-const Texture* Texture::blackTexture() {
-    static const Texture black{"black", 1, 1, {0, 0, 0, 255}};
-    return &black;
+const std::shared_ptr<const Texture>& Texture::blackTexture() {
+    static const std::shared_ptr<const Texture> black =
+        std::make_shared<const Texture>(Texture{"black", 1, 1, {0, 0, 0, 255}});
+    return black;
 }
 
 Color Gui::color() { return CurrentState().gui.color; }
@@ -26,11 +28,10 @@ int Gui::depth() { return CurrentState().gui.depth; }
 void Gui::setDepth(int value) { CurrentState().gui.depth = value; }
 GuiEventType Gui::currentEventType() { return CurrentState().gui.event; }
 
-void Gui::DrawTexture(Rect screenRect, const Texture* texture) {
+void Gui::DrawTexture(Rect screenRect, const std::shared_ptr<const Texture>& texture) {
     GuiState& gui = CurrentState().gui;
     if (!gui.inPass || gui.event != GuiEventType::Repaint || !texture) return;
-    const Color c = texture->firstPixelColor(), t = gui.color;
-    gui.draws.push_back({screenRect, {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}, gui.depth});
+    gui.draws.push_back({screenRect, gui.color, gui.depth, texture});
 }
 
 const std::vector<GuiDraw>& Gui::Draws(const World& world) { return world.State().gui.draws; }

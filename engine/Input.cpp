@@ -44,6 +44,7 @@ void EndTouch(TouchSlot& slot, TouchPhase phase) {
         slot.endPhase = phase;
     } else {
         slot.touch.phase = phase;
+        slot.touch.liftOrder = ++State().liftCount;
     }
 }
 
@@ -304,13 +305,16 @@ void Input::Enqueue(const InputEvent& event) {
 void Input::BeginFrame(float frameSeconds) {
     auto& s = State();
     s.frameSeconds = frameSeconds;
+    s.liftCount = 0;
     // Lifted fingers leave; the rest are stationary until an event says otherwise.
     int kept = 0;
     for (int i = 0; i < s.touchCount; ++i) {
         TouchSlot slot = s.touches[i];
         if (IsOver(slot.touch.phase)) continue;
+        slot.touch.liftOrder = 0;
         if (slot.pendingEnd) {
             slot.touch.phase = slot.endPhase;
+            slot.touch.liftOrder = ++s.liftCount;
             slot.pendingEnd = false;
         } else {
             slot.touch.phase = TouchPhase::Stationary;

@@ -28,6 +28,9 @@ struct Touch {
     float deltaTime = 0;
     int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
+    // Ended or Canceled in this frame: 1 for the first finger lifted in it, 2 for the next...
+    // (a lift carried over from the frame before comes first); 0 otherwise.
+    int liftOrder = 0;
 };
 
 enum class KeyCode : int {

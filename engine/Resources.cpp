@@ -66,16 +66,20 @@ void ReportMissingOnce(const std::string& path, const std::string& why) {
 // The bytes of the file for a resource path, through the path guard. A folder or a FIFO is
 // refused without waiting for a writer, and a file is never read past the limit. Reports once
 // and gives false when it cannot.
-bool ReadAsset(const std::string& path, const std::filesystem::path& file, std::string& bytes) {
+// A file that is simply not there is left to the caller to report when warnWhenMissing is
+// false; one that is there but refused (a folder, a FIFO, too large, outside) is always reported.
+bool ReadAsset(const std::string& path, const std::filesystem::path& file, std::string& bytes,
+               bool warnWhenMissing = true) {
     auto& s = State();
     if (const std::string_view why = WhyRefused(path, s.assets, file); !why.empty()) {
-        ReportMissingOnce(path, std::string(why));
+        if (warnWhenMissing) ReportMissingOnce(path, std::string(why));
         return false;
     }
     int failure = 0;
     const RegularFileRead read = ReadRegularFile(file.string(), Resources::kMaxFileBytes, bytes, failure);
     if (read == RegularFileRead::Read) return true;
     const bool missing = read == RegularFileRead::CannotOpen && failure == ENOENT;
+    if (missing && !warnWhenMissing) return false;
     ReportMissingOnce(path, (missing ? "file missing" : WhyNotRead(read, Resources::kMaxFileBytes, failure)) + " (" +
                                 file.string() + ")");
     return false;
@@ -109,15 +113,15 @@ const std::string* Resources::LoadText(const std::string& path) {
     return slot.get();
 }
 
-std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path, bool warnWhenMissing) {
     auto& s = State();
     if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
     const std::filesystem::path file = std::filesystem::path(s.assets) / (path + ".wav");
     std::string bytes, error;
-    if (!ReadAsset(path, file, bytes)) return nullptr;
+    if (!ReadAsset(path, file, bytes, warnWhenMissing)) return nullptr;
     // The clip is named after its resource, the way callers ask for it.
     auto clip = AudioClip::FromWav(std::filesystem::path(path).filename().string(), bytes, error);
-    if (!clip) {
+    if (!clip) {  // there but unusable: not a missing clip, so always said
         ReportMissingOnce(path, error + " (" + file.string() + ")");
         return nullptr;
     }

@@ -30,8 +30,9 @@ public:
 
     // "Text/Name" -> assets/Text/Name.txt; nullptr when missing.
     static const std::string* LoadText(const std::string& path);
-    // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged.
-    static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+    // "Audio/Name" -> assets/Audio/Name.wav; nullptr when missing or damaged. A caller that
+    // reports a missing clip in its own words asks for no warning.
+    static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path, bool warnWhenMissing = true);
     // "Sprites/Name" -> assets/Sprites/Name.png: the whole texture at 100 pixels per unit, its
     // pixels decoded once; nothing when missing, damaged or with no image decoder registered.
     static std::optional<Sprite> LoadSprite(const std::string& path);

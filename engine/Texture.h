@@ -1,9 +1,10 @@
 #pragma once
 // A picture: decoded pixels, RGBA, 8 bits a channel in that byte order, straight alpha, rows from
 // the top. Shared and never changed once loaded (Resources::LoadSprite decodes image files from
-// the assets folder). The engine has a white and a black one of one pixel, for the
-// immediate-mode pass (Gui.h), which draws a texture as the colour of its first pixel.
+// the assets folder). The engine has a white and a black one of one pixel: plain colours for the
+// immediate-mode pass (Gui.h).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ struct Texture {
     // Its first pixel as a colour; white for a texture without pixels.
     Color firstPixelColor() const;
 
-    static const Texture* whiteTexture();
-    static const Texture* blackTexture();
+    static const std::shared_ptr<const Texture>& whiteTexture();
+    static const std::shared_ptr<const Texture>& blackTexture();
 };
 
 }  // namespace engine

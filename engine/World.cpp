@@ -226,13 +226,16 @@ void World::ForEachLiveBehaviour(Fn&& fn) {
     }
 }
 
-void World::RunStarts() {
+bool World::RunStarts() {
+    bool any = false;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        any = true;
         b->Start();
     }
+    return any;
 }
 
 void World::RunFixedSteps() {
@@ -323,6 +326,10 @@ void World::PassRest(double seconds) {
 }
 
 void World::RunGuiPass() {
+    // A behaviour made during this frame starts now, so that what it draws shows in the frame
+    // it was made (a flicker asked for from a click), not one late. It has yet to see an
+    // Update, where it may ask to stay awake: no rest before that.
+    if (RunStarts()) state_->rest.keepAwake = true;
     GuiState& gui = state_->gui;
     gui.draws.clear();
     gui.inPass = true;

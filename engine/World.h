@@ -126,7 +126,7 @@ private:
         double atTime;
     };
     void AwakeBehaviour(Behaviour& behaviour);
-    void RunStarts();
+    bool RunStarts();  // whether any started
     void RunFixedSteps();
     void RunGuiPass();
     void ProcessDestroys();

@@ -45,6 +45,7 @@ struct InputState {
 
     std::array<TouchSlot, Input::kMaxTouches> touches{};
     int touchCount = 0;
+    int liftCount = 0;  // touches lifted this frame, numbered as they lift
     std::array<ButtonState, Input::kMouseButtons> mouse{};
     Vector3 mousePosition;
     bool mouseUsed = false;  // it has moved or clicked

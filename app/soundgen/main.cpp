@@ -1,7 +1,8 @@
-// fireworks-soundgen FOLDER: writes the toy's firework bangs into FOLDER as 48 kHz 16-bit mono
-// WAV files. The sounds are our own, synthesised from a fixed seed, so every build writes the
-// same bytes. Each bang is a low-passed noise burst, a low boom and a tail of soft crackles,
-// shaped to be full but never harsh for small ears.
+// fireworks-soundgen FOLDER: writes the toy's firework bangs and its button tap into FOLDER as
+// 48 kHz 16-bit mono WAV files. The sounds are our own, synthesised from a fixed seed, so every
+// build writes the same bytes. Each bang is a low-passed noise burst, a low boom and a tail of
+// soft crackles, shaped to be full but never harsh for small ears; the tap is a soft, short
+// wooden "tock".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -154,6 +155,34 @@ std::vector<std::int16_t> Synthesise(const Bang& bang) {
     return pcm;
 }
 
+// The buttons' tap: a round tone falling a little in pitch, its octave and a hint of the twelfth
+// for the wood, gone in about a tenth of a second; well under the bangs, so it never startles.
+constexpr const char* kTapName = "Button Tap";
+constexpr double kTapPeakDecibels = -12;
+
+std::vector<std::int16_t> SynthesiseTap() {
+    const double seconds = 0.12;
+    const std::size_t count = static_cast<std::size_t>(std::lround(seconds * kRate));
+    std::vector<double> mix(count);
+    double phase = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double hz = 620 + 160 * std::exp(-t / 0.015);
+        phase += 2 * kPi * hz / kRate;
+        const double body = std::exp(-t / 0.028) * std::sin(phase);
+        const double wood = std::exp(-t / 0.012) * (0.35 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase));
+        const double left = static_cast<double>(count - 1 - i) / kRate;
+        mix[i] = Rise(t, 0.003) * Rise(left, 0.02) * (body + wood);
+    }
+    Biquad::LowPass(2500).Run(mix);
+    double peak = 0;
+    for (const double v : mix) peak = std::max(peak, std::abs(v));
+    const double gain = peak > 0 ? std::pow(10.0, kTapPeakDecibels / 20) / peak : 0;
+    std::vector<std::int16_t> pcm(count);
+    for (std::size_t i = 0; i < count; ++i) pcm[i] = static_cast<std::int16_t>(std::lround(mix[i] * gain * 32767));
+    return pcm;
+}
+
 void PutU32(std::string& out, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
@@ -205,12 +234,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    for (const Bang& bang : kBangs) {
-        const std::filesystem::path file = folder / (std::string(bang.name) + ".wav");
-        if (!Write(file, Wav(Synthesise(bang)))) {
-            std::fprintf(stderr, "fireworks-soundgen: cannot write %s\n", file.string().c_str());
-            return 1;
-        }
-    }
-    return 0;
+    auto write = [&folder](const char* name, const std::vector<std::int16_t>& pcm) {
+        const std::filesystem::path file = folder / (std::string(name) + ".wav");
+        if (Write(file, Wav(pcm))) return true;
+        std::fprintf(stderr, "fireworks-soundgen: cannot write %s\n", file.string().c_str());
+        return false;
+    };
+    for (const Bang& bang : kBangs)
+        if (!write(bang.name, Synthesise(bang))) return 1;
+    return write(kTapName, SynthesiseTap()) ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Texture.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -246,8 +247,19 @@ void SceneRenderer::DrawImmediate(const engine::World& world, int width, int hei
         const engine::Rect& r = d.screenRect;
         const SDL_FRect box{r.xMin() * sx, static_cast<float>(height) - r.yMax() * sy, r.width * sx, r.height * sy};
         if (!(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h))) continue;
-        SDL_SetRenderDrawColor(renderer_, level(d.color.r), level(d.color.g), level(d.color.b), level(a));
-        SDL_RenderFillRectF(renderer_, &box);
+        const engine::Texture& t = *d.texture;
+        if (t.width == 1 && t.height == 1) {  // a plain colour: a fill
+            const engine::Color c = t.firstPixelColor();
+            SDL_SetRenderDrawColor(renderer_, level(c.r * d.color.r), level(c.g * d.color.g), level(c.b * d.color.b),
+                                   level(c.a * a));
+            SDL_RenderFillRectF(renderer_, &box);
+            continue;
+        }
+        SDL_Texture* texture = sprites_.Get(renderer_, d.texture);
+        if (!texture) continue;
+        SDL_SetTextureColorMod(texture, level(d.color.r), level(d.color.g), level(d.color.b));
+        SDL_SetTextureAlphaMod(texture, level(a));
+        SDL_RenderCopyF(renderer_, texture, nullptr, &box);
     }
 }
 

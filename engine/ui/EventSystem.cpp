@@ -234,10 +234,22 @@ void EventSystem::Process(World& world) {
         Hover(*p, under);
         if (touch.phase == TouchPhase::Began) Press(*p, under, hit);
         else Drag(*p);
-        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
-            Release(*p, under, touch.phase == TouchPhase::Canceled);
-            Hover(*p, nullptr);  // a lifted finger is over nothing
+    }
+    // Then the lifted fingers, in the order they lifted: of two buttons let go in one frame,
+    // the one let go first hears its click first (a dialog takes only the first answer).
+    for (int last = 0;;) {
+        int next = -1;
+        for (int i = 0; i < Input::touchCount(); ++i) {
+            const int order = Input::GetTouch(i).liftOrder;
+            if (order > last && (next < 0 || order < Input::GetTouch(next).liftOrder)) next = i;
         }
+        if (next < 0) break;
+        const Touch touch = Input::GetTouch(next);
+        last = touch.liftOrder;
+        Pointer* p = FindPointer(ui, touch.fingerId);
+        if (!p) continue;
+        Release(*p, p->hovered.Get(), touch.phase == TouchPhase::Canceled);
+        Hover(*p, nullptr);  // a lifted finger is over nothing
     }
 
     // Fingers gone since the last frame.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextMeasure.h"
 #include "game/GUI/DisabledLookController.h"
 #include "game/GUI/Look.h"
+#include "toolkit/Audio/ButtonSoundEffectController.h"
 
 namespace game::SceneWidgets {
 
@@ -172,6 +174,8 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
     AddImage(object, color, true, ImageShape::RoundedRectangle, size.y * 0.25f);
     auto& button = object.AddComponent<engine::Button>();
     Brighten(button);
+    object.AddComponent<toolkit::ButtonSoundEffectController>().MouseClickAudioClip =
+        engine::Resources::LoadAudioClip("Audio/Button Tap");  // fireworks-soundgen's soft tap
     auto& content = object.CreateChild("Content");
     Fill(content);
     auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);

@@ -165,8 +165,8 @@ TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
 
 TEST_F(InstallTest, TheInstalledToyReadsTheInstalledFolderAndStopsWithoutOne) {
     // A sound taken out of the installed folder is missed, by its installed path: no other
-    // folder (the build's) stands in for it.
-    const fs::path removed = Assets() / "Audio" / "Firework Explode Immediate.wav";
+    // folder (the build's) stands in for it. The buttons' tap is loaded as the menu is built.
+    const fs::path removed = Assets() / "Audio" / "Button Tap.wav";
     const std::string kept = Bytes(removed);
     fs::remove(removed);
     ToyRun r = RunInstalled("--headless --frames 2");

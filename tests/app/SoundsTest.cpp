@@ -25,6 +25,7 @@ namespace {
 
 const char* const kClips[] = {"Audio/Firework Explode 1short2", "Audio/Firework Explode Immediate",
                               "Audio/Firework Explode Immediate2"};
+const char* const kTap = "Audio/Button Tap";
 
 double Decibels(double amplitude) { return 20 * std::log10(amplitude); }
 
@@ -103,13 +104,33 @@ TEST(SoundsTest, EachClipLoadsFromTheBuildsAssetsFolderAndIsAShortSoftBangWithAF
     engine::ResetProcessState();
 }
 
+TEST(SoundsTest, TheButtonTapIsShortSoftAndMellow) {
+    engine::ResetProcessState();
+    const auto clip = engine::Resources::LoadAudioClip(kTap);
+    ASSERT_NE(clip, nullptr) << "under " << engine::Resources::AssetsFolder();
+    const std::vector<float>& s = clip->samples();
+    const int rate = clip->sampleRate();
+    EXPECT_EQ(rate, 48000);
+    EXPECT_LE(clip->length(), 0.2f);
+    // Well under the bangs' -3 dBFS, and quiet again within a tenth of a second.
+    const double peak = Decibels(Peak(s, 0, s.size()));
+    EXPECT_GE(peak, -18);
+    EXPECT_LE(peak, -10);
+    EXPECT_LE(Decibels(Peak(s, std::size_t(rate) / 10, s.size())), peak - 20) << "after 100 ms";
+    EXPECT_LT(std::abs(s.front()), 1e-4f);
+    EXPECT_LT(std::abs(s.back()), 1e-4f);
+    std::vector<double> all(s.begin(), s.end());
+    EXPECT_LE(Energy(Band(s, rate, 5000, true)) / Energy(all), 0.01) << "share above 5 kHz";
+    engine::ResetProcessState();
+}
+
 TEST(SoundsTest, TheGeneratorWritesTheSameMonoPcmBytesEveryTime) {
     testing_support::TempFolder first, second;
     for (const auto* folder : {&first, &second}) {
         const std::string command = "\"" + std::string(FIREWORKS_SOUNDGEN_EXE) + "\" \"" + folder->String() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    for (const char* path : kClips) {
+    for (const char* path : {kClips[0], kClips[1], kClips[2], kTap}) {
         SCOPED_TRACE(path);
         const std::string name = fs::path(path).filename().string();
         const std::string bytes = Bytes(FileOf(first.String(), name.c_str()));

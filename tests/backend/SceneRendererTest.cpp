@@ -433,6 +433,32 @@ TEST_P(SceneRendererTest, TheImmediatePassDrawsOverTheInterfaceWithLowerDepthsOn
     EXPECT_EQ(red.g, 0);
 }
 
+namespace {
+// A texture of two pixels, red then blue, stretched over the left half of the screen and tinted
+// half transparent.
+struct TextureDrawer : engine::Behaviour {
+    std::shared_ptr<const engine::Texture> picture = std::make_shared<const engine::Texture>(
+        engine::Texture{"two", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+    void OnGUI() override {
+        engine::Gui::setColor({1, 1, 1, 0.5f});
+        engine::Gui::DrawTexture({0, 0, 100, 200}, picture);
+    }
+};
+}  // namespace
+
+TEST_P(SceneRendererTest, TheImmediatePassDrawsATexturesOwnPixelsTinted) {
+    world.scene.CreateObject("Drawer").AddComponent<TextureDrawer>();
+    world.world.Step(0.0f);
+    Canvas canvas(GetParam());
+    canvas.Draw(world.world);
+    const Rgb left = canvas.At(10, 100), right = canvas.At(90, 100);
+    EXPECT_NEAR(left.r, 128, 4);
+    EXPECT_LT(left.b, 8);
+    EXPECT_NEAR(right.b, 128, 4);
+    EXPECT_LT(right.r, 8);
+    EXPECT_LT(canvas.At(150, 100).sum(), 8);  // the right half has nothing drawn
+}
+
 TEST_P(SceneRendererTest, AWorldSpaceCanvasIsDrawnWhereTheCameraSeesItByItsOrder) {
     Overlay overlay(world);  // order 0: the red panel over the left half
     overlay.group->alpha = 1;

@@ -13,6 +13,7 @@
 
 #include "backend/headless/HeadlessRunner.h"
 #include "engine/Audio.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "tests/support/TestWorld.h"
 
@@ -194,6 +195,67 @@ TEST_F(AudioMixerTest, TheVoiceThatGivesWayFadesOutAndTheNewOneFadesIn) {
     EXPECT_TRUE(sources[47]->isPlaying());
 }
 
+TEST_F(AudioMixerTest, AtTheVoiceLimitAVoiceAlreadyFadingGivesWayBeforeASoundingOne) {
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < AudioMixer::kMaxVoices; ++i) sources.push_back(&Source(Constant(48000), 0.001f, 1, true));
+    sources.back()->volume = 0.002f;  // the newest and the loudest: neither rule would pick it
+    for (auto* s : sources) s->Play();
+    Render(960);
+    sources.back()->Stop();  // fading out over 5 ms when the newcomer comes
+    auto& newcomer = Source(Constant(48000), 0.001f, 1, true);
+    newcomer.Play();
+    world.world.Step(0.01f);
+    const std::vector<float> out = Render(4800, 64);
+    world.world.Step(0.01f);
+    for (int i = 0; i + 1 < AudioMixer::kMaxVoices; ++i)
+        EXPECT_TRUE(sources[static_cast<std::size_t>(i)]->isPlaying()) << i;
+    EXPECT_TRUE(newcomer.isPlaying());
+    EXPECT_NEAR(out.back(), 48 * 0.001f * 0.5f, 2e-5);
+}
+
+TEST_F(AudioMixerTest, ASoundStoppedInTheFrameItWasPlayedMakesNoSound) {
+    auto& source = Source(Constant(48000, 0.5f));
+    auto& restarted = Source(Constant(48000, 0.5f));
+    source.Play();
+    source.Stop();
+    restarted.Play();
+    restarted.Play();  // the first start never sounds either
+    restarted.Stop();
+    world.world.Step(0.01f);
+    EXPECT_FALSE(source.isPlaying());
+    const std::vector<float> out = Render(4800, 64);
+    EXPECT_EQ(Peak(out), 0.0f);
+    EXPECT_EQ(mixer().mixedVoices(), 0);
+}
+
+// Bent or not, a sample keeps its sign: a negative peak stays a negative peak.
+TEST_F(AudioMixerTest, TheSoftClipKeepsTheSignOfEverySample) {
+    for (const float sign : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sign);
+        testing_support::TestWorld fresh;
+        // Silence, then full scale from one sample to the next, in every voice: faster than any
+        // gain can follow, so the clip bends it.
+        std::vector<float> step(9600, 0.0f);
+        std::fill(step.begin() + 4800, step.end(), sign);
+        const auto clip = std::make_shared<AudioClip>("step", step, kRate);
+        for (int i = 0; i < AudioMixer::kMaxVoices; ++i) {
+            auto& s = fresh.scene.CreateObject("Sound").AddComponent<AudioSource>();
+            s.clip = clip;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        std::vector<float> out(9600 * 2);
+        fresh.world.Audio().Render(out.data(), 9600);
+        float extreme = 0;
+        for (const float v : out) {
+            ASSERT_GE(v * sign, 0.0f);
+            extreme = std::max(extreme, v * sign);
+        }
+        EXPECT_GT(extreme, 0.6f) << "past the knee";
+        EXPECT_LT(extreme, kMinus1dB);
+    }
+}
+
 TEST_F(AudioMixerTest, StopAndRestartFadeRatherThanClick) {
     auto& source = Source(Constant(48000), 2 * kBelowLoudness, 1, true);
     source.Play();
@@ -241,23 +303,34 @@ TEST_F(AudioMixerTest, NoOutputSampleReachesMinusOneDecibelHoweverManyFullScaleV
     }
 }
 
+// The toy's own bangs at its sound volume (0.6), at the pitches fireworks give them: one passes
+// whole, and ten started together are brought down to a few decibels above it.
 TEST_F(AudioMixerTest, TenBangsAtOnceAreAtMostAFewDecibelsLouderThanOne) {
+    const char* const paths[] = {"Audio/Firework Explode 1short2", "Audio/Firework Explode Immediate",
+                                 "Audio/Firework Explode Immediate2"};
+    constexpr float kGameVolume = 0.6f;
     auto loudness = [&](int bangs) {
         testing_support::TestWorld fresh;
         for (int i = 0; i < bangs; ++i) {
             auto& s = fresh.scene.CreateObject("Bang").AddComponent<AudioSource>();
-            s.clip = Bang(1, static_cast<std::uint32_t>(i + 1));
+            s.clip = engine::Resources::LoadAudioClip(paths[i % 3]);
+            s.volume = kGameVolume;
             s.pitch = 0.6f + 0.5f * static_cast<float>(i) / 9;
             s.Play();
         }
         fresh.world.Step(0.01f);
         std::vector<float> out(24000 * 2);  // the loud half second
         fresh.world.Audio().Render(out.data(), 24000);
-        return 20 * std::log10(Rms(out));
+        return std::make_pair(20 * std::log10(Rms(out)), Peak(out));
     };
-    const double one = loudness(1), ten = loudness(10);
+    ASSERT_NE(engine::Resources::LoadAudioClip(paths[0]), nullptr);
+    const auto [one, onePeak] = loudness(1);
+    const auto [ten, tenPeak] = loudness(10);
     EXPECT_LE(ten - one, 4.0) << "one " << one << " dBFS, ten " << ten << " dBFS";
-    EXPECT_GT(one, -20.0) << "one bang must stay clearly audible";
+    // The clip's peak of -3 dBFS at the volume and the headroom's half, within half a decibel.
+    const float dry = std::pow(10.0f, -3.0f / 20) * kGameVolume * 0.5f;
+    EXPECT_NEAR(20 * std::log10(onePeak / dry), 0.0, 0.5) << "one bang passes whole";
+    EXPECT_LT(tenPeak, kMinus1dB);
 }
 
 TEST_F(AudioMixerTest, ASustainedStormFromTenSourcesIsAtMostAFewDecibelsLouderThanFromOne) {
@@ -290,9 +363,9 @@ TEST_F(AudioMixerTest, TheLoudnessGainGlidesRatherThanStepsWhileItComesDown) {
     source.Play();
     const std::vector<float> out = Render(48000, 480);
     EXPECT_LT(out.back(), 0.2f) << "a loud steady sound is brought down";
-    // The fade-in steps by 0.001 a frame; past it, the gain comes down by 0.0001 or less a frame.
-    // Had it moved once every 32 frames, each of those would step by far more.
-    EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0001f);
+    // The fade-in steps by 0.001 a frame; past it, the gains come down by a few ten-thousandths
+    // or less a frame. Had they moved once every 32 frames, each of those would step by far more.
+    EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0003f);
 }
 
 TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {

@@ -42,6 +42,7 @@ TEST(GuiTest, ThePassRunsLayoutThenRepaintAfterLateUpdateAndKeepsOnlyTheRepaints
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].screenRect, (engine::Rect{1, 2, 3, 4}));
     EXPECT_EQ(draws[0].color, (engine::Color{1, 0.5f, 1, 0.5f}));
+    EXPECT_EQ(draws[0].texture, engine::Texture::whiteTexture());  // the texture itself, for the backend
     EXPECT_EQ(draws[0].depth, -7);
     // Outside the pass nothing is drawn, and a frame keeps only its own draws.
     Gui::DrawTexture({0, 0, 1, 1}, engine::Texture::blackTexture());

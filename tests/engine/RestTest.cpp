@@ -182,6 +182,18 @@ TEST_F(RestTest, ParticlesBodiesAndBehavioursYetToStartKeepItAwake) {
     EXPECT_FALSE(AtRest()) << "its Start is next frame's";
     Frame();
     EXPECT_TRUE(AtRest());
+
+    // One made during a frame starts before that frame's immediate pass, and has yet to run
+    // an Update (where it may ask to stay awake): the frame after is the first that may rest.
+    bool made = false;
+    world.scene.CreateObject("Maker").AddComponent<Hooks>().update = [&] {
+        if (!made) world.scene.CreateObject("Made").AddComponent<Host>();
+        made = true;
+    };
+    Frame();  // the maker starts and makes one
+    EXPECT_FALSE(AtRest());
+    Frame();
+    EXPECT_TRUE(AtRest());
 }
 
 TEST_F(RestTest, WhatABehaviourAsksForHoldsForItsFrameOrItsFixedStep) {

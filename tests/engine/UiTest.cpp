@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,66 @@ TEST(UiEvent, ListenersRemovedWhileInvokingAreNotCalledAfterwards) {
     EXPECT_EQ(event.listenerCount(), 1u);
 }
 
+
+// A listener may change or fire its own event; it and what it captured live until it returns
+// (a message box's "next page" replaces every listener from inside the running one).
+TEST(UiEvent, AListenerMayChangeOrFireItsOwnEventAndLivesUntilItReturns) {
+    enum class Change { AddMany, RemoveSelf, RemoveAll, FireAgain };
+    struct Token {
+        explicit Token(bool& flag) : released(flag) {}
+        ~Token() { released = true; }
+        bool& released;
+    };
+    for (const Change change : {Change::AddMany, Change::RemoveSelf, Change::RemoveAll, Change::FireAgain}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        bool released = false, releasedWhileRunning = false;
+        int calls = 0, addedCalls = 0, laterCalls = 0;
+        engine::Event<> event;  // goes before what its listeners hold on to
+        engine::Event<>::Handle self = 0;
+        auto token = std::make_shared<Token>(released);
+        self = event.Add([&, token] {
+            ++calls;
+            switch (change) {
+                case Change::AddMany:  // enough to move the list's storage
+                    for (int i = 0; i < 16; ++i) event.Add([&addedCalls] { ++addedCalls; });
+                    break;
+                case Change::RemoveSelf: event.Remove(self); break;
+                case Change::RemoveAll: event.RemoveAll(); break;
+                case Change::FireAgain:
+                    if (calls == 1) event.Invoke();
+                    break;
+            }
+            releasedWhileRunning = releasedWhileRunning || released || token.use_count() == 0;
+        });
+        event.Add([&laterCalls] { ++laterCalls; });
+        token.reset();
+        event.Invoke();
+        EXPECT_FALSE(releasedWhileRunning);
+        event.Invoke();
+        switch (change) {
+            case Change::AddMany:  // the new ones wait for the next Invoke
+                EXPECT_EQ(calls, 2);
+                EXPECT_EQ(addedCalls, 16);
+                EXPECT_EQ(event.listenerCount(), 34u);
+                break;
+            case Change::RemoveSelf:
+                EXPECT_EQ(calls, 1);
+                EXPECT_EQ(laterCalls, 2);
+                EXPECT_TRUE(released);  // let go once no Invoke runs
+                break;
+            case Change::RemoveAll:
+                EXPECT_EQ(calls, 1);
+                EXPECT_EQ(laterCalls, 0);
+                EXPECT_EQ(event.listenerCount(), 0u);
+                EXPECT_TRUE(released);
+                break;
+            case Change::FireAgain:
+                EXPECT_EQ(calls, 3);
+                EXPECT_EQ(laterCalls, 3);
+                break;
+        }
+    }
+}
 
 TEST_F(UiTest, AToggleFlipsOnClicksAndTellsEveryChangeOnlyWhileInteractable) {
     auto& panel = canvasObject->CreateChild("Panel");

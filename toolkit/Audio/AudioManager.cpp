@@ -73,13 +73,13 @@ void AudioManager::SetTracks(const TrackPaths& tracks) {
     auto& dictionary = AudioClipDictionary();
     dictionary.clear();
     for (const auto& [name, path] : tracks)
-        DictionaryExtensions::Set(dictionary, name, engine::Resources::LoadAudioClip(path));
+        DictionaryExtensions::Set(dictionary, name, engine::Resources::LoadAudioClip(path, false));
 }
 
 void AudioManager::AddTracks(const TrackPaths& tracks) {
     auto& dictionary = AudioClipDictionary();
     for (const auto& [name, path] : tracks)
-        if (!dictionary.contains(name)) dictionary[name] = engine::Resources::LoadAudioClip(path);
+        if (!dictionary.contains(name)) dictionary[name] = engine::Resources::LoadAudioClip(path, false);
 }
 
 void AudioManager::AddTracks(const AudioClipList& clips) {
@@ -91,8 +91,9 @@ void AudioManager::AddTracks(const AudioClipList& clips) {
 std::shared_ptr<engine::AudioClip> AudioManager::GetOrLoadClip(const std::string& audioName) {
     auto& dictionary = AudioClipDictionary();
     if (auto clip = DictionaryExtensions::Get(dictionary, audioName)) return clip;
-    // Any resource path plays as its own name; a failed load is tried again next time.
-    auto clip = engine::Resources::LoadAudioClip(audioName);
+    // Any resource path plays as its own name; a failed load is tried again next time. The
+    // caller reports a missing clip in its one line, so the loader stays quiet.
+    auto clip = engine::Resources::LoadAudioClip(audioName, false);
     DictionaryExtensions::Set(dictionary, audioName, clip);
     return clip;
 }

@@ -12,9 +12,10 @@ std::optional<std::map<std::string, std::shared_ptr<engine::AudioClip>>> AudioMa
 void AudioManagerLegacy::Initialize() {
     IsMuted = engine::PreferenceStore::HasKey(IS_MUTED_KEY) && engine::PreferenceStore::GetInt(IS_MUTED_KEY) == 1;
     AudioClips.emplace();
-    (*AudioClips)["Explode"] = engine::Resources::LoadAudioClip("Audio/Firework Explode 1short2");
-    (*AudioClips)["Explode2"] = engine::Resources::LoadAudioClip("Audio/Firework Explode Immediate");
-    (*AudioClips)["Explode3"] = engine::Resources::LoadAudioClip("Audio/Firework Explode Immediate2");
+    // A missing explosion is silent here, as an unknown name is: nothing to report.
+    (*AudioClips)["Explode"] = engine::Resources::LoadAudioClip("Audio/Firework Explode 1short2", false);
+    (*AudioClips)["Explode2"] = engine::Resources::LoadAudioClip("Audio/Firework Explode Immediate", false);
+    (*AudioClips)["Explode3"] = engine::Resources::LoadAudioClip("Audio/Firework Explode Immediate2", false);
 }
 
 void AudioManagerLegacy::PlaySound(const std::string& audioName, engine::AudioSource& source, float pitch) {

@@ -20,9 +20,9 @@ CameraFlicker& CameraFlicker::Instance() {
     return made;
 }
 
-void CameraFlicker::FlickerSingleFrame(const engine::Texture* texture) {
+void CameraFlicker::FlickerSingleFrame(std::shared_ptr<const engine::Texture> texture) {
     CameraFlicker& flicker = Instance();
-    flicker.CurrentTexture = texture ? texture : engine::Texture::blackTexture();
+    flicker.CurrentTexture = texture ? std::move(texture) : engine::Texture::blackTexture();
     flicker.CurrentColor = engine::Color::white();
     flicker.Counter = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Fades a canvas group in (FadeIn: from alpha 0 up to exactly 1, ending solid) or out
-// (FadeOut: from 1 down to exactly 0, ending hidden and letting touches through), by frame
-// time over Duration seconds, on a routine of the chain's runner. The group jumps to its
+// (FadeOut: from 1 down to exactly 0, ending hidden and letting touches through), once a frame
+// by the game time that passed, over Duration seconds, on a routine of the chain's runner. The group jumps to its
 // starting look first, and keeps that look's interactable and blocking flags until the end.
 // A group that goes away during the fade ends it early, and the chain goes on.
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -53,12 +54,15 @@ void PanelSlider::OnToggleMessage(const CallbackArgs* args) {
         return;
     }
     // A sender's mistake must not throw out of the bus into whoever fired it.
-    if (const float* direction = std::any_cast<float>(&args->front())) {
-        Direction = *direction;
+    // Only the way counts: the slide rests at its ends, which it knows as exactly -1 and 1.
+    const float* direction = std::any_cast<float>(&args->front());
+    if (direction && std::isfinite(*direction) && *direction != 0) {
+        Direction = *direction > 0 ? 1.0f : -1.0f;
         return;
     }
-    engine::Log::Warning(
-        std::string("PanelSlider: the direction for ").append(toggleMessage_).append(" must be a float"));
+    engine::Log::Warning(std::string("PanelSlider: the direction for ")
+                             .append(toggleMessage_)
+                             .append(direction ? " must be finite and not 0" : " must be a float"));
 }
 
 }  // namespace toolkit

@@ -36,7 +36,8 @@ public:
     void OnToggle();
 
 private:
-    // One float argument sets the direction without a message; anything else toggles.
+    // One float argument sets the direction by its sign, without a message (0, NaN and infinities
+    // are refused with a warning); anything else toggles.
     void OnToggleMessage(const CallbackArgs* args);
 
     // Seconds of slide towards the end position.

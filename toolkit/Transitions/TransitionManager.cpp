@@ -82,9 +82,13 @@ engine::Routine TransitionManager::StartFade(std::function<void()> finishedCallb
     SetAlpha(CurrentDuration / Duration);
     if (engine::Image* image = Image.Get()) image->raycastTarget = CurrentDuration / Duration > 0;
     float alpha = CurrentDuration / Duration;
+    // Each frame moves by the game time that passed since the last, whatever the frame rate.
+    double last = engine::Time::time();
     while (alpha > 0 && alpha < 1) {
-        co_await engine::Wait::Seconds(0.01);
-        CurrentDuration += Direction * engine::Time::deltaTime();
+        co_await engine::Wait::NextFrame();
+        const double now = engine::Time::time();
+        CurrentDuration += Direction * static_cast<float>(now - last);
+        last = now;
         SetAlpha(CurrentDuration / Duration);
         alpha = CurrentDuration / Duration;
     }

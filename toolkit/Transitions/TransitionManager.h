@@ -4,11 +4,11 @@
 // itself on first use ("TransitionManager", kept across scene loads) with its own overlay
 // canvas, so a fade-out started in one scene can be followed by a fade-in in the next.
 //
-// A fade starts 0.01 s into its course, moves the alpha by frame time / duration each frame and
-// ends at the first step whose alpha leaves the open range 0..1, which is kept unclamped. While
-// the alpha is above 0 the overlay catches every pointer: during a fade, and after a fade-out
-// until a fade-in. A fade does not stop one already running (both advance the same progress);
-// callers that must not overlap check IsFading first.
+// A fade starts 0.01 s into its course, moves the alpha each frame by the game time that passed
+// since the last / duration and ends at the first step whose alpha leaves the open range 0..1,
+// which is kept unclamped. While the alpha is above 0 the overlay catches every pointer: during
+// a fade, and after a fade-out until a fade-in. A fade does not stop one already running (both
+// advance the same progress); callers that must not overlap check IsFading first.
 #include <functional>
 
 #include "engine/Behaviour.h"

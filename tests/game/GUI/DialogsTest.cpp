@@ -213,21 +213,29 @@ TEST_F(DialogsTest, WithoutCallbacksEveryButtonOnlyClosesTheDialog) {
     }
 }
 
-TEST_F(DialogsTest, TwoFingersLiftingOnTwoButtonsInOneFrameGiveOneAnswer) {
-    auto* dialog = game::DialogConfirmController::Show(LongText(), onConfirm, onCancel);
-    engine::Ref<engine::SceneObject> root = &dialog->sceneObject();
-    Step();
-    DragPastTheEnd(*root);
-    const engine::Vector2 confirm = Centre(Find(*root, "ConfirmButton"));
-    const engine::Vector2 cancel = Centre(Find(*root, "CancelButton"));
-    engine::Input::Enqueue(InputEvent::TouchAt(1, engine::TouchPhase::Began, confirm.x, confirm.y));
-    engine::Input::Enqueue(InputEvent::TouchAt(2, engine::TouchPhase::Began, cancel.x, cancel.y));
-    Step();
-    engine::Input::Enqueue(InputEvent::TouchAt(1, engine::TouchPhase::Ended, confirm.x, confirm.y));
-    engine::Input::Enqueue(InputEvent::TouchAt(2, engine::TouchPhase::Ended, cancel.x, cancel.y));
-    Step(2);
-    EXPECT_EQ(confirmed + canceled, 1);
-    EXPECT_FALSE(root);
+TEST_F(DialogsTest, TwoFingersLiftingOnTwoButtonsInOneFrameGiveOneAnswerWhicheverLiftsFirst) {
+    for (const bool confirmFirst : {true, false}) {
+        SCOPED_TRACE(confirmFirst ? "confirm lifted first" : "cancel lifted first");
+        confirmed = canceled = 0;
+        auto* dialog = game::DialogConfirmController::Show(LongText(), onConfirm, onCancel);
+        engine::Ref<engine::SceneObject> root = &dialog->sceneObject();
+        Step();
+        DragPastTheEnd(*root);
+        const engine::Vector2 confirm = Centre(Find(*root, "ConfirmButton"));
+        const engine::Vector2 cancel = Centre(Find(*root, "CancelButton"));
+        // Finger 1 lands on Confirm, finger 2 on Cancel; the first lifted in the frame answers.
+        engine::Input::Enqueue(InputEvent::TouchAt(1, engine::TouchPhase::Began, confirm.x, confirm.y));
+        engine::Input::Enqueue(InputEvent::TouchAt(2, engine::TouchPhase::Began, cancel.x, cancel.y));
+        Step();
+        const auto liftConfirm = InputEvent::TouchAt(1, engine::TouchPhase::Ended, confirm.x, confirm.y);
+        const auto liftCancel = InputEvent::TouchAt(2, engine::TouchPhase::Ended, cancel.x, cancel.y);
+        engine::Input::Enqueue(confirmFirst ? liftConfirm : liftCancel);
+        engine::Input::Enqueue(confirmFirst ? liftCancel : liftConfirm);
+        Step(2);
+        EXPECT_EQ(confirmed, confirmFirst ? 1 : 0);
+        EXPECT_EQ(canceled, confirmFirst ? 0 : 1);
+        EXPECT_FALSE(root);
+    }
 }
 
 TEST_F(DialogsTest, AConfirmationWhoseTextFitsHasNothingToScrollAndCanBeConfirmed) {

@@ -3,6 +3,7 @@
 // screen, the credits and the splash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 
 #include "backend/headless/HeadlessRunner.h"
 #include "backend/headless/InputScript.h"
+#include "engine/Audio.h"
+#include "engine/AudioMixer.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Resources.h"
@@ -172,6 +175,46 @@ TEST_F(ScreensTest, TheMenuButtonsOpenWhatsNewAndThePrivacyPage) {
     EXPECT_TRUE(opened[0].starts_with("https://"));
     EXPECT_TRUE(opened[0].ends_with("/p/privacy-policy-for-childrens-games.html"));
     EXPECT_EQ(State(), "MenuState");
+}
+
+// The peak of what the world's mixer plays over the next tenth of a second, in dBFS.
+double NextPeakDecibels(engine::World& world) {
+    constexpr int frames = engine::AudioMixer::kOutputRate / 10;
+    std::vector<float> out(static_cast<std::size_t>(frames) * engine::AudioMixer::kChannels);
+    world.Audio().Render(out.data(), frames);
+    world.Audio().ReceiveEvents();
+    float peak = 0;
+    for (const float v : out) peak = std::max(peak, std::abs(v));
+    return peak > 0 ? 20 * std::log10(peak) : -200;
+}
+
+TEST_F(ScreensTest, TheButtonsTapSoftlyWhenClickedAndNotWhileTheSoundIsOff) {
+    SeenThisVersion();
+    Start();
+    EXPECT_LT(NextPeakDecibels(World()), -90);  // the menu is quiet
+    Click(Paths::kSettingsButton);  // the mouse: a finger would launch a firework too
+    ASSERT_EQ(State(), "SettingsState");
+    const engine::SceneObject* tap = Object(Paths::kSettingsButton).Find("Button Tap");
+    ASSERT_NE(tap, nullptr);
+    const auto* source = tap->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->volume, toolkit::AudioManager::SoundVolume);
+    // Heard, and gentle: far under a bang's peak (about -7 dBFS at the game's level).
+    const double peak = NextPeakDecibels(World());
+    EXPECT_GT(peak, -35);
+    EXPECT_LT(peak, -15);
+    NextPeakDecibels(World());  // its end
+    Step(10);
+    // The sound switch silences the buttons too.
+    Click(Paths::kSoundToggle);
+    ASSERT_TRUE(toolkit::AudioManager::IsSoundMuted());
+    Step(10);
+    EXPECT_LT(NextPeakDecibels(World()), -90);
+    Click(Paths::kSettingsBackButton);
+    ASSERT_EQ(State(), "MenuState");
+    EXPECT_EQ(Object(Paths::kSettingsBackButton).Find("Button Tap"), nullptr);
+    EXPECT_LT(NextPeakDecibels(World()), -90);
 }
 
 TEST_F(ScreensTest, StateButtonsLeadToEachScreenAndTheBackButtonsToTheMenu) {

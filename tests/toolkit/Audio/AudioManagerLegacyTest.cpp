@@ -84,6 +84,18 @@ TEST_F(AudioManagerLegacyTest, ToggleMuteTwiceWritesOneThenZeroAndEndsAsItBegan)
     EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(AudioManagerLegacyTest, AMissingExplosionFileIsSilentAndLogsNothing) {
+    std::filesystem::remove(testing_support::WavResource(assets.Path(), "Audio/Firework Explode Immediate"));
+    engine::Log::Clear();
+    AudioManagerLegacy::Initialize();
+    AudioSource& source = NewSource();
+    AudioManagerLegacy::PlaySound("Explode2", source);
+    EXPECT_FALSE(source.isPlaying());
+    AudioManagerLegacy::PlaySound("Explode", source);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(engine::Log::Entries().empty());
+}
+
 TEST_F(AudioManagerLegacyTest, AnUnknownNameOrAMissingTableDoesNothingAndLogsNothing) {
     AudioSource& source = NewSource();
     AudioManagerLegacy::PlaySound("Explode", source);  // before Initialize

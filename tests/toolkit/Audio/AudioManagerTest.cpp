@@ -163,8 +163,10 @@ TEST_F(AudioManagerTest, AnUnregisteredNameLoadsAsItsOwnPathOnceAndAMissingOneLo
     EXPECT_TRUE(source.isPlaying());
 
     AudioSource& other = NewSource();
+    engine::Log::Clear();
     for (int i = 0; i < 3; ++i) AudioManager::PlaySound("Audio/Later", other);
     EXPECT_EQ(InfoLines(MissingLine("Audio/Later")), 3u);
+    EXPECT_EQ(engine::Log::Entries().size(), 3u) << "the loader adds nothing of its own";
     EXPECT_FALSE(other.isPlaying());
 
     // Tried again at each request: once the file is there, it plays and is kept.
@@ -178,11 +180,15 @@ TEST_F(AudioManagerTest, AnUnregisteredNameLoadsAsItsOwnPathOnceAndAMissingOneLo
 }
 
 TEST_F(AudioManagerTest, ANameRegisteredWithAPathThatDoesNotLoadIsLookedUpAsAPathOfItsOwn) {
+    engine::Log::Clear();
     AudioManager::SetTracks({{"Boom", "Audio/Missing"}});
+    AudioManager::AddTracks(AudioManager::TrackPaths{{"Bang", "Audio/Missing too"}});
+    EXPECT_TRUE(engine::Log::Entries().empty()) << "reported when asked for, not when registered";
     AudioSource& source = NewSource();
     AudioManager::PlaySound("Boom", source);
     AudioManager::PlaySound("Boom", source);
     EXPECT_EQ(InfoLines(MissingLine("Boom")), 2u);
+    EXPECT_EQ(engine::Log::Entries().size(), 2u) << "one line a request, and no warning";
     EXPECT_FALSE(source.isPlaying());
 
     WriteClip("Boom");  // a resource named like the track, at the top of the assets folder

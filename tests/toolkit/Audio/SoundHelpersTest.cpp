@@ -8,9 +8,14 @@
 
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
+#include "engine/Input.h"
+#include "engine/RectTransform.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "tests/toolkit/Audio/AudioTestSupport.h"
 #include "toolkit/Audio/AudioManager.h"
 #include "toolkit/Audio/AudioRandomizer.h"
@@ -106,48 +111,131 @@ TEST_F(SoundHelpersTest, OnlyADirectChildCountsAndAChildWithoutASourceGetsOne) {
 
 // --- ButtonSoundEffectController -----------------------------------------------------------------
 
-TEST_F(SoundHelpersTest, AButtonsEnterSoundVariesBetween09And11AndItsClickPlaysAtOne) {
-    auto& button = world.scene.CreateObject("Button");
+// A button in the middle of a canvas with its sounds, reached by pointers as a player's are.
+class ButtonSoundsTest : public SoundHelpersTest {
+protected:
+    void SetUp() override {
+        SoundHelpersTest::SetUp();
+        auto& canvasObject = world.scene.CreateObject("Canvas");
+        canvas = &canvasObject.AddComponent<engine::Canvas>();
+        canvasObject.AddComponent<engine::RectTransform>();
+        buttonObject = &canvasObject.CreateChild("Button");
+        buttonObject->AddComponent<engine::RectTransform>().setSizeDelta({200, 100});
+        buttonObject->AddComponent<engine::Image>();
+        button = &buttonObject->AddComponent<engine::Button>();
+    }
+    toolkit::ButtonSoundEffectController& AddSounds(std::shared_ptr<engine::AudioClip> enter,
+                                                    std::shared_ptr<engine::AudioClip> click) {
+        return AddInBatch<toolkit::ButtonSoundEffectController>(*buttonObject, [&](auto& b) {
+            b.MouseEnterAudioClip = std::move(enter);
+            b.MouseClickAudioClip = std::move(click);
+        });
+    }
+    engine::Vector2 Centre() const {
+        return canvas->ScreenRectOf(*buttonObject->GetComponent<engine::RectTransform>()).center();
+    }
+    void Step() { world.world.Step(1.0f / 60); }
+    void MouseTo(engine::Vector2 at) {
+        engine::Input::Enqueue(engine::InputEvent::MouseMove(at.x, at.y));
+        Step();
+    }
+    void MouseClick() {
+        const engine::Vector2 at = Centre();
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+        Step();
+        engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+        Step();
+    }
+    void Tap() {
+        const engine::Vector2 at = Centre();
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(1, engine::TouchPhase::Began, at.x, at.y));
+        Step();
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(1, engine::TouchPhase::Ended, at.x, at.y));
+        Step();
+    }
+    // The source a clip plays on, under the button; nullptr while it never played.
+    AudioSource* SourceOf(const std::string& clipName) const {
+        engine::SceneObject* child = buttonObject->Find(clipName);
+        return child ? child->GetComponent<AudioSource>() : nullptr;
+    }
+
+    engine::Canvas* canvas = nullptr;
+    engine::SceneObject* buttonObject = nullptr;
+    engine::Button* button = nullptr;
+};
+
+TEST_F(ButtonSoundsTest, TheMouseEnteringPlaysAtAVariedPitchAndAClickAtOneAtTheSoundVolume) {
     const auto clip = MakeClip("Tick");  // one clip for both: the click must reset the pitch
-    auto& controller = AddInBatch<toolkit::ButtonSoundEffectController>(button, [&](auto& b) {
-        b.MouseEnterAudioClip = clip;
-        b.MouseClickAudioClip = clip;
-    });
+    AddSounds(clip, clip);
+    Step();
     float low = 2, high = 0;
     for (int i = 0; i < 200; ++i) {
-        controller.OnPointerEnter();
-        const auto* source = button.GetChild(0)->GetComponent<AudioSource>();
+        MouseTo({10, 10});  // off the button
+        MouseTo(Centre());
+        const AudioSource* source = SourceOf("Tick");
+        ASSERT_NE(source, nullptr) << i;
+        ASSERT_TRUE(source->isPlaying());
         ASSERT_GE(source->pitch, 0.9f);
         ASSERT_LE(source->pitch, 1.1f);
-        ASSERT_FLOAT_EQ(source->volume, 1);
+        ASSERT_FLOAT_EQ(source->volume, AudioManager::SoundVolume);
         low = std::min(low, source->pitch);
         high = std::max(high, source->pitch);
     }
     EXPECT_LT(low, 0.92f);
     EXPECT_GT(high, 1.08f);
 
-    controller.OnPointerClick();
-    ASSERT_EQ(button.childCount(), 1u);
-    const auto* source = button.GetChild(0)->GetComponent<AudioSource>();
-    EXPECT_EQ(source->pitch, 1.0f);
-    EXPECT_EQ(source->volume, 1.0f);
-    EXPECT_TRUE(source->isPlaying());
+    int clicks = 0;
+    button->onClick.Add([&clicks] { ++clicks; });
+    MouseClick();
+    EXPECT_EQ(clicks, 1);  // the button hears it too
+    ASSERT_EQ(buttonObject->childCount(), 1u);
+    EXPECT_EQ(SourceOf("Tick")->pitch, 1.0f);
+    EXPECT_FLOAT_EQ(SourceOf("Tick")->volume, AudioManager::SoundVolume);
+    EXPECT_TRUE(SourceOf("Tick")->isPlaying());
 }
 
-TEST_F(SoundHelpersTest, AButtonPlaysEachOfItsTwoClipsOnItsOwnChild) {
-    auto& button = world.scene.CreateObject("Button");
+TEST_F(ButtonSoundsTest, AFingerTapPlaysEachClipOnItsOwnChildAndAnEmptyClipPlaysNothing) {
     const auto enter = MakeClip("Enter");
     const auto click = MakeClip("Click");
-    auto& controller = AddInBatch<toolkit::ButtonSoundEffectController>(button, [&](auto& b) {
-        b.MouseEnterAudioClip = enter;
-        b.MouseClickAudioClip = click;
-    });
-    controller.OnPointerEnter();
-    controller.OnPointerClick();
-    ASSERT_NE(button.Find("Enter"), nullptr);
-    ASSERT_NE(button.Find("Click"), nullptr);
-    EXPECT_EQ(button.Find("Enter")->GetComponent<AudioSource>()->clip, enter);
-    EXPECT_EQ(button.Find("Click")->GetComponent<AudioSource>()->clip, click);
+    auto& sounds = AddSounds(enter, click);
+    Step();
+    Tap();
+    ASSERT_NE(SourceOf("Enter"), nullptr);
+    ASSERT_NE(SourceOf("Click"), nullptr);
+    EXPECT_EQ(SourceOf("Enter")->clip, enter);
+    EXPECT_EQ(SourceOf("Click")->clip, click);
+    EXPECT_TRUE(SourceOf("Click")->isPlaying());
+
+    // Only a click sound, as the toy's buttons have: the touch landing is silent.
+    SourceOf("Enter")->Stop();
+    SourceOf("Click")->Stop();
+    sounds.MouseEnterAudioClip = nullptr;
+    Step();
+    engine::Input::Enqueue(engine::InputEvent::TouchAt(2, engine::TouchPhase::Began, Centre().x, Centre().y));
+    Step();
+    EXPECT_FALSE(SourceOf("Enter")->isPlaying());
+    EXPECT_FALSE(SourceOf("Click")->isPlaying());
+    engine::Input::Enqueue(engine::InputEvent::TouchAt(2, engine::TouchPhase::Ended, Centre().x, Centre().y));
+    Step();
+    EXPECT_FALSE(SourceOf("Enter")->isPlaying());
+    EXPECT_TRUE(SourceOf("Click")->isPlaying());
+}
+
+TEST_F(ButtonSoundsTest, NothingPlaysWhileSoundsAreMutedOrTheButtonDoesNotAnswer) {
+    AddSounds(MakeClip("Enter"), MakeClip("Click"));
+    Step();
+    AudioManager::SetIsSoundMuted(true);
+    Tap();
+    MouseClick();
+    EXPECT_EQ(buttonObject->childCount(), 0u);
+    AudioManager::SetIsSoundMuted(false);
+    button->interactable = false;
+    Tap();
+    MouseClick();
+    EXPECT_EQ(buttonObject->childCount(), 0u);
+    button->interactable = true;
+    Tap();
+    EXPECT_EQ(buttonObject->childCount(), 2u);
 }
 
 // --- AudioRandomizer -----------------------------------------------------------------------------

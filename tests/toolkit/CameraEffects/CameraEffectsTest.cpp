@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Gui.h"
+#include "engine/Input.h"
+#include "engine/RectTransform.h"
+#include "engine/Texture.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "tests/support/TestWorld.h"
@@ -97,6 +103,7 @@ TEST(CameraFlickerTest, ARequestCoversTheScreenInItsOwnFrameOnlyAndLeavesThePass
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].screenRect, (engine::Rect{0, 0, 1000, 500}));
     EXPECT_EQ(draws[0].color, (engine::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    EXPECT_EQ(draws[0].texture, engine::Texture::whiteTexture());
     EXPECT_EQ(draws[0].depth, -1000);
     EXPECT_EQ(watcher.colors, (std::vector<engine::Color>{engine::Color::white(), engine::Color::white()}));
     EXPECT_EQ(watcher.depths, (std::vector<int>{0, 0}));
@@ -108,7 +115,36 @@ TEST(CameraFlickerTest, ARequestCoversTheScreenInItsOwnFrameOnlyAndLeavesThePass
     CameraFlicker::FlickerSingleFrame();
     world.world.Step(kFrame);
     ASSERT_EQ(engine::Gui::Draws(world.world).size(), 1u);
-    EXPECT_EQ(engine::Gui::Draws(world.world)[0].color, engine::Color::black());
+    EXPECT_EQ(engine::Gui::Draws(world.world)[0].texture, engine::Texture::blackTexture());
+    EXPECT_EQ(engine::Gui::Draws(world.world)[0].color, engine::Color::white());
+}
+
+// The first request, from a button's click in the middle of a frame, makes the flicker and
+// shows in that very frame, with the texture itself (not a colour of it).
+TEST(CameraFlickerTest, TheFirstRequestFromAClickShowsItsTextureInTheFrameOfTheClick) {
+    testing_support::TestWorld world;
+    auto& canvasObject = world.scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::RectTransform>();
+    auto& buttonObject = canvasObject.CreateChild("Flicker");
+    buttonObject.AddComponent<engine::RectTransform>().setSizeDelta({200, 100});
+    buttonObject.AddComponent<engine::Image>();
+    const auto picture = std::make_shared<const engine::Texture>(
+        engine::Texture{"two", 2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+    buttonObject.AddComponent<engine::Button>().onClick.Add([&] { CameraFlicker::FlickerSingleFrame(picture); });
+    world.world.Step(kFrame);
+    const engine::Vector2 at = canvas.ScreenRectOf(*buttonObject.GetComponent<engine::RectTransform>()).center();
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+    world.world.Step(kFrame);
+    engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+    world.world.Step(kFrame);  // clicked here
+    const std::vector<engine::GuiDraw>& draws = engine::Gui::Draws(world.world);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].texture, picture);
+    EXPECT_EQ(draws[0].color, engine::Color::white());
+    EXPECT_EQ(draws[0].screenRect, (engine::Rect{0, 0, 1000, 500}));
+    world.world.Step(kFrame);
+    EXPECT_TRUE(engine::Gui::Draws(world.world).empty());
 }
 
 // A frame has run before each shake, so its first step already counts a frame's time.

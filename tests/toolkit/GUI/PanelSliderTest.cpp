@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,35 @@ TEST_F(PanelSliderTest, TheToggleMessageSetsTheDirectionWithOneFloatAndTogglesWi
     Steps(25);
     EXPECT_EQ(Position(), kOpen);
     EXPECT_TRUE(heard.empty());
+}
+
+// A direction other than 1 or -1 moves the panel its way and it comes to rest at that end (the
+// world stops asking for frames); one with no way is refused.
+TEST_F(PanelSliderTest, AnyDirectionComesToRestAtItsEndAndOneWithNoWayIsRefused) {
+    struct Case {
+        float direction;
+        engine::Vector3 end;
+        bool refused;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{2, kOpen, false}, Case{0.5f, kOpen, false}, Case{-3, kClosed, false},
+                         Case{0, kClosed, true}, Case{nan, kClosed, true}, Case{inf, kClosed, true}}) {
+        SCOPED_TRACE(c.direction);
+        engine::Log::Clear();
+        Steps(1);
+        slider->OnToggle();  // open, then the message sets its way
+        Steps(5);
+        Messenger::Fire("Drawer.PanelSlider.Toggle", CallbackArgs{c.direction});
+        EXPECT_EQ(engine::Log::Contains("Drawer.PanelSlider.Toggle", engine::LogLevel::Warning), c.refused);
+        if (c.refused) slider->OnToggle();  // back to closing
+        Steps(30);
+        EXPECT_EQ(Position(), c.end);
+        EXPECT_TRUE(world.world.IsAtRest());
+        if (c.end == kOpen) slider->OnToggle();
+        Steps(30);
+        EXPECT_EQ(Position(), kClosed);
+    }
 }
 
 TEST_F(PanelSliderTest, ItListensFromItsFirstFrameUntilItIsDestroyedEvenWhenRenamed) {

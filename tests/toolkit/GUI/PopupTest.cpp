@@ -171,3 +171,31 @@ TEST(PopupWithoutArea, ShowingWithNoAreaWarnsAndMakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resting loop must not sleep through a popup's life: every frame until it is gone, at any
+// frame rate and from any point between two fixed steps (a short frame may have none), the
+// world says it is not at rest.
+TEST_F(PopupTest, ThePopupKeepsTheWorldAwakeFromItsMakingUntilItHasFadedAndGone) {
+    for (const float dt : {1.0f / 30, 1.0f / 60, 1.0f / 240})
+        for (int offset = 0; offset < 5; ++offset) {
+            SCOPED_TRACE(testing::Message() << dt << " s frames, " << offset << " before the popup");
+            world.Step(30 + offset, dt);
+            ASSERT_TRUE(world.world.IsAtRest());
+            Popup::Show("Hello");
+            engine::Ref<engine::SceneObject> alive = &Newest();
+            EXPECT_FALSE(world.world.IsAtRest()) << "just made";
+            int frames = 0;
+            while (alive && frames < 2000) {
+                world.world.Step(dt);
+                ++frames;
+                if (alive) {
+                    ASSERT_FALSE(world.world.IsAtRest()) << "frame " << frames;
+                }
+            }
+            EXPECT_FALSE(alive);
+        }
+}
+
+}  // namespace

@@ -83,9 +83,11 @@ engine::Routine FloatingText::Fade() {
     };
     setAlpha(1);
     float elapsed = 0;
+    // Once a frame, by the game time that passed: a wait of its own would skip frames on a fast
+    // screen and end up to one wait late.
     while (elapsed < Duration) {
         const double noted = engine::Time::time();
-        co_await engine::Wait::Seconds(0.01);
+        co_await engine::Wait::NextFrame();
         elapsed += static_cast<float>(engine::Time::time() - noted);
         setAlpha(LerpHelper::CurveToZeroSlowFast(elapsed / Duration, 5));
     }
