@@ -5,14 +5,17 @@
 #   share/icons/hicolor/NxN/apps/ID.png, share/icons/hicolor/scalable/apps/ID.svg
 #   share/metainfo/ID.metainfo.xml      for software centres
 #   share/man/man6/fireworks.6.gz, share/doc/fireworks/{copyright,changelog.Debian.gz}
+# With FIREWORKS_DEBIAN (scripts/package.sh) the tree is the Debian package's: the Andika fonts are
+# links to Debian's fonts-sil-andika (the same files), OFL.txt is left out (the copyright file
+# holds its text), and lintian is told which of its tags do not fit a program's own data.
 # The program finds its assets as ../share/fireworks from its own folder, so the two folder names
 # are fixed here rather than taken from GNUInstallDirs.
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
+option(FIREWORKS_DEBIAN "Lay the install out as the Debian package (scripts/package.sh)" OFF)
 
 configure_file(${packaging}/fireworks.desktop.in ${generated}/${FIREWORKS_APP_ID}.desktop @ONLY)
 configure_file(${packaging}/fireworks.metainfo.xml.in ${generated}/${FIREWORKS_APP_ID}.metainfo.xml @ONLY)
-configure_file(${packaging}/copyright.in ${generated}/copyright @ONLY)
 configure_file(${packaging}/changelog.in ${generated}/changelog.Debian @ONLY)
 configure_file(${packaging}/fireworks.6.in ${generated}/fireworks.6 @ONLY)
 
@@ -27,10 +30,37 @@ foreach(file changelog.Debian fireworks.6)
     COMMENT "Compressing ${file}")
   list(APPEND compressed ${generated}/${file}.gz)
 endforeach()
-add_custom_target(fireworks-packaging ALL DEPENDS ${compressed})
+# The copyright file holds the fonts' licence as assets/Fonts/OFL.txt has it.
+set(ofl ${PROJECT_SOURCE_DIR}/assets/Fonts/OFL.txt)
+add_custom_command(OUTPUT ${generated}/copyright
+  COMMAND ${CMAKE_COMMAND} -DIN=${packaging}/copyright.in -DOFL=${ofl} -DOUT=${generated}/copyright
+          -DHOMEPAGE=${FIREWORKS_HOMEPAGE} -P ${PROJECT_SOURCE_DIR}/cmake/Copyright.cmake
+  DEPENDS ${packaging}/copyright.in ${ofl} ${PROJECT_SOURCE_DIR}/cmake/Copyright.cmake
+  COMMENT "Writing the copyright file")
+add_custom_target(fireworks-packaging ALL DEPENDS ${compressed} ${generated}/copyright)
 
 install(TARGETS fireworks RUNTIME DESTINATION bin)
-install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks)
+if(CMAKE_OBJCOPY)
+  # Stripped for the package, the program also loses the compilers' version strings, as
+  # Debian's own packages do.
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/fireworks\" COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+endif()
+if(FIREWORKS_DEBIAN)
+  set(andika Andika-Regular.ttf Andika-Bold.ttf)
+  install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks
+          PATTERN OFL.txt EXCLUDE PATTERN Andika-Regular.ttf EXCLUDE PATTERN Andika-Bold.ttf EXCLUDE)
+  foreach(font IN LISTS andika)
+    install(CODE "file(CREATE_LINK ../../fonts/truetype/andika/${font}
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/fireworks/Fonts/${font}\" SYMBOLIC)")
+  endforeach()
+  install(FILES ${packaging}/lintian-overrides DESTINATION share/lintian/overrides RENAME fireworks)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-sil-andika (>= 6.101)")
+else()
+  install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks)
+endif()
 install(FILES ${generated}/${FIREWORKS_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${FIREWORKS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 foreach(size IN LISTS FIREWORKS_ICON_SIZES)

@@ -21,8 +21,9 @@ for option in "$@"; do
     # Only the fuzz targets need these (scripts/fuzz.sh): clang with libFuzzer and its sanitizer
     # runtimes, and llvm-symbolizer for readable reports.
     --fuzz) packages+=(clang libclang-rt-14-dev llvm) ;;
-    # Only the Debian package needs these (scripts/package.sh): its tools and its checker.
-    --package) packages+=(dpkg-dev lintian) ;;
+    # Only the Debian package needs these (scripts/package.sh): its tools, its checker, and the
+    # fonts it depends on for the check's run of the packaged toy.
+    --package) packages+=(dpkg-dev lintian fonts-sil-andika) ;;
   esac
 done
 

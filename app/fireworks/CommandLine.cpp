@@ -62,7 +62,8 @@ const char* CommandLine::Usage() {
            "  --input FILE          scripted input events (see README)\n"
            "  --screenshot FILE.png draw the last frame off-screen and save it\n"
            "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
-           "  --stats               print run figures as JSON on the last line\n";
+           "  --stats               print run figures as JSON on the last line\n"
+           "More in the manual: man fireworks\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {

@@ -2,13 +2,18 @@
 // a scratch folder outside the build tree, so that it cannot fall back on the build's assets.
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,44 @@ int PeakOf(const fs::path& wav) {
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     return peak;
+}
+
+// A machine-readable (DEP-5) copyright file: its paragraphs, each field's value with the
+// continuation lines joined by '\n' (a lone "." an empty line).
+using Paragraph = std::map<std::string, std::string>;
+std::vector<Paragraph> ParseCopyright(const std::string& text) {
+    std::vector<Paragraph> paragraphs(1);
+    std::istringstream in(text);
+    std::string line, field;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            if (!paragraphs.back().empty()) paragraphs.emplace_back();
+        } else if (line[0] == ' ' || line[0] == '\t') {
+            const std::string rest = line.substr(1);
+            paragraphs.back()[field] += "\n" + (rest == "." ? std::string() : rest);
+        } else {
+            const auto colon = line.find(':');
+            field = line.substr(0, colon);
+            const auto value = line.find_first_not_of(' ', colon + 1);
+            paragraphs.back()[field] = value == std::string::npos ? "" : line.substr(value);
+        }
+    }
+    if (paragraphs.back().empty()) paragraphs.pop_back();
+    return paragraphs;
+}
+
+// Words separated by single spaces, so that texts wrapped differently compare equal.
+std::string Words(const std::string& text) {
+    std::string words;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!words.empty() && words.back() != ' ') words += ' ';
+        } else {
+            words += c;
+        }
+    }
+    if (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
 }
 
 class InstallTest : public ::testing::Test {
@@ -128,6 +171,74 @@ TEST_F(InstallTest, TheTreeHoldsTheProgramItsAssetsAndItsDesktopFiles) {
     ASSERT_TRUE(end != std::string::npos && start != std::string::npos) << metainfo;
     const std::string shot = metainfo.substr(start + 1, end - start - 1);
     EXPECT_TRUE(fs::is_regular_file(fs::path(FIREWORKS_SOURCE_DIR) / "docs" / shot)) << shot;
+}
+
+TEST_F(InstallTest, TheCopyrightNamesTheLicenceOfEveryInstalledFile) {
+    const std::vector<Paragraph> paragraphs = ParseCopyright(Bytes(Usr() / "share/doc/fireworks/copyright"));
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].at("Format"), "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    // Each licence's text: the standalone License paragraphs, or a Files paragraph's own.
+    std::map<std::string, std::string> texts;
+    std::vector<const Paragraph*> files;
+    for (const Paragraph& p : paragraphs) {
+        if (!p.count("License")) continue;
+        const std::string& license = p.at("License");
+        const auto newline = license.find('\n');
+        if (newline != std::string::npos) texts[license.substr(0, newline)] = license.substr(newline + 1);
+        if (p.count("Files")) files.push_back(&p);
+    }
+    ASSERT_FALSE(files.empty());
+    for (const Paragraph* p : files) {
+        SCOPED_TRACE(p->at("Files"));
+        EXPECT_FALSE(p->count("Copyright") == 0 || p->at("Copyright").empty());
+        EXPECT_TRUE(texts.count(p->at("License").substr(0, p->at("License").find('\n'))));
+    }
+
+    // Ours: the licence LICENSE holds, the one the metainfo names, pointed to where Debian keeps it.
+    ASSERT_EQ(files[0]->at("Files"), "*");
+    const std::string ours = files[0]->at("License");
+    EXPECT_EQ(ours, "GPL-3.0-or-later");
+    EXPECT_EQ(Words(Bytes(fs::path(FIREWORKS_SOURCE_DIR) / "LICENSE")).rfind("GNU GENERAL PUBLIC LICENSE Version 3, ", 0),
+              0u);
+    EXPECT_NE(texts[ours].find("\"/usr/share/common-licenses/GPL-3\""), std::string::npos) << texts[ours];
+    const std::string metainfo = Bytes(Usr() / "share/metainfo" / Join(FIREWORKS_APP_ID, ".metainfo.xml"));
+    EXPECT_NE(metainfo.find(Join("<project_license>", ours, "</project_license>")), std::string::npos);
+
+    // Every installed asset falls under the last paragraph matching its source path; one from a
+    // source folder that carries a licence of its own is not ours, and the copyright file holds
+    // that licence's text.
+    int theirs = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Assets())) {
+        if (entry.is_directory()) continue;
+        const fs::path relative = fs::relative(entry.path(), Assets());
+        const std::string source = Join("assets/", relative.generic_string());
+        SCOPED_TRACE(source);
+        const Paragraph* match = nullptr;
+        for (const Paragraph* p : files) {
+            std::istringstream patterns(p->at("Files"));
+            for (std::string pattern; patterns >> pattern;)
+                if (fnmatch(pattern.c_str(), source.c_str(), 0) == 0) match = p;
+        }
+        ASSERT_NE(match, nullptr);
+        const fs::path folder = (fs::path(FIREWORKS_SOURCE_DIR) / source).parent_path();
+        std::string licenceFile;
+        if (fs::is_directory(folder))
+            for (const auto& beside : fs::directory_iterator(folder)) {
+                const std::string name = beside.path().filename().string();
+                if (name == "OFL.txt" || name.rfind("LICENSE", 0) == 0 || name.rfind("COPYING", 0) == 0)
+                    licenceFile = beside.path().string();
+            }
+        if (licenceFile.empty()) continue;
+        ++theirs;
+        const std::string& license = match->at("License");
+        EXPECT_NE(license, ours);
+        const std::string text = Words(texts[license]), original = Words(Bytes(licenceFile));
+        // All of the licence, less at most the copyright lines its file opens with.
+        EXPECT_GT(text.size(), original.size() / 2) << license;
+        EXPECT_TRUE(original.size() >= text.size() && original.compare(original.size() - text.size(), text.size(), text) == 0)
+            << license << " differs from " << licenceFile;
+    }
+    EXPECT_GE(theirs, 3);  // the two fonts and their licence
 }
 
 TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
