@@ -127,7 +127,12 @@ TEST(SoundsTest, TheButtonTapIsShortSoftAndMellow) {
 TEST(SoundsTest, TheGeneratorWritesTheSameMonoPcmBytesEveryTime) {
     testing_support::TempFolder first, second;
     for (const auto* folder : {&first, &second}) {
-        const std::string command = "\"" + std::string(FIREWORKS_SOUNDGEN_EXE) + "\" \"" + folder->String() + "\"";
+        // Built by appending: g++ 12's -O3 sees a false overlap in "..." + std::string.
+        std::string command = "\"";
+        command += FIREWORKS_SOUNDGEN_EXE;
+        command += "\" \"";
+        command += folder->String();
+        command += "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     for (const char* path : {kClips[0], kClips[1], kClips[2], kTap}) {

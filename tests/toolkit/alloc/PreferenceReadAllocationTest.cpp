@@ -17,6 +17,13 @@ namespace {
 
 using engine::PreferenceStore;
 
+// "k12" and the like, appended: g++ 12 at -O3 sees a false overlap in "k" + std::to_string(i).
+std::string Numbered(const char* prefix, int i) {
+    std::string text = prefix;
+    text += std::to_string(i);
+    return text;
+}
+
 // The allocations of opening a store of n entries (half integers, half strings) that an earlier
 // run saved.
 std::uint64_t AllocationsToOpen(int entries) {
@@ -24,17 +31,17 @@ std::uint64_t AllocationsToOpen(int entries) {
     PreferenceStore::ResetForTests();
     PreferenceStore::Open(folder.String());
     for (int i = 0; i < entries; ++i) {
-        const std::string key = "k" + std::to_string(i);
+        const std::string key = Numbered("k", i);
         if (i % 2 == 0)
             PreferenceStore::SetInt(key, i);
         else
-            PreferenceStore::SetString(key, "v" + std::to_string(i));
+            PreferenceStore::SetString(key, Numbered("v", i));
     }
     EXPECT_TRUE(PreferenceStore::Close());
     const std::uint64_t before = testing_support::AllocationCount();
     EXPECT_TRUE(PreferenceStore::Open(folder.String()));
     const std::uint64_t count = testing_support::AllocationCount() - before;
-    EXPECT_EQ(PreferenceStore::GetString("k" + std::to_string(entries - 1)), "v" + std::to_string(entries - 1));
+    EXPECT_EQ(PreferenceStore::GetString(Numbered("k", entries - 1)), Numbered("v", entries - 1));
     PreferenceStore::ResetForTests();
     return count;
 }
