@@ -84,13 +84,25 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () { if (Module.calledRun) Module._fireworks_page_hidden(); });
 
 // The start-up chain leaves for the browser's loop by a trap (sdlbackend::web::HandOverToBrowser):
-// that one is no failure. Anything else is.
+// that one is no failure. Anything else is, and the page's loading screen says so.
 Module.quit = function (status, toThrow) {
   if (Module.fireworksHandedOver && toThrow instanceof WebAssembly.RuntimeError) {
     Module.fireworksHandedOver = false;
     return;
   }
+  var ended = toThrow && toThrow.name === 'ExitStatus';
+  if (Module.fireworksShowError && !(ended && status === 0))
+    Module.fireworksShowError(ended
+      ? 'The toy could not start (it ended with status ' + status + '). Reloading the page may help.'
+      : 'The toy stopped because of an error (' + toThrow + '). Reloading the page starts it again.');
   throw toThrow;
+};
+
+// After the toy's first frame, inside the same browser frame: the page's loading screen goes,
+// so the first picture shown after it is the toy's.
+Module.postMainLoop = function () {
+  Module.postMainLoop = null;
+  if (Module.fireworksFirstFrame) Module.fireworksFirstFrame();
 };
 
 // The engine's log comes on standard error: its errors go to the console as errors, its
