@@ -30,6 +30,7 @@ if (why) {
 
 let passed = 0, failed = 0;
 const errors = [];
+let phase = 'start';
 function check(condition, what) {
   if (condition) passed++;
   else failed++;
@@ -40,8 +41,8 @@ function onEvent(m) {
     errors.push(`console error: ${page.consoleText(m)}`);
   else if (m.method === 'Runtime.exceptionThrown')
     errors.push(`uncaught exception: ${m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text}`);
-  else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error')
-    errors.push(`browser error: ${m.params.entry.text} ${m.params.entry.url || ''}`);
+  else if (m.method === 'Log.entryAdded' && (m.params.entry.level === 'error' || m.params.entry.source === 'intervention'))
+    errors.push(`browser ${m.params.entry.level}: ${m.params.entry.text} ${m.params.entry.url || ''} (at ${phase})`);
 }
 // The bright pixels (the night sky is dark) within `radius` of the places, split between the
 // nearer of them, with the count and centre of each share. A burst is a ring of sparks around
@@ -185,6 +186,7 @@ const quietSky = () => page.statsWhen((s) => s.particles_alive === 0 && s.firewo
 // picture has bursts however long the frames take), then lift. Both stay clear of the
 // directions' card in the middle of the screen.
 async function twoFingers(at) {
+  phase = 'two fingers ' + at;
   const name = at || '/';
   await quietSky();
   const before = await page.stats();
@@ -209,6 +211,7 @@ async function twoFingers(at) {
 // The grown-ups' way out: the four corners of the page as it is now, one after another
 // clockwise from the top left, each a few pixels in from its edges; by touch or by the mouse.
 async function fourCorners(how, what) {
+  phase = what;
   const [width, height] = await page.evaluate('[window.innerWidth, window.innerHeight]');
   const before = await page.stats();
   for (const at of [[3, 3], [width - 4, 3], [width - 4, height - 4], [3, height - 4]])
@@ -217,6 +220,37 @@ async function fourCorners(how, what) {
   check(before.state === 'PlayState' && after.state === 'MenuState',
     `${what}: four corners ${how === 'mouse' ? 'clicked' : 'tapped'} clockwise at ${width}x${height} lead from play to the menu ` +
     `(${before.state}, then ${after.state})`);
+}
+
+// App Pinning in the page: the switch asks for the confirmation (it is not greyed out where the
+// browser has full screen); with it on, Play puts the page in the browser's full screen and the
+// four corners take it out again.
+const kPinningToggle = 'Canvas/SettingsPanel/TogglePanel/ScreenPinningGroup/ScreenPinningToggle';
+const kPinningKey = 'ScreenPinningMode';
+const readPinning = `Module.ccall('fireworks_get_int', 'number', ['string', 'number'], ['${kPinningKey}', 7])`;
+const fullScreen = () => page.evaluate(`new Promise((resolve) => { let n = 120; const f = () => (document.fullscreenElement || --n <= 0
+  ? resolve(document.fullscreenElement ? document.fullscreenElement.tagName : null) : requestAnimationFrame(f)); f(); })`);
+async function pinning() {
+  phase = 'pinning';
+  await page.tapElement('Canvas/MenuPanel/SettingsButton');
+  await page.tapElement(kPinningToggle);
+  const asked = await page.stats();
+  await page.tapElement('DialogConfirmTemplate(Clone)/Panel/CancelButton');
+  const cancelled = await page.stats();
+  check(asked.dialogs_open === 1 && cancelled.dialogs_open === 0 && await page.evaluate(readPinning) === 0,
+    `App Pinning's switch asks for the confirmation and Cancel leaves it off (${asked.dialogs_open}, then ${cancelled.dialogs_open} dialogs open)`);
+  // Confirmed (the confirmation's scrolling to its end is the desktop tests' part).
+  await page.evaluate(`Module.ccall('fireworks_set_int', null, ['string', 'number'], ['${kPinningKey}', 1])`);
+  await page.tapElement('Canvas/SettingsPanel/BackButton');
+  await page.tapElement(kPlayButton);
+  const inPlay = await fullScreen();
+  await quietSky();
+  await fourCorners('touch', 'play pinned in full screen');
+  await page.framesLater(3);
+  const after = await page.evaluate('document.fullscreenElement ? document.fullscreenElement.tagName : null');
+  check(inPlay === 'HTML' && after === null,
+    `with App Pinning on, play puts the page in full screen and the four corners take it out (${inPlay}, then ${after})`);
+  await page.evaluate(`Module.ccall('fireworks_set_int', null, ['string', 'number'], ['${kPinningKey}', 0])`);
 }
 
 // True once the page has finished a copy to the browser's storage beyond the first `copies`,
@@ -271,6 +305,7 @@ try {
   const sound = await page.evaluate("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
   check(sound === 'running', `sound started with the first touch (audio context: ${sound})`);
   await fourCorners('touch', 'a phone held upright');
+  await pinning();
 
   // The page opened again, drawn with WebGL itself: the settings and What's New having been
   // seen are still there.
@@ -370,6 +405,21 @@ try {
     check(said && said.state === 'failed' && said.shown && said.retry && failure.says.test(said.text),
       `${failure.what}: the page says so, with Try again ("${said?.text}")`);
   }
+
+  // A browser that gives a page no full screen (Safari on an iPhone): the switch is greyed out,
+  // a tap on it asks nothing and changes nothing.
+  current = null;
+  const noFullScreen = await failing.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: "Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });" });
+  await failing.load({ at: '' });
+  if ((await failing.pastSplash()).dialogs_open > 0) await failing.tapElement(kOkButton);
+  await failing.tapElement('Canvas/MenuPanel/SettingsButton');
+  await failing.tapElement(kPinningToggle);
+  const greyed = await failing.stats();
+  const stored = await failing.evaluate(readPinning);
+  await failing.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: noFullScreen.identifier });
+  check(greyed.dialogs_open === 0 && stored !== 1,
+    `without the browser's full screen App Pinning's switch is greyed out (${greyed.dialogs_open} dialogs open after a tap on it, ${kPinningKey} ${stored})`);
 
   // The server gives the folder's own files and nothing else: the build folder above it holds
   // CMakeCache.txt, which no path may reach.

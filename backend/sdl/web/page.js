@@ -48,6 +48,23 @@ Module.fireworksCpuWebGl = function () {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? name : '';
 };
 
+// The child lock (App Pinning's switch): the whole page in the browser's full screen. A browser
+// grants it only within a moment of the user's gesture: the lock comes in the frame after the
+// tap on Play. Escape and the browser's own controls still leave full screen; play goes on.
+Module.fireworksCanGoFullScreen = function () {
+  return !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+};
+Module.fireworksFullScreen = function (on) {
+  if (on) {
+    if (document.fullscreenElement || !Module.fireworksCanGoFullScreen()) return;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(function (error) {
+      console.warn('warning: App Pinning: the browser did not let the page go full screen (' + error.message + ')');
+    });
+  } else if (document.fullscreenElement && document.exitFullscreen) {
+    document.exitFullscreen().catch(function () { /* already left */ });
+  }
+};
+
 // The page's address may ask for the toy's options: ?software, ?editor, ?no-editor. The assets
 // are packed as /assets (cmake/Web.cmake).
 if (!Module.arguments) {
@@ -69,6 +86,17 @@ if (!Module.arguments) {
   }
   types.forEach(function (type) { window.addEventListener(type, start, true); });
 })();
+
+// SDL cancels every touch it takes (no scrolling, no mouse events made from them). A browser
+// may send a touch it will not let be cancelled (cancelable false: near a screen edge it keeps
+// for its own gestures, around full screen), and cancelling one anyway does nothing but put an
+// error on the console: such a touch is left alone.
+if (typeof TouchEvent === 'function') {
+  var cancelTouch = TouchEvent.prototype.preventDefault;
+  TouchEvent.prototype.preventDefault = function () {
+    if (this.cancelable) cancelTouch.call(this);
+  };
+}
 
 // The device's tilt, where the browser gives it.
 window.addEventListener('devicemotion', function (e) {
