@@ -33,4 +33,5 @@ target_link_options(fireworks PRIVATE
   "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@/assets")
 set_property(TARGET fireworks APPEND PROPERTY LINK_DEPENDS ${FIREWORKS_WEB_FOLDER}/page.js)
 add_dependencies(fireworks fireworks-assets)
-configure_file(${FIREWORKS_WEB_FOLDER}/index.html ${PROJECT_BINARY_DIR}/app/index.html COPYONLY)
+# The page's fonts, its index.html and the compressed copies (fireworks-page).
+include(${CMAKE_CURRENT_LIST_DIR}/WebPage.cmake)

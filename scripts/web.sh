@@ -24,18 +24,30 @@ export EMCC_SKIP_SANITY_CHECK=1
 
 jobs=${WEB_JOBS:-$(nproc)}
 
+# root runs apt itself; anyone else through sudo.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+
 install_tools() {
-  local packages=(emscripten nodejs chromium cmake ninja-build pkg-config nlohmann-json3-dev python3)
+  # Every program this script and the build run beyond a minimal Debian's own: the compilers and
+  # Node.js (emcc's tools, the sound generator, the browser test), make (zlib's build), bzip2
+  # and xz-utils (tar unpacks the source packages' .tar.bz2 and .tar.xz), python3 and fonttools
+  # (the page's fonts, its server), Chromium (the browser test).
+  local packages=(emscripten nodejs chromium cmake ninja-build make pkg-config nlohmann-json3-dev python3
+    fonttools bzip2 xz-utils gzip tar)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  if [ ${#as_root[@]} -gt 0 ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "web.sh: these packages are missing and I am not root (nor is sudo here): ${missing[*]}" >&2
+    echo "Install them with apt-get, then run this again." >&2
+    exit 1
+  fi
   "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
 # apt-get source needs deb-src entries: one beside each configured archive, same suites.
@@ -44,8 +56,6 @@ ensure_deb_src() {
   [ $deb_src_ready -eq 1 ] && return 0
   deb_src_ready=1
   if apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then return 0; fi
-  local as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   local list=/etc/apt/sources.list.d/fireworks-web-src.sources
   local found=0
   local tmp
@@ -61,12 +71,13 @@ ensure_deb_src() {
     [ -e "$f" ] || continue
     grep -E '^deb [^#]*debian' "$f" | sed 's/^deb /deb-src /' >>"$tmp.list" || true
   done
+  # Readable by everyone (mktemp makes its files 0600): apt reads its lists as the user who runs it.
   if [ -s "$tmp.list" ]; then
-    "${as_root[@]}" cp "$tmp.list" /etc/apt/sources.list.d/fireworks-web-src.list
+    "${as_root[@]}" install -m 0644 "$tmp.list" /etc/apt/sources.list.d/fireworks-web-src.list
     found=1
   fi
   if [ -s "$tmp" ]; then
-    "${as_root[@]}" cp "$tmp" "$list"
+    "${as_root[@]}" install -m 0644 "$tmp" "$list"
     found=1
   fi
   rm -f "$tmp" "$tmp.list"
@@ -203,15 +214,19 @@ build_toy() {
       -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
       -Dnlohmann_json_DIR="$prefix/share/cmake/nlohmann_json" >"$deps/log/toy.configure.log" 2>&1 ||
     { tail -40 "$deps/log/toy.configure.log"; exit 1; }
-  cmake --build "$out" -j"$jobs" --target fireworks
-  local wasm=$out/app/fireworks.wasm
-  echo "web.sh: the page is in $out/app: index.html, fireworks.js, fireworks.wasm ($(stat -c %s "$wasm") bytes," \
-    "$(gzip -9c "$wasm" | wc -c) gzipped), fireworks.data"
+  cmake --build "$out" -j"$jobs" --target fireworks-page
+  local app=$out/app total=0 packed=0
+  for f in index.html fireworks.js fireworks.wasm fireworks.data; do
+    total=$((total + $(stat -c %s "$app/$f")))
+    packed=$((packed + $(stat -c %s "$app/$f.gz")))
+  done
+  echo "web.sh: the page is in $app: index.html, fireworks.js, fireworks.wasm, fireworks.data" \
+    "($total bytes; $packed gzipped, the .gz beside each)"
 }
 
 serve() {
   echo "web.sh: open http://127.0.0.1:$port/ in a browser (Ctrl+C stops)"
-  cd "$out/app" && exec python3 -m http.server "$port" --bind 127.0.0.1
+  exec python3 "$root/scripts/web/serve.py" "$out/app" "$port"
 }
 
 case "$command" in

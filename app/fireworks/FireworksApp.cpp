@@ -217,7 +217,7 @@ int RunFireworks(const CommandLine& c) {
     };
     std::optional<Installed> installed;
 #if !defined(__ANDROID__)
-    if (!c.headless) installed.emplace(&desktopLock);
+    if (!c.headless && sdlbackend::DesktopLock::Available()) installed.emplace(&desktopLock);
 #endif
     {
         engine::World world;

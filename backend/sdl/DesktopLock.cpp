@@ -6,7 +6,19 @@
 
 #include "engine/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "backend/sdl/web/Page.h"
+#endif
+
 namespace sdlbackend {
+
+bool DesktopLock::Available() {
+#if defined(__EMSCRIPTEN__)
+    return web::CanGoFullScreen();
+#else
+    return true;
+#endif
+}
 
 void DesktopLock::Lock() {
     if (locked_) return;
@@ -27,8 +39,13 @@ void DesktopLock::Attach(SDL_Window* window) {
 }
 
 void DesktopLock::OnWindowEvent(const SDL_WindowEvent& event) {
+#if defined(__EMSCRIPTEN__)
+    // A page cannot take the focus back from another tab or window.
+    (void)event;
+#else
     if (!locked_ || !window_ || event.windowID != SDL_GetWindowID(window_)) return;
     if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) TakeFocusBack();
+#endif
 }
 
 void DesktopLock::TakeFocusBack() {
@@ -43,6 +60,13 @@ void DesktopLock::TakeFocusBack() {
 }
 
 void DesktopLock::Apply() {
+#if defined(__EMSCRIPTEN__)
+    // SDL's own full screen waits for the next touch and asks from inside it; the page asks now,
+    // still within the gesture that started play.
+    web::SetFullScreen(locked_);
+    engine::Log::Info(locked_ ? "DesktopLock: the page is full screen; the four corners clockwise are the way out"
+                              : "DesktopLock: unlocked");
+#else
     if (!window_) return;
     if (locked_) {
         // Windows would let Alt+Tab through a grab unless told not to; X11 grabs the keyboard
@@ -67,6 +91,7 @@ void DesktopLock::Apply() {
         if (width_ > 0 && height_ > 0) SDL_SetWindowSize(window_, width_, height_);
         engine::Log::Info("DesktopLock: unlocked");
     }
+#endif
 }
 
 }  // namespace sdlbackend

@@ -10,6 +10,9 @@
 // for itself (Ctrl+Alt+Del, switching virtual terminals, a compositor that refuses the grab) is
 // beyond it; the README says which.
 //
+// In a web page the lock is the browser's full screen alone (web/Page.h): the browser keeps its
+// keys and its own way out.
+//
 // It can be locked before the window exists (the state is kept and applied when the frame
 // loop attaches the window) and outlives the window.
 #include "engine/ScreenLock.h"
@@ -21,6 +24,10 @@ namespace sdlbackend {
 
 class DesktopLock : public engine::ScreenLock {
 public:
+    // Whether this machine can lock at all: always on a desktop; in a page, where the browser
+    // lets a page go full screen.
+    static bool Available();
+
     void Lock() override;
     void Unlock() override;
     bool IsLocked() const override { return locked_; }

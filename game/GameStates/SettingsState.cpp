@@ -66,6 +66,26 @@ const char* const SettingsState::kChildLockConfirmBody =
     "was.\r\n\r\nBy confirming, you say that you know this way out and that you look after your computer while "
     "the lock is on.\r\n\r\n";
 
+const char* const SettingsState::kPageLockBody =
+    "\r\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the fireworks and "
+    "not the browser's tabs and buttons.\r\n\r\nThe toggle is disabled where the browser does not let a page go "
+    "full screen (Safari on an iPhone, for one).\r\n\r\nThe way out of play is for grown-ups: tap or click the four "
+    "corners of the screen one after another, clockwise, starting at any corner.\r\nFor example:\r\n1 2\r\n4 "
+    "3\r\n\r\nThe browser keeps its own way out of full screen, which no page can take away: the Escape key, or "
+    "the browser's exit-full-screen control (on a phone, the Back button or gesture). Play then goes on in the "
+    "browser's window until the four corners end it. A page cannot keep your child from closing the tab or "
+    "switching apps.";
+
+const char* const SettingsState::kPageLockConfirmBody =
+    "\r\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the "
+    "fireworks.\r\n\r\nPlease read to the end, so that you know the ways out before you turn it on.\r\n\r\nTo "
+    "leave play, tap or click the four corners of the screen one after another, clockwise, starting at any "
+    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe browser always keeps its own way out of full screen: "
+    "the Escape key, or the browser's exit-full-screen control (on a phone, the Back button or gesture). Your "
+    "child may find it too; play then goes on in the browser's window until the four corners end it. A page "
+    "cannot keep anyone from closing the tab or switching apps.\r\n\r\nBy confirming, you say that you know "
+    "these ways out and that you look after your device while the lock is on.\r\n\r\n";
+
 namespace {
 constexpr int kTitleSize = 10;
 constexpr int kBodySize = 7;
@@ -78,14 +98,24 @@ std::string SettingsState::BuildFireworksShowInfo() {
 
 bool SettingsState::PinsLikeAndroid() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
 
+namespace {
+// The web page's build: its lock is the browser's full screen.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kInPage = true;
+#else
+constexpr bool kInPage = false;
+#endif
+}  // namespace
+
 std::string SettingsState::BuildScreenPinningInfo() {
-    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
-           RichText::Size(PinsLikeAndroid() ? kScreenPinningBody : kChildLockBody, kBodySize);
+    const char* body = PinsLikeAndroid() ? kScreenPinningBody : kInPage ? kPageLockBody : kChildLockBody;
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(body, kBodySize);
 }
 
 std::string SettingsState::BuildScreenPinningConfirmInfo() {
-    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) +
-           RichText::Size(PinsLikeAndroid() ? kScreenPinningConfirmBody : kChildLockConfirmBody, kBodySize);
+    const char* body =
+        PinsLikeAndroid() ? kScreenPinningConfirmBody : kInPage ? kPageLockConfirmBody : kChildLockConfirmBody;
+    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(body, kBodySize);
 }
 
 SettingsState::SettingsState()

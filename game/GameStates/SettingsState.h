@@ -23,6 +23,9 @@ public:
     static const char* const kScreenPinningConfirmBody;
     static const char* const kChildLockBody;
     static const char* const kChildLockConfirmBody;
+    // The lock in a web page: the browser's full screen, which the browser can always leave.
+    static const char* const kPageLockBody;
+    static const char* const kPageLockConfirmBody;
 
     // Whether the switch is Android's App Pinning (by Application::platform()), not our child lock.
     static bool PinsLikeAndroid();

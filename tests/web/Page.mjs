@@ -2,7 +2,6 @@
 // library is needed), for the browser test and the web storm bench.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -31,25 +30,31 @@ export function WhyNot(folder) {
   return null;
 }
 
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const kServer = path.join(path.dirname(new URL(import.meta.url).pathname), '../../scripts/web/serve.py');
 
-// The page's files on 127.0.0.1 (IndexedDB needs an http origin), in a fresh browser profile.
-// `onEvent` sees every DevTools event of the page.
+// The page's server (scripts/web/serve.py, as scripts/web.sh serve runs it) on a free port of
+// 127.0.0.1; resolves to the address it names.
+function Serve(folder) {
+  const server = spawn('python3', [kServer, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.once('error', reject);
+    server.once('exit', (code) => reject(new Error(`the page's server ended (status ${code}) before it served`)));
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const address = /serving (http:\/\/127\.0\.0\.1:\d+)\//.exec(said);
+      if (address) resolve({ origin: address[1], close: () => server.kill() });
+    });
+  });
+}
+
+// The page's files served on 127.0.0.1 (IndexedDB needs an http origin), in a fresh browser
+// profile. `onEvent` sees every DevTools event of the page.
 // `query` goes after the page's address (`?software`).
 export async function OpenPage(folder, { width, height, mobile = true, touch = true, query = '', onEvent = () => {} }) {
   folder = path.resolve(folder);
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = path.resolve(folder, '.' + (name === '/' ? '/index.html' : name));
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  const server = await Serve(folder);
+  const { origin } = server;
 
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fireworks-web-'));
   const browser = spawn(FindChromium(), [
@@ -108,7 +113,12 @@ export async function OpenPage(folder, { width, height, mobile = true, touch = t
   if (touch) await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 10 });
 
   const page = {
-    send, nextEvent, consoleText,
+    send, nextEvent, consoleText, origin,
+    // Every DevTools event to `listener` until the function it gives is called.
+    listen(listener) {
+      listeners.push(listener);
+      return () => listeners.splice(listeners.indexOf(listener), 1);
+    },
     log: () => browserLog,
     async evaluate(expression) {
       const result = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
@@ -206,6 +216,41 @@ export async function OpenPage(folder, { width, height, mobile = true, touch = t
     },
   };
   return page;
+}
+
+// The characters a TrueType font maps to a glyph (its cmap's Windows Unicode table: format 4
+// for the first plane, format 12 for all of them).
+export function FontCharacters(font) {
+  const tables = font.readUInt16BE(4);
+  let cmap = -1;
+  for (let i = 0; i < tables; i++)
+    if (font.toString('latin1', 12 + 16 * i, 16 + 16 * i) === 'cmap') cmap = font.readUInt32BE(20 + 16 * i);
+  if (cmap < 0) throw new Error('the font has no cmap');
+  const found = new Set();
+  for (let i = 0, n = font.readUInt16BE(cmap + 2); i < n; i++) {
+    const platform = font.readUInt16BE(cmap + 4 + 8 * i), encoding = font.readUInt16BE(cmap + 6 + 8 * i);
+    const at = cmap + font.readUInt32BE(cmap + 8 + 8 * i), format = font.readUInt16BE(at);
+    if (platform !== 3 || (encoding !== 1 && encoding !== 10)) continue;
+    if (format === 4) {
+      const segments = font.readUInt16BE(at + 6) / 2;
+      const ends = at + 14, starts = ends + 2 * segments + 2, deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
+      for (let k = 0; k < segments; k++) {
+        const end = font.readUInt16BE(ends + 2 * k), start = font.readUInt16BE(starts + 2 * k);
+        const delta = font.readUInt16BE(deltas + 2 * k), range = font.readUInt16BE(ranges + 2 * k);
+        for (let c = start; c <= end && c !== 0xFFFF; c++) {
+          const glyph = range === 0 ? (c + delta) & 0xFFFF
+            : font.readUInt16BE(ranges + 2 * k + range + 2 * (c - start));
+          if (glyph !== 0) found.add(c);
+        }
+      }
+    } else if (format === 12) {
+      for (let k = 0, groups = font.readUInt32BE(at + 12); k < groups; k++) {
+        const start = font.readUInt32BE(at + 16 + 12 * k), end = font.readUInt32BE(at + 20 + 12 * k);
+        for (let c = start; c <= end; c++) found.add(c);
+      }
+    }
+  }
+  return found;
 }
 
 // PNG, 8-bit RGB or RGBA and not interlaced (what Chromium writes), to RGB pixels.

@@ -73,6 +73,15 @@ void FlushStorage() {
     CopyToBrowserStorage();
 }
 
+void SetFullScreen(bool on) {
+    if (on)
+        EM_ASM({ Module.fireworksFullScreen(true); });
+    else
+        EM_ASM({ Module.fireworksFullScreen(false); });
+}
+
+bool CanGoFullScreen() { return EM_ASM_INT({ return Module.fireworksCanGoFullScreen() ? 1 : 0; }) != 0; }
+
 void HandOverToBrowser() {
     // Returning, or throwing (wasm exception handling runs the destructors on the way out for a
     // JavaScript exception too), would end the objects the frames use; a trap runs none of them

@@ -12,6 +12,8 @@
 //   by page.js); the store's pending changes are flushed at the end of the frame that made
 //   them (a page can be closed with no time for a last copy) and the preference file is then
 //   copied there; the page being hidden or left flushes and copies once more.
+// - The child lock: the browser's full screen, asked for from the frame after the tap on Play
+//   (within the browser's time for a gesture); the browser keeps its own way out (Escape).
 #include <functional>
 #include <string>
 
@@ -29,6 +31,10 @@ void OnFirstGesture(std::function<void()> startSound);
 void SyncStorageIfChanged();
 // Flushes the preference store and copies it to the browser's storage at once.
 void FlushStorage();
+// The child lock in a page: the page in the browser's full screen (the Fullscreen API), or out of
+// it. Whether the browser lets a page go full screen at all (Safari on an iPhone does not).
+void SetFullScreen(bool on);
+bool CanGoFullScreen();
 // Leaves the start-up call chain for the browser's event loop without unwinding it, so that
 // everything on it (the app's world and the run's state) lives on for the frames.
 [[noreturn]] void HandOverToBrowser();

@@ -48,6 +48,23 @@ Module.fireworksCpuWebGl = function () {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? name : '';
 };
 
+// The child lock (App Pinning's switch): the whole page in the browser's full screen. A browser
+// grants it only within a moment of the user's gesture: the lock comes in the frame after the
+// tap on Play. Escape and the browser's own controls still leave full screen; play goes on.
+Module.fireworksCanGoFullScreen = function () {
+  return !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+};
+Module.fireworksFullScreen = function (on) {
+  if (on) {
+    if (document.fullscreenElement || !Module.fireworksCanGoFullScreen()) return;
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(function (error) {
+      console.warn('warning: App Pinning: the browser did not let the page go full screen (' + error.message + ')');
+    });
+  } else if (document.fullscreenElement && document.exitFullscreen) {
+    document.exitFullscreen().catch(function () { /* already left */ });
+  }
+};
+
 // The page's address may ask for the toy's options: ?software, ?editor, ?no-editor. The assets
 // are packed as /assets (cmake/Web.cmake).
 if (!Module.arguments) {
@@ -70,6 +87,17 @@ if (!Module.arguments) {
   types.forEach(function (type) { window.addEventListener(type, start, true); });
 })();
 
+// SDL cancels every touch it takes (no scrolling, no mouse events made from them). A browser
+// may send a touch it will not let be cancelled (cancelable false: near a screen edge it keeps
+// for its own gestures, around full screen), and cancelling one anyway does nothing but put an
+// error on the console: such a touch is left alone.
+if (typeof TouchEvent === 'function') {
+  var cancelTouch = TouchEvent.prototype.preventDefault;
+  TouchEvent.prototype.preventDefault = function () {
+    if (this.cancelable) cancelTouch.call(this);
+  };
+}
+
 // The device's tilt, where the browser gives it.
 window.addEventListener('devicemotion', function (e) {
   var a = e.accelerationIncludingGravity;
@@ -84,13 +112,25 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () { if (Module.calledRun) Module._fireworks_page_hidden(); });
 
 // The start-up chain leaves for the browser's loop by a trap (sdlbackend::web::HandOverToBrowser):
-// that one is no failure. Anything else is.
+// that one is no failure. Anything else is, and the page's loading screen says so.
 Module.quit = function (status, toThrow) {
   if (Module.fireworksHandedOver && toThrow instanceof WebAssembly.RuntimeError) {
     Module.fireworksHandedOver = false;
     return;
   }
+  var ended = toThrow && toThrow.name === 'ExitStatus';
+  if (Module.fireworksShowError && !(ended && status === 0))
+    Module.fireworksShowError(ended
+      ? 'The toy could not start (it ended with status ' + status + '). Reloading the page may help.'
+      : 'The toy stopped because of an error (' + toThrow + '). Reloading the page starts it again.');
   throw toThrow;
+};
+
+// After the toy's first frame, inside the same browser frame: the page's loading screen goes,
+// so the first picture shown after it is the toy's.
+Module.postMainLoop = function () {
+  Module.postMainLoop = null;
+  if (Module.fireworksFirstFrame) Module.fireworksFirstFrame();
 };
 
 // The engine's log comes on standard error: its errors go to the console as errors, its
