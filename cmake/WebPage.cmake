@@ -9,6 +9,13 @@ find_program(FIREWORKS_PYTHON3 python3)
 if(NOT FIREWORKS_PYFTSUBSET OR NOT FIREWORKS_PYTHON3)
   message(FATAL_ERROR "the page's fonts need python3 and pyftsubset (Debian's fonttools)")
 endif()
+# The renaming below needs fontTools, which is the Python that runs pyftsubset (a python3 found
+# first on PATH may be another one, without it).
+file(STRINGS ${FIREWORKS_PYFTSUBSET} fonttools_shebang LIMIT_COUNT 1)
+string(REGEX REPLACE "^#![ ]*" "" fonttools_python "${fonttools_shebang}")
+if(NOT fonttools_python OR NOT EXISTS ${fonttools_python})
+  set(fonttools_python ${FIREWORKS_PYTHON3})
+endif()
 set(page_fonts ${PROJECT_BINARY_DIR}/page-fonts)
 file(GLOB_RECURSE glyph_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
@@ -27,7 +34,10 @@ foreach(font Andika-Regular Andika-Bold)
     COMMAND ${FIREWORKS_PYFTSUBSET} ${PROJECT_SOURCE_DIR}/assets/Fonts/${font}.ttf
       --unicodes-file=${page_fonts}/glyphs.txt --output-file=${page_fonts}/${font}.ttf
       --layout-features= --drop-tables+=GSUB,GPOS,GDEF,Silt --name-IDs=* --notdef-outline
+    # A cut-down font is a modified one, which may not carry the font's reserved name.
+    COMMAND ${fonttools_python} ${PROJECT_SOURCE_DIR}/scripts/web/rename-font.py ${page_fonts}/${font}.ttf
     DEPENDS ${PROJECT_SOURCE_DIR}/assets/Fonts/${font}.ttf ${page_fonts}/glyphs.txt
+      ${PROJECT_SOURCE_DIR}/scripts/web/rename-font.py
     COMMENT "Cutting ${font} down to the toy's characters"
     VERBATIM)
   list(APPEND subset_fonts ${page_fonts}/${font}.ttf)
