@@ -22,6 +22,7 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameController.h"
 #include "game/GameStates/ScenePaths.h"
@@ -181,6 +182,34 @@ protected:
         Step(1);
     }
     void Click(const std::string& path) { Click(Object(path)); }
+    // Drags the scroll view an element lies in with the mouse, as a finger would, until the
+    // element is wholly in sight; false when it could not be brought there.
+    bool ScrollIntoView(const std::string& path) {
+        const engine::SceneObject& object = Object(path);
+        const auto* scroll = object.GetComponentInParent<engine::ScrollRect>();
+        if (!scroll || !scroll->viewport()) return true;
+        const engine::Canvas* canvas = engine::Canvas::Of(object);
+        for (int stroke = 0; stroke < 30; ++stroke) {
+            const engine::Rect view = canvas->ScreenRectOf(*scroll->viewport());
+            const engine::Rect r = canvas->ScreenRectOf(*object.GetComponent<engine::RectTransform>());
+            if (r.yMin() >= view.yMin() - 0.5f && r.yMax() <= view.yMax() + 0.5f) return true;
+            // Up brings what lies below into sight.
+            const float step = (r.yMin() < view.yMin() ? 1.0f : -1.0f) * std::min(16.0f, view.height / 16);
+            // Near the view's left edge, where the rows start with words and switches: a slider
+            // there would take the drag for itself.
+            engine::Vector2 at{view.xMin() + 6, view.center().y};
+            engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+            Step(1);
+            for (int i = 0; i < 6; ++i) {
+                at.y += step;
+                engine::Input::Enqueue(engine::InputEvent::MouseMove(at.x, at.y));
+                Step(1);
+            }
+            engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+            Step(1);
+        }
+        return false;
+    }
     // A finger that lands in one frame and lifts in the next.
     void Tap(engine::Vector2 at) {
         const int id = nextFinger++;
