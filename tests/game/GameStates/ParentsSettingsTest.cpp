@@ -6,10 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Backdrop.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/FireworkController.h"
+#include "game/FireworksShowController.h"
 #include "game/GUI/DialogController.h"
 #include "game/GUI/Look.h"
 #include "game/GUI/Slider.h"
@@ -155,6 +159,40 @@ TEST_F(ParentsSettingsTest, TheBedtimesInformationSaysWhatHappens) {
     const auto& text = Get<engine::Text>("DialogTemplate(Clone)/Panel/Scroll View/DialogText").text;
     EXPECT_NE(text.find("Bedtime"), std::string::npos) << text;
     EXPECT_NE(text.find("minutes"), std::string::npos) << text;
+}
+
+// Play with five minutes to bedtime and the show off, resting as the window loop does.
+TEST_F(ParentsSettingsTest, AtBedtimeTheSkyDimsAndTheBangsGoQuietAndLeavingPlayBringsTheDayBack) {
+    SettingsManager::SetBedtimeMinutes(5);
+    SettingsManager::SetFireworksShowMode(false);
+    SeenThisVersion();
+    Start();
+    const auto& sky = Get<engine::Backdrop>("Main Camera");
+    const engine::Color dayTop = sky.topColor;
+    Click(Paths::kPlayButton);
+    ASSERT_EQ(State(), "PlayState");
+    const double start = engine::Time::time();
+    auto& show = Get<game::FireworksShowController>(Paths::kPlayPanel);
+    // Through the rests to the minute mark: the loop is woken for it, not before.
+    while (show.bedtime() == game::FireworksShowController::Bedtime::Counting && engine::Time::time() < start + 400) {
+        if (World().IsAtRest()) World().PassRest(World().SecondsUntilDue());
+        Step(1);
+    }
+    EXPECT_NEAR(engine::Time::time() - start, 300, 0.1);
+    EXPECT_EQ(show.bedtime(), game::FireworksShowController::Bedtime::Finale);
+    Step(6 * 64);
+    ASSERT_EQ(show.bedtime(), game::FireworksShowController::Bedtime::Asleep);
+    EXPECT_NEAR(sky.topColor.b, dayTop.b * game::FireworksShowController::kAsleepSkyLevel, 1e-4f) << "the sky dimmed";
+    EXPECT_TRUE(game::FireworkController::Bedtime.small);
+    EXPECT_FLOAT_EQ(game::FireworkController::Bedtime.soundLevel, game::FireworksShowController::kAsleepSoundLevel);
+    // The four corners, clockwise, back to the menu: the day again.
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    for (engine::Vector2 corner : {engine::Vector2{2, h - 2}, {w - 2, h - 2}, {w - 2, 2}, {2, 2}}) Tap(corner);
+    ASSERT_EQ(State(), "MenuState");
+    EXPECT_EQ(sky.topColor.b, dayTop.b);
+    EXPECT_FALSE(game::FireworkController::Bedtime.small);
+    EXPECT_EQ(game::FireworkController::Bedtime.soundLevel, 1);
+    EXPECT_EQ(show.bedtime(), game::FireworksShowController::Bedtime::Off);
 }
 
 }  // namespace
