@@ -35,6 +35,7 @@
 #include "game/FireworksShowController.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GalleryScene.h"
 #include "game/GameController.h"
 #include "game/GameStates/ScenePaths.h"
@@ -56,7 +57,8 @@ engine::SceneObject* FindInWorld(const engine::World& world, const char* path) {
 }
 
 int CountDialogs(const engine::SceneObject& object) {
-    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>();
+    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>() ||
+                object.GetComponent<game::GrownUpGate>();
     for (const auto& child : object.children()) count += CountDialogs(*child);
     return count;
 }

@@ -275,6 +275,10 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         CheckHere(kInformation, size, then, "What's New");
         Click(std::string(kInformation) + "/Panel/OkButton");
 
+        Click(Paths::kPrivacyPolicyButton);
+        CheckHere(kGate, size, then, "the grown-ups' gate");
+        Click(std::string(kGate) + "/Panel/CloseButton");
+
         Click(Paths::kSettingsButton);
         Step(60);
         CheckHere(Paths::kSettingsPanel, size, then, "settings");

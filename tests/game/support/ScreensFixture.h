@@ -23,8 +23,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
 #include "tests/support/TempFolder.h"
@@ -218,6 +220,35 @@ protected:
         engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Ended, at.x, at.y));
         Step(1);
     }
+
+    // The grown-ups' gate's number button that its words ask for, read as a grown-up reads it:
+    // the number in words in its instructions, then the button showing that digit.
+    std::string GateButtonAsked() {
+        engine::SceneObject& gate = Object(kGate);
+        const std::string& words = gate.Find("Panel/Instructions")->GetComponent<engine::Text>()->text;
+        int digit = 0;
+        for (int i = 0; i < 9; ++i)
+            if (words.find(std::string(" ") + game::GrownUpGate::kNumberWords[i] + " ") != std::string::npos) digit = i + 1;
+        for (int i = 0; i < game::GrownUpGate::kNumbers; ++i) {
+            const std::string path = std::string(kGate) + "/Panel/Number" + std::to_string(i);
+            if (Object(path + "/Content/Label").GetComponent<engine::Text>()->text == "<b>" + std::to_string(digit) + "</b>")
+                return path;
+        }
+        throw std::runtime_error("the gate asks for no number it shows: " + words);
+    }
+    bool GateOpen() { return world_->ActiveScene()->Find(kGate) != nullptr; }
+    // A finger held on an element for a number of frames, then lifted.
+    void Hold(const std::string& path, int frames) {
+        const engine::Vector2 at = CentreOf(Object(path));
+        const int id = nextFinger++;
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Began, at.x, at.y));
+        Step(frames);
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Ended, at.x, at.y));
+        Step(1);
+    }
+    // Passes the open gate as a grown-up does: the number asked for, held for three seconds.
+    void PassGate() { Hold(GateButtonAsked(), static_cast<int>(game::GrownUpGate::kHoldSeconds * 64) + 4); }
+    static constexpr const char* kGate = "GrownUpGate";
 
     TempFolder folder;
     std::unique_ptr<engine::World> world_;
