@@ -27,6 +27,7 @@ const std::array<engine::Color, 7> FireworkController::Colors = {{
 int FireworkController::LastColor = 2;
 long long FireworkController::Launched = 0;
 long long FireworkController::Alive = 0;
+FireworkController::BedtimeLook FireworkController::Bedtime;
 
 FireworkController::FireworkController() {
     ++Launched;
@@ -61,11 +62,17 @@ void FireworkController::Start() {
         ParticleSystem->main.startColor = StartColor;
         ParticleSystem->main.startLifetime = MaxLifetime;
         ParticleSystem->main.startSpeed = 15 * Strength + 15;
+        if (Bedtime.small) {
+            ParticleSystem->burstCount = std::min(ParticleSystem->burstCount, kSmallBurst);
+            ParticleSystem->main.startSpeed *= kSmallSpeed;
+            ParticleSystem->flashBrightness *= 0.4f;
+            ParticleSystem->flashSize *= 0.6f;
+        }
     }
     engine::Destroy(&sceneObject(), MaxLifetime);
     StartRoutine(ColorChange());
 
-    if (AudioSource) toolkit::AudioManager::PlaySound("Explode", *AudioSource, ExplosionPitch(Strength), 1);
+    if (AudioSource) toolkit::AudioManager::PlaySound("Explode", *AudioSource, ExplosionPitch(Strength), Bedtime.soundLevel);
     // Decided now: switching vibration on or off within the delay does not change this firework.
     if (SettingsManager::Vibrate()) {
         // A copy of its own: the firework may be gone when the vibration is due.

@@ -34,6 +34,16 @@ public:
     static float VibrationLengthFor(float strength) { return 20 * strength + 15; }
     static constexpr float kVibrationDelay = 0.33f;
 
+    // Bedtime, set by the show for every firework that starts from then on: small bursts (fewer,
+    // slower sparks and a faint flash) and the bang at a share of the player's volume.
+    struct BedtimeLook {
+        bool small = false;
+        float soundLevel = 1;
+    };
+    static BedtimeLook Bedtime;
+    static constexpr int kSmallBurst = 40;
+    static constexpr float kSmallSpeed = 0.45f;  // of the usual speed
+
     // Read-only views for tests and feedback.
     const engine::Color& startColor() const { return StartColor; }
     const engine::Color& endColor() const { return EndColor; }

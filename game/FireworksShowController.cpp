@@ -1,10 +1,16 @@
 #include "game/FireworksShowController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Backdrop.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Rest.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "game/FireworkController.h"
 #include "game/RoundFirework.h"
 #include "toolkit/Extensions/CameraExtension.h"
 #include "toolkit/Extensions/RectExtension.h"
@@ -15,6 +21,7 @@ namespace game {
 
 void FireworksShowController::Start() {
     Timer = toolkit::Timer();
+    FireworkController::Bedtime = {};
     RoundFireworkTemplate = engine::Resources::LoadTemplate(kRoundFireworkPath);
     if (!engine::Camera::main())
         engine::Log::Warning("FireworksShowController: no main camera, the show launches at the origin");
@@ -28,7 +35,9 @@ void FireworksShowController::FollowView() {
 }
 
 void FireworksShowController::Update() {
-    if (!IsEnabled) return;
+    UpdateBedtime(engine::Time::time());
+    // From the finale on the idle show is over.
+    if (!IsEnabled || Phase == Bedtime::Finale || Phase == Bedtime::Asleep) return;
     const float now = static_cast<float>(engine::Time::time());
     if (!toolkit::TouchManager::GetTouches().empty()) LastTouch = now;
     // At rest the loop sleeps until the next launch is due.
@@ -43,6 +52,81 @@ void FireworksShowController::Update() {
     Timer.Reset();
     NextFirework = toolkit::Vector2Extensions::RandomRange(RandomDelay);
     CreateFirework();
+}
+
+const char* FireworksShowController::NameOf(Bedtime phase) {
+    switch (phase) {
+    case Bedtime::Off: return "off";
+    case Bedtime::Counting: return "counting";
+    case Bedtime::Finale: return "finale";
+    case Bedtime::Asleep: return "asleep";
+    }
+    return "off";
+}
+
+void FireworksShowController::StartBedtime(float seconds) {
+    EndBedtime();
+    if (!(seconds > 0)) return;
+    Phase = Bedtime::Counting;
+    BedtimeAt = engine::Time::time() + static_cast<double>(seconds);
+}
+
+void FireworksShowController::EndBedtime() {
+    if (Phase == Bedtime::Finale || Phase == Bedtime::Asleep) Dim(0);
+    Phase = Bedtime::Off;
+    FinaleLaunched = 0;
+    FireworkController::Bedtime = {};
+}
+
+void FireworksShowController::OnDestroy() {
+    // The fireworks' bedtime is process-wide: a new world starts in the day.
+    FireworkController::Bedtime = {};
+}
+
+void FireworksShowController::UpdateBedtime(double now) {
+    if (Phase == Bedtime::Counting) {
+        if (now < BedtimeAt) {
+            engine::Rest::WakeAt(BedtimeAt);
+            return;
+        }
+        Phase = Bedtime::Finale;
+        FinaleLaunched = 0;
+    }
+    if (Phase != Bedtime::Finale) return;
+    const double since = now - BedtimeAt;
+    while (FinaleLaunched < kFinaleBursts && since >= FinaleLaunched * static_cast<double>(kFinaleSpacing)) {
+        ++FinaleLaunched;
+        CreateFirework();
+    }
+    const float towardsNight = static_cast<float>(std::clamp(since / kFadeSeconds, 0.0, 1.0));
+    Dim(towardsNight);
+    if (towardsNight < 1 || FinaleLaunched < kFinaleBursts) {
+        engine::Rest::KeepAwake();
+        return;
+    }
+    Phase = Bedtime::Asleep;
+    FireworkController::Bedtime.small = true;
+}
+
+void FireworksShowController::Dim(float towardsNight) {
+    FireworkController::Bedtime.soundLevel = 1 + (kAsleepSoundLevel - 1) * towardsNight;
+    // The sky is repainted when its colours change: in sixteen steps, not every frame.
+    const int step = static_cast<int>(std::lround(towardsNight * 16));
+    engine::Camera* camera = engine::Camera::main();
+    auto* sky = camera ? camera->GetComponent<engine::Backdrop>() : nullptr;
+    if (!sky || (step == SkyStep && SkySaved)) return;
+    if (!SkySaved) {
+        DayTop = sky->topColor;
+        DayBottom = sky->bottomColor;
+        DayStars = sky->starBrightness;
+        SkySaved = true;
+    }
+    SkyStep = step;
+    const float level = 1 + (kAsleepSkyLevel - 1) * static_cast<float>(step) / 16;
+    auto scaled = [level](engine::Color c) { return engine::Color{c.r * level, c.g * level, c.b * level, c.a}; };
+    sky->topColor = scaled(DayTop);
+    sky->bottomColor = scaled(DayBottom);
+    sky->starBrightness = DayStars * level;
 }
 
 void FireworksShowController::CreateFirework() {

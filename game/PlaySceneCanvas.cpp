@@ -1,6 +1,7 @@
 #include "game/PlaySceneCanvas.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <utility>
 #include <string>
@@ -9,11 +10,16 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Image.h"
 #include "game/FireworksShowController.h"
 #include "game/KeyboardFireworksController.h"
 #include "game/GUI/Look.h"
 #include "game/GUI/OrientationLayoutController.h"
 #include "game/GUI/SceneWidgets.h"
+#include "game/GUI/Slider.h"
+#include "game/Settings/SettingsManager.h"
 #include "game/GameStates/CreditsState.h"
 #include "game/GameStates/MenuState.h"
 #include "game/GameStates/PlayState.h"
@@ -267,43 +273,226 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
     });
 }
 
+// Shows a scroll view's bar only while there is something to scroll; hidden, it takes no
+// pointer either, so it never catches a tap meant for the row beside it.
+class SettingsScrollbarShow : public engine::Behaviour {
+public:
+    void LateUpdate() override {
+        const auto* bar = GetComponent<engine::Scrollbar>();
+        if (!bar) return;
+        const bool needed = bar->size() < 1;
+        if (auto* group = GetComponent<engine::CanvasGroup>()) {
+            group->alpha = needed ? 1.0f : 0.0f;
+            group->interactable = needed;
+            group->blocksRaycasts = needed;
+        }
+        if (auto* track = GetComponent<engine::Image>()) track->color.a = needed ? 0.12f : 0;
+        if (engine::RectTransform* handle = bar->handleRect())
+            if (auto* image = handle->GetComponent<engine::Image>()) image->color.a = needed ? 0.8f : 0;
+    }
+};
+
+// The settings' rows in a glass card under the header: one column that scrolls where it does not
+// fit (a wide screen is 720 units high), or two columns side by side on a wide canvas that holds
+// them whole.
+struct SettingsGrid {
+    static constexpr float kRowHeight = kTarget, kPad = 12, kInset = 8, kBar = 12;
+    // One column's rows; two columns: the short switches on the left, the rows with an "i" and
+    // the bedtime's choices (the longer ones) on the right.
+    static constexpr float kNarrowRow = 620, kLeftRow = 500, kRightRow = 668;
+    // The bedtime block: its label row over its row of choices.
+    static constexpr float kBedtimeHeight = 2 * kRowHeight + kGap;
+    static constexpr int kRows = 6, kLeftRows = 3;
+    static constexpr float kHeights[kRows] = {kRowHeight, kRowHeight, kRowHeight, kRowHeight, kRowHeight, kBedtimeHeight};
+    static constexpr float kTwoWide = kLeftRow + kGap + kRightRow + 2 * kPad;
+
+    bool twoColumns;
+    Vector2 content;  // the rows' own area, kPad - kInset above and below them
+    Vector2 card;
+    float cardTop;
+
+    static float ColumnHeight(int from, int to) {
+        float h = 0;
+        for (int i = from; i < to; ++i) h += kHeights[i] + (i > from ? kGap : 0);
+        return h;
+    }
+    static SettingsGrid For(Vector2 c) {
+        SettingsGrid g{};
+        // The rows seen through the view keep a target's gap from the header's back button.
+        g.cardTop = HeaderBottom(c) + kGap - kInset;
+        const float room = c.y - g.cardTop - (Portrait(c) ? kMargin : kWideMargin);
+        g.twoColumns = !Portrait(c) && c.x - 2 * kMargin >= kTwoWide - 0.5f;
+        if (g.twoColumns) {
+            g.content = {kTwoWide - 2 * kPad,
+                         std::max(ColumnHeight(0, kLeftRows), ColumnHeight(kLeftRows, kRows)) + 2 * (kPad - kInset)};
+            g.card = {kTwoWide, g.content.y + 2 * kInset};
+        } else {
+            // Room on the right for the bar.
+            g.content = {kNarrowRow, ColumnHeight(0, kRows) + 2 * (kPad - kInset)};
+            g.card = {kPad + kNarrowRow + 8 + kBar + kPad, g.content.y + 2 * kInset};
+        }
+        g.card.y = std::min(g.card.y, std::max(room, 3 * kRowHeight));
+        if (Portrait(c)) g.cardTop += std::max(0.0f, room - g.card.y) * 0.3f;
+        return g;
+    }
+    // A row's top left corner from the rows' area's top left, and its width.
+    Vector2 RowAt(int row) const {
+        const int column = twoColumns && row >= kLeftRows ? 1 : 0;
+        const int first = column == 1 ? kLeftRows : 0;
+        const float top = kPad - kInset + (row > first ? ColumnHeight(first, row) + kGap : 0);
+        return {column == 1 ? kLeftRow + kGap : 0, top};
+    }
+    float RowWidth(int row) const { return !twoColumns ? kNarrowRow : row < kLeftRows ? kLeftRow : kRightRow; }
+};
+
+// The words of the settings' newer rows, for parents.
+namespace SettingsTexts {
+constexpr const char* kVolume = "Volume";
+constexpr const char* kBedtime = "Bedtime (minutes)";
+constexpr const char* kBedtimeOff = "Off";
+}  // namespace SettingsTexts
+
+using ArrangeRow = std::function<void(engine::SceneObject&, int)>;
+
+// "Volume" and a slider across the rest of the row.
+void BuildVolumeRow(engine::SceneObject& rows, const ArrangeRow& arrangeRow, int row) {
+    constexpr float kLabelWidth = 180;
+    auto& group = rows.CreateChild(NameOf(ScenePaths::kVolumeGroup));
+    W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
+    arrangeRow(group, row);
+    auto& label = W::AddLabel(group, "Label", SettingsTexts::kVolume, Look::kSwitchTextSize,
+                              engine::TextAnchor::MiddleLeft, true)
+                      .sceneObject();
+    label.GetComponent<engine::Text>()->wordWrap = false;
+    auto* labelRect = label.GetComponent<engine::RectTransform>();
+    labelRect->setAnchorMax({0, 1});
+    labelRect->setOffsetMin({0, 0});
+    labelRect->setOffsetMax({kLabelWidth, 0});
+    auto& slider = W::AddSlider(group, NameOf(ScenePaths::kVolumeSlider),
+                                {SettingsGrid::kNarrowRow - kLabelWidth - 24, SettingsGrid::kRowHeight});
+    auto* rect = slider.sceneObject().GetComponent<engine::RectTransform>();
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setPivot({0.5f, 0.5f});
+    rect->setOffsetMin({kLabelWidth + 24, 0});
+    rect->setOffsetMax({0, 0});
+}
+
+// "Bedtime (minutes)" with its "i", over a row of choices: off, 5, 10, 20.
+void BuildBedtimeRow(OrientationLayoutController& layout, engine::SceneObject& rows, const ArrangeRow& arrangeRow,
+                     int row) {
+    auto& group = rows.CreateChild(NameOf(ScenePaths::kBedtimeGroup));
+    W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kBedtimeHeight});
+    arrangeRow(group, row);
+    auto& label = W::AddLabel(group, "Label", SettingsTexts::kBedtime, Look::kSwitchTextSize,
+                              engine::TextAnchor::MiddleLeft, true)
+                      .sceneObject();
+    label.GetComponent<engine::Text>()->wordWrap = false;
+    auto* labelRect = label.GetComponent<engine::RectTransform>();
+    labelRect->setAnchorMin({0, 1});
+    labelRect->setOffsetMin({0, -kTarget});
+    labelRect->setOffsetMax({-(kTarget + kGap), 0});
+    auto& info = W::AddInfoButton(group, NameOf(ScenePaths::kBedtimeInfoButton), kTarget);
+    W::PlaceAt(info.sceneObject(), {1, 1}, {0, 0}, {kTarget, kTarget});
+    constexpr int kChoices = static_cast<int>(std::size(SettingsManager::kBedtimeChoices));
+    for (int i = 0; i < kChoices; ++i) {
+        const int minutes = SettingsManager::kBedtimeChoices[i];
+        const std::string word = minutes == 0 ? std::string(SettingsTexts::kBedtimeOff) : std::to_string(minutes);
+        auto& button = W::AddButton(group, NameOf(ScenePaths::kBedtimeChoices[i]), word, Look::kSlate, Icon::None,
+                                    {131, kTarget}, Look::kButtonTextSize)
+                           .sceneObject();
+        // Four equal buttons across the row, a gap between each two, whatever the row's width.
+        const float n = static_cast<float>(kChoices), at = static_cast<float>(i);
+        auto* rect = button.GetComponent<engine::RectTransform>();
+        rect->setAnchorMin({at / n, 0});
+        rect->setAnchorMax({(at + 1) / n, 0});
+        rect->setPivot({0.5f, 0.5f});
+        rect->setOffsetMin({at * kGap / n, 0});
+        rect->setOffsetMax({(at + 1 - n) * kGap / n, kTarget});
+    }
+    (void)layout;
+}
+
 void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kSettingsPanel);
     AddHeader(layout, panel, "Settings");
-    // Four rows of switches, 32 apart, in a card under the header; on a wide screen (720 units
-    // high) the card keeps thin margins to hold them.
-    constexpr float kRowWidth = 640, kRowHeight = kTarget, kRowStep = kRowHeight + kGap, kPad = 16;
-    constexpr Vector2 kCard{kRowWidth + 2 * kPad, 4 * kRowHeight + 3 * kGap + 2 * kPad};
     auto& card = panel.CreateChild(NameOf(ScenePaths::kTogglePanel));
-    W::Place(card, {0, 0}, kCard);
+    W::Place(card, {0, 0}, {672, 560});
     W::MakeGlass(card);
-    Arrange(layout, card, [kCard](Vector2 c) {
-        const float top = HeaderBottom(c) + (Portrait(c) ? kGap : kWideMargin);
-        const float room = std::max(0.0f, c.y - top - kCard.y - kMargin);
-        return FromTop(top + (Portrait(c) ? room * 0.3f : 0), kCard);
+    Arrange(layout, card, [](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c);
+        return FromTop(g.cardTop, g.card);
     });
+    // The view: the card less a thin edge, taking pointers between the rows so that a drag
+    // anywhere on the card scrolls it.
+    auto& viewport = card.CreateChild("Viewport");
+    W::Fill(viewport, SettingsGrid::kInset);
+    W::AddImage(viewport, {0, 0, 0, 0}, true);
+    auto& rows = card.CreateChild("Rows");
+    W::Place(rows, {0, 0}, {620, 900});
+    Arrange(layout, rows, [](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c);
+        return At({0, 1}, {SettingsGrid::kPad, -SettingsGrid::kInset}, g.content);
+    });
+    auto& bar = card.CreateChild("Scrollbar");
+    W::PlaceAt(bar, {1, 0.5f}, {-SettingsGrid::kPad + 4, 0}, {SettingsGrid::kBar, 400});
+    Arrange(layout, bar, [](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c);
+        return At({1, 0.5f}, {-(SettingsGrid::kPad - 4), 0}, {SettingsGrid::kBar, g.card.y - 2 * SettingsGrid::kPad});
+    });
+    W::AddImage(bar, {1, 1, 1, 0.12f}, true, engine::ImageShape::RoundedRectangle, SettingsGrid::kBar * 0.5f);
+    auto& scrollbar = bar.AddComponent<engine::Scrollbar>();
+    auto& handle = bar.CreateChild("Handle");
+    W::Fill(handle);
+    W::AddImage(handle, {0.75f, 0.8f, 1, 0.8f}, false, engine::ImageShape::RoundedRectangle, SettingsGrid::kBar * 0.5f);
+    scrollbar.setHandleRect(handle.GetComponent<engine::RectTransform>());
+    bar.AddComponent<engine::CanvasGroup>();
+    bar.AddComponent<SettingsScrollbarShow>();
+    auto& scroll = card.AddComponent<engine::ScrollRect>();
+    scroll.setViewport(viewport.GetComponent<engine::RectTransform>());
+    scroll.setContent(rows.GetComponent<engine::RectTransform>());
+    scroll.setVerticalScrollbar(&scrollbar);
 
-    auto rowY = [&](int row) { return kRowStep * 1.5f - kRowStep * static_cast<float>(row); };
+    // Each row is placed from the rows' top left corner; its width follows the grid's.
+    auto arrangeRow = [&](engine::SceneObject& object, int row) {
+        Arrange(layout, object, [row](Vector2 c) {
+            const SettingsGrid g = SettingsGrid::For(c);
+            return FromTopLeft(g.RowAt(row).x, g.RowAt(row).y, {g.RowWidth(row), SettingsGrid::kHeights[row]});
+        });
+    };
+    // Within a row: anchored to its left or right end, so a narrower row keeps them in place.
+    auto toRowEnd = [](engine::SceneObject& object, float fromRight, Vector2 size) {
+        W::PlaceAt(object, {1, 0.5f}, {-fromRight, 0}, size);
+    };
     auto plainRow = [&](const char* path, const char* label, int row) {
-        auto& toggle = W::AddSwitch(card, NameOf(path), label, {kRowWidth, kRowHeight});
-        W::Place(toggle.sceneObject(), {0, rowY(row)}, {kRowWidth, kRowHeight});
+        auto& toggle = W::AddSwitch(rows, NameOf(path), label, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
+        arrangeRow(toggle.sceneObject(), row);
     };
     auto rowWithInfo = [&](const char* groupPath, const char* togglePath, const char* infoPath, const char* label,
                            int row) {
-        auto& group = card.CreateChild(NameOf(groupPath));
-        W::Place(group, {0, rowY(row)}, {kRowWidth, kRowHeight});
-        const float toggleWidth = kRowWidth - Look::kMinTarget - Look::kGap;
-        auto& toggle = W::AddSwitch(group, NameOf(togglePath), label, {toggleWidth, kRowHeight});
-        W::Place(toggle.sceneObject(), {-(kRowWidth - toggleWidth) * 0.5f, 0}, {toggleWidth, kRowHeight});
-        auto& info = W::AddInfoButton(group, NameOf(infoPath), Look::kMinTarget);
-        W::Place(info.sceneObject(), {(kRowWidth - Look::kMinTarget) * 0.5f, 0}, {Look::kMinTarget, Look::kMinTarget});
+        auto& group = rows.CreateChild(NameOf(groupPath));
+        W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
+        arrangeRow(group, row);
+        const float toggleWidth = SettingsGrid::kNarrowRow - kTarget - kGap;
+        auto& toggle = W::AddSwitch(group, NameOf(togglePath), label, {toggleWidth, SettingsGrid::kRowHeight});
+        // Stretched from the row's left end to the info button's gap.
+        auto* rect = toggle.sceneObject().GetComponent<engine::RectTransform>();
+        rect->setAnchorMin({0, 0});
+        rect->setAnchorMax({1, 1});
+        rect->setPivot({0.5f, 0.5f});
+        rect->setOffsetMin({0, 0});
+        rect->setOffsetMax({-(kTarget + kGap), 0});
+        auto& info = W::AddInfoButton(group, NameOf(infoPath), kTarget);
+        toRowEnd(info.sceneObject(), 0, {kTarget, kTarget});
     };
     plainRow(ScenePaths::kVibrateToggle, "Vibration", 0);
     plainRow(ScenePaths::kSoundToggle, "Sound", 1);
+    BuildVolumeRow(rows, arrangeRow, 2);
     rowWithInfo(ScenePaths::kFireworksShowGroup, ScenePaths::kFireworksShowToggle, ScenePaths::kFireworksShowInfoButton,
-                "Fireworks Show", 2);
+                "Fireworks Show", 3);
     rowWithInfo(ScenePaths::kScreenPinningGroup, ScenePaths::kScreenPinningToggle, ScenePaths::kScreenPinningInfoButton,
-                "App Pinning", 3);
+                "App Pinning", 4);
+    BuildBedtimeRow(layout, rows, arrangeRow, 5);
 }
 
 void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canvas) {

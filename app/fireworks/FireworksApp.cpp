@@ -1,5 +1,6 @@
 #include "app/fireworks/FireworksApp.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,7 @@
 #include "game/FireworksShowController.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GalleryScene.h"
 #include "game/GameController.h"
 #include "game/GameStates/ScenePaths.h"
@@ -55,7 +57,8 @@ engine::SceneObject* FindInWorld(const engine::World& world, const char* path) {
 }
 
 int CountDialogs(const engine::SceneObject& object) {
-    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>();
+    int count = object.GetComponent<game::DialogController>() || object.GetComponent<game::DialogConfirmController>() ||
+                object.GetComponent<game::GrownUpGate>();
     for (const auto& child : object.children()) count += CountDialogs(*child);
     return count;
 }
@@ -76,8 +79,14 @@ nlohmann::json WorldStats(const engine::World& world, std::uint64_t frames) {
     if (const engine::SceneObject* manager = FindInWorld(world, game::ScenePaths::kGamePlayScene))
         if (const auto* machine = manager->GetComponent<toolkit::StateMachine>()) state = machine->CurrentStateName();
     bool showEnabled = false;
+    const char* bedtime = game::FireworksShowController::NameOf(game::FireworksShowController::Bedtime::Off);
     if (const engine::SceneObject* panel = FindInWorld(world, game::ScenePaths::kPlayPanel))
-        if (const auto* show = panel->GetComponent<game::FireworksShowController>()) showEnabled = show->IsEnabled;
+        if (const auto* show = panel->GetComponent<game::FireworksShowController>()) {
+            showEnabled = show->IsEnabled;
+            bedtime = game::FireworksShowController::NameOf(show->bedtime());
+        }
+    // As the window loop would see it after the last frame: resting, and for how long (null: until input).
+    const double due = world.SecondsUntilDue();
     nlohmann::json stats = {
         {"frames", frames},
         {"game_time", engine::Time::time()},
@@ -88,6 +97,9 @@ nlohmann::json WorldStats(const engine::World& world, std::uint64_t frames) {
         {"show_enabled", showEnabled},
         {"dialogs_open", CountDialogs(world)},
         {"pinned", game::AndroidScreenLock::IsLocked()},
+        {"bedtime", bedtime},
+        {"at_rest", world.IsAtRest()},
+        {"seconds_until_due", std::isfinite(due) ? nlohmann::json(due) : nlohmann::json(nullptr)},
     };
     return stats;
 }

@@ -140,6 +140,11 @@ const std::vector<Shot>& Shots() {
              run.Click(Paths::kScreenPinningToggle);
              run.Step(kAfterSplash);
          }},
+        {"grown-ups-gate", true,
+         [](Run& run) {
+             run.Click(Paths::kPrivacyPolicyButton);
+             run.Step(kAfterSplash);
+         }},
         {"credits", true,
          [](Run& run) {
              run.Click(Paths::kCreditsButton);

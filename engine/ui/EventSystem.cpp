@@ -13,18 +13,24 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 namespace {
 using Pointer = UiState::Pointer;
 
 // The last image hit in drawing order under one object; blocked: a group above lets rays through.
+// Under a scroll view only what lies within its viewport can be hit, as only that is drawn: a row
+// scrolled out of sight must not catch a tap meant for what lies there.
 void RaycastUnder(const Canvas& canvas, const SceneObject& object, Vector2 point, bool passThrough,
                   const SceneObject*& hit) {
     if (!object.activeSelf()) return;
     for (const auto& c : object.components())
         if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && !group->IsDestroyRequested() && !group->blocksRaycasts)
             passThrough = true;
+    if (const auto* scroll = object.GetComponent<ScrollRect>(); scroll && !scroll->IsDestroyRequested())
+        if (const RectTransform* viewport = scroll->viewport(); viewport && !canvas.ScreenRectOf(*viewport).Contains(point))
+            return;
     if (!passThrough) {
         const auto* image = object.GetComponent<Image>();
         const auto* text = object.GetComponent<Text>();

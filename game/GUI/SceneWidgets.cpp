@@ -8,6 +8,7 @@
 #include "game/GUI/DisabledLookController.h"
 #include "game/GUI/Look.h"
 #include "toolkit/Audio/ButtonSoundEffectController.h"
+#include "game/GUI/Slider.h"
 
 namespace game::SceneWidgets {
 
@@ -81,7 +82,7 @@ engine::SceneObject& Part(engine::SceneObject& parent, const char* name, Vector2
     return object;
 }
 // A finger over a button lights it a little, and more while it presses.
-void Brighten(engine::Button& button) {
+void Brighten(engine::Selectable& button) {
     button.highlightedColor = {1.1f, 1.1f, 1.1f, 1};
     button.pressedColor = {1.3f, 1.3f, 1.3f, 1};
 }
@@ -211,13 +212,19 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
 
     // The track is a little over half the row's height, so that a long word has room beside it.
     const float h = size.y * 0.55f, w = h * 1.7f, knob = h * 0.8f;
-    const float x = -size.x * 0.5f + w * 0.5f;
+    // Anchored at the row's left end (pivots in the middle), so a row resized keeps them there.
+    auto atLeft = [w, h](engine::SceneObject& part) {
+        auto& rt = Place(part, {0, 0}, {w, h});
+        rt.setAnchorMin({0, 0.5f});
+        rt.setAnchorMax({0, 0.5f});
+        rt.setAnchoredPosition({w * 0.5f, 0});
+    };
     auto& track = object.CreateChild("Track");
-    Place(track, {x, 0}, {w, h});
+    atLeft(track);
     AddImage(track, Look::kOff, false, ImageShape::RoundedRectangle, h * 0.5f);
     Part(track, "KnobOff", {-(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
     auto& on = object.CreateChild("Checkmark");
-    Place(on, {x, 0}, {w, h});
+    atLeft(on);
     auto& onImage = AddImage(on, Look::kWarm, false, ImageShape::RoundedRectangle, h * 0.5f);
     Part(on, "KnobOn", {(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
     toggle.setGraphic(&onImage);
@@ -226,6 +233,32 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
     text.wordWrap = false;
     text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + 24, 0});
     return toggle;
+}
+
+Slider& AddSlider(engine::SceneObject& parent, const std::string& name, Vector2 size) {
+    auto& object = parent.CreateChild(name);
+    Place(object, {0, 0}, size);
+    // The whole row takes pointers; it is drawn clear.
+    AddImage(object, {0, 0, 0, 0}, true);
+    auto& slider = object.AddComponent<Slider>();
+    Brighten(slider);
+    const float trackHeight = std::max(24.0f, size.y * 0.26f);
+    auto& track = object.CreateChild("Track");
+    // Across the whole row, also when the row is resized.
+    auto& trackRect = PlaceAt(track, {0, 0.5f}, {0, 0}, {0, trackHeight});
+    trackRect.setAnchorMax({1, 0.5f});
+    trackRect.setPivot({0.5f, 0.5f});
+    AddImage(track, Look::kOff, false, ImageShape::RoundedRectangle, trackHeight * 0.5f);
+    auto& fill = track.CreateChild("Fill");
+    auto& fillRect = Place(fill, {0, 0}, {0, trackHeight});
+    AddImage(fill, Look::kWarm, false, ImageShape::RoundedRectangle, trackHeight * 0.5f);
+    auto& knob = object.CreateChild("Knob");
+    auto& knobRect = Place(knob, {0, 0}, {size.y, size.y});
+    AddImage(knob, Look::kKnob, false, ImageShape::Ellipse);
+    // A warm dot in the middle: the knob reads as something to hold, also on the grey track.
+    Part(knob, "Dot", {0, 0}, {size.y * 0.3f, size.y * 0.3f}, Look::kWarm, ImageShape::Ellipse);
+    slider.setParts(&knobRect, &fillRect);
+    return slider;
 }
 
 }  // namespace game::SceneWidgets

@@ -11,6 +11,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
+namespace game {
+class Slider;
+}
+
 namespace game::SceneWidgets {
 
 enum class Icon { None, Play, Gear, Star, Info, Document, Back, Sparkle };
@@ -51,5 +55,9 @@ engine::Button& AddInfoButton(engine::SceneObject& parent, const std::string& na
 // is drawn half transparent.
 engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, const std::string& label,
                           engine::Vector2 size);
+
+// A slider filling a row of size: a rounded track across it, the warm fill up to the knob, and
+// a round knob as tall as the row, so the whole row is a thumb's target.
+Slider& AddSlider(engine::SceneObject& parent, const std::string& name, engine::Vector2 size);
 
 }  // namespace game::SceneWidgets

@@ -7,6 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/CreditsState.h"
 #include "game/GameStates/MenuState.h"
 #include "game/GameStates/PlayState.h"
@@ -23,6 +24,10 @@ bool BackKeyController::CloseTopmostDialog() {
         if (object.IsDestroyRequested()) continue;
         if (auto* confirm = object.GetComponent<DialogConfirmController>()) {
             confirm->OnClickCancel();
+            return true;
+        }
+        if (auto* gate = object.GetComponent<GrownUpGate>()) {
+            gate->Close();
             return true;
         }
         if (auto* info = object.GetComponent<DialogController>()) {

@@ -1,8 +1,8 @@
 #include "game/GameStates/CreditsState.h"
 
-#include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/SceneLookup.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/Settings/WebAddresses.h"
@@ -27,8 +27,9 @@ void CreditsState::EndFn() {
     if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
 }
 
-void CreditsState::OnClickMerrowbell() { engine::Application::OpenURL(WebAddresses::kMerrowbellChannel); }
+// Links out of the toy wait behind the grown-ups' gate.
+void CreditsState::OnClickMerrowbell() { GrownUpGate::Show(WebAddresses::kMerrowbellChannel); }
 
-void CreditsState::OnClickDandlewickButton() { engine::Application::OpenURL(WebAddresses::kDandlewickChannel); }
+void CreditsState::OnClickDandlewickButton() { GrownUpGate::Show(WebAddresses::kDandlewickChannel); }
 
 }  // namespace game

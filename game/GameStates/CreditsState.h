@@ -1,6 +1,6 @@
 #pragma once
 // The credits screen: its panel and two buttons, each opening one of our video channels in the
-// browser. It is left through its state button.
+// browser once the grown-ups' gate is passed. It is left through its state button.
 #include "engine/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameStates/Subscriptions.h"

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/SceneLookup.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/Settings/SettingsManager.h"
@@ -38,6 +39,7 @@ void MenuState::EndFn() {
 
 void MenuState::OnClickWhatsNew() { DialogController::Show(WhatsNewText ? *WhatsNewText : std::string()); }
 
-void MenuState::OnClickPrivacyPolicy() { engine::Application::OpenURL(WebAddresses::kPrivacyPolicy); }
+// A link out of the toy waits behind the grown-ups' gate.
+void MenuState::OnClickPrivacyPolicy() { GrownUpGate::Show(WebAddresses::kPrivacyPolicy); }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // The menu: the screen the app starts in and the hub between the others. Entering it shows its
 // panel and, the first time a version runs (the stored last version differs from the running
 // one, the empty string of a fresh install included), writes the version and opens the What's
-// New dialog. Its own buttons open What's New again and the privacy page; the screens it leads
+// New dialog. Its own buttons open What's New again and the privacy page (behind the grown-ups'
+// gate); the screens it leads
 // to are reached through state buttons in the scene.
 #include <string>
 

@@ -65,6 +65,9 @@ void PlayState::StartFn() {
             CanvasGroupExtension::FadeOut(*DirectionsGroup, nullptr, kDirectionsWaitSeconds, kDirectionsFadeSeconds);
     }
     if (FireworksShowController) FireworksShowController->IsEnabled = SettingsManager::FireworksShowMode();
+    // Each time play starts, its minutes start again.
+    if (FireworksShowController)
+        FireworksShowController->StartBedtime(static_cast<float>(SettingsManager::BedtimeMinutes()) * 60);
     if (KeyboardFireworks) KeyboardFireworks->IsEnabled = true;
     FollowView();
     ResetCornerButtons();
@@ -78,6 +81,7 @@ void PlayState::EndFn() {
     if (DirectionsGroup) CanvasGroupExtension::StopFadeOut(*DirectionsGroup, DirectionsFadeRoutine);
     DirectionsFadeRoutine = {};
     if (FireworksShowController) FireworksShowController->IsEnabled = false;
+    if (FireworksShowController) FireworksShowController->EndBedtime();
     if (KeyboardFireworks) KeyboardFireworks->IsEnabled = false;
     if (SettingsManager::ScreenPinningMode()) AndroidScreenLock::Unlock();
 }

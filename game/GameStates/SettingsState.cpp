@@ -1,11 +1,15 @@
 #include "game/GameStates/SettingsState.h"
 
+#include <cmath>
+
 #include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
+#include "game/GUI/Look.h"
+#include "game/GUI/Slider.h"
 #include "game/GameStates/SceneLookup.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/Settings/SettingsManager.h"
@@ -86,6 +90,13 @@ const char* const SettingsState::kPageLockConfirmBody =
     "cannot keep anyone from closing the tab or switching apps.\r\n\r\nBy confirming, you say that you know "
     "these ways out and that you look after your device while the lock is on.\r\n\r\n";
 
+const char* const SettingsState::kBedtimeTitle = "Bedtime";
+
+const char* const SettingsState::kBedtimeBody =
+    "\r\nChoose how many minutes of play there are before bed.\r\n\r\nWhen they are up, a few last fireworks "
+    "light the sky. Then the sky dims, the sound fades, and touches make only small, quiet sparkles, until the toy "
+    "rests.\r\n\r\nLeaving play and coming back starts the minutes again.";
+
 namespace {
 constexpr int kTitleSize = 10;
 constexpr int kBodySize = 7;
@@ -116,6 +127,10 @@ std::string SettingsState::BuildScreenPinningConfirmInfo() {
     const char* body =
         PinsLikeAndroid() ? kScreenPinningConfirmBody : kInPage ? kPageLockConfirmBody : kChildLockConfirmBody;
     return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(body, kBodySize);
+}
+
+std::string SettingsState::BuildBedtimeInfo() {
+    return RichText::NL(RichText::Size(kBedtimeTitle, kTitleSize)) + RichText::Size(kBedtimeBody, kBodySize);
 }
 
 SettingsState::SettingsState()
@@ -153,6 +168,40 @@ SettingsState::SettingsState()
     }
     if (auto* button = FindRequired<engine::Button>(kOwner, ScenePaths::kScreenPinningInfoButton))
         subscriptions_.Add(*button, &engine::Button::onClick, [this] { OnClickScreenPinningInfoButton(); });
+    SetUpVolumeAndBedtime();
+}
+
+void SettingsState::SetUpVolumeAndBedtime() {
+    if (auto* slider = FindRequired<Slider>(kOwner, ScenePaths::kVolumeSlider)) {
+        slider->setValue(static_cast<float>(toolkit::AudioManager::SoundVolumePercent()) / 100);
+        subscriptions_.Add(*slider, &Slider::onValueChanged, [this](float value) { OnVolumeChanged(value); });
+    }
+    int index = 0;
+    for (const char* path : ScenePaths::kBedtimeChoices) {
+        const int minutes = SettingsManager::kBedtimeChoices[index++];
+        auto* button = FindRequired<engine::Button>(kOwner, path);
+        BedtimeButtonImages.emplace_back(button ? button->GetComponent<engine::Image>() : nullptr);
+        if (button)
+            subscriptions_.Add(*button, &engine::Button::onClick, [this, minutes] { OnChooseBedtime(minutes); });
+    }
+    ShowBedtimeChoice(SettingsManager::BedtimeMinutes());
+    if (auto* button = FindRequired<engine::Button>(kOwner, ScenePaths::kBedtimeInfoButton))
+        subscriptions_.Add(*button, &engine::Button::onClick, [] { DialogController::Show(BuildBedtimeInfo()); });
+}
+
+void SettingsState::ShowBedtimeChoice(int minutes) {
+    for (std::size_t i = 0; i < BedtimeButtonImages.size(); ++i)
+        if (engine::Image* image = BedtimeButtonImages[i].Get())
+            image->color = SettingsManager::kBedtimeChoices[i] == minutes ? Look::kWarm : Look::kSlate;
+}
+
+void SettingsState::OnVolumeChanged(float value) {
+    toolkit::AudioManager::SetSoundVolumePercent(static_cast<int>(std::lround(value * 100)));
+}
+
+void SettingsState::OnChooseBedtime(int minutes) {
+    SettingsManager::SetBedtimeMinutes(minutes);
+    ShowBedtimeChoice(SettingsManager::BedtimeMinutes());
 }
 
 void SettingsState::StartFn() {

@@ -1,13 +1,15 @@
 #pragma once
-// The settings screen: vibration, sound, fireworks show and screen pinning, each written the
-// moment its toggle flips; leaving the screen flushes the preference store. A toggle whose
+// The settings screen: vibration, sound, its volume, fireworks show, screen pinning and bedtime,
+// each written the moment its control changes; leaving the screen flushes the preference store. A toggle whose
 // device feature is missing shows off and cannot be changed. Turning pinning on asks first:
 // the setting is stored only once the confirmation (read to its end) is confirmed, and a
 // cancel turns the toggle back off.
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameStates/Subscriptions.h"
 #include "toolkit/StateMachine/StateMachineState.h"
@@ -26,6 +28,9 @@ public:
     // The lock in a web page: the browser's full screen, which the browser can always leave.
     static const char* const kPageLockBody;
     static const char* const kPageLockConfirmBody;
+    // The bedtime's information dialog: its title and body.
+    static const char* const kBedtimeTitle;
+    static const char* const kBedtimeBody;
 
     // Whether the switch is Android's App Pinning (by Application::platform()), not our child lock.
     static bool PinsLikeAndroid();
@@ -34,6 +39,7 @@ public:
     static std::string BuildFireworksShowInfo();
     static std::string BuildScreenPinningInfo();
     static std::string BuildScreenPinningConfirmInfo();
+    static std::string BuildBedtimeInfo();
 
     SettingsState();
 
@@ -43,13 +49,21 @@ public:
     void OnToggleScreenPinning(bool isOn);
     void OnClickFireworksShowInfoButton();
     void OnClickScreenPinningInfoButton();
+    // The volume slider's value (0..1) as whole percent, stored at once.
+    void OnVolumeChanged(float value);
+    // One of SettingsManager::kBedtimeChoices, stored at once; the chosen button lights up.
+    void OnChooseBedtime(int minutes);
 
 protected:
     void StartFn() override;
     void EndFn() override;
 
 private:
+    void SetUpVolumeAndBedtime();
+    void ShowBedtimeChoice(int minutes);
+
     engine::Ref<engine::CanvasGroup> Group;
+    std::vector<engine::Ref<engine::Image>> BedtimeButtonImages;
     engine::Ref<engine::Toggle> ScreenPinningToggle;
     std::string FireworksShowInfo;
     std::string ScreenPinningInfo;

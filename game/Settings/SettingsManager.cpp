@@ -22,6 +22,14 @@ void SettingsManager::SetScreenPinningMode(bool value) { WriteSwitch(SCREEN_PINN
 std::string SettingsManager::LastVersionRan() { return PreferenceStore::GetString(LAST_VERSION_RAN_KEY, ""); }
 void SettingsManager::SetLastVersionRan(std::string_view version) { PreferenceStore::SetString(LAST_VERSION_RAN_KEY, version); }
 
+int SettingsManager::BedtimeMinutes() {
+    const int stored = PreferenceStore::GetInt(BEDTIME_MINUTES_KEY, 0);
+    for (int choice : kBedtimeChoices)
+        if (stored == choice) return stored;
+    return 0;
+}
+void SettingsManager::SetBedtimeMinutes(int minutes) { PreferenceStore::SetInt(BEDTIME_MINUTES_KEY, minutes); }
+
 void SettingsManager::Save() { PreferenceStore::Save(); }
 
 }  // namespace game

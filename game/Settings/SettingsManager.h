@@ -15,6 +15,13 @@ public:
     static constexpr std::string_view FIREWORKS_SHOW_MODE_KEY = "FireworksShowMode";
     static constexpr std::string_view SCREEN_PINNING_MODE_KEY = "ScreenPinningMode";
     static constexpr std::string_view LAST_VERSION_RAN_KEY = "LastVersionRan";
+    static constexpr std::string_view BEDTIME_MINUTES_KEY = "BedtimeMinutes";
+
+    // Bedtime: minutes of play before the sky goes calm, 0 for off (the default). Only these are
+    // offered; any other stored number reads as off.
+    static constexpr int kBedtimeChoices[] = {0, 5, 10, 20};
+    static int BedtimeMinutes();
+    static void SetBedtimeMinutes(int minutes);
 
     // Each switch reads true exactly when the stored integer is 1 (any other number is false) and
     // stores 1 or 0. Absent, vibration and the show are on and screen pinning is off.

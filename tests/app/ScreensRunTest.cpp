@@ -124,8 +124,8 @@ TEST_F(ScreensRunTest, SettingsTogglesWriteTheirKeysAndTheBackButtonReturnsToThe
     FirstStart();
     const auto stats = Run(30,
                            "4 click Canvas/MenuPanel/SettingsButton\n"
-                           "8 click Canvas/SettingsPanel/TogglePanel/SoundToggle\n"
-                           "12 click Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle\n"
+                           "8 click Canvas/SettingsPanel/TogglePanel/Rows/SoundToggle\n"
+                           "12 click Canvas/SettingsPanel/TogglePanel/Rows/FireworksShowGroup/FireworksShowToggle\n"
                            "16 click Canvas/SettingsPanel/BackButton\n");
     EXPECT_EQ(stats["state"], "MenuState");
     const auto settings = nlohmann::json::parse(SettingsFile());
@@ -154,7 +154,7 @@ TEST_F(ScreensRunTest, TheShowLaunchesAfterTwoAndAHalfIdleSecondsAndHoldsWhileAF
     const std::string held = play + "8 mouse down 640 200\n";
     const int heldWithShow = Run(7 + 300, held)["fireworks_launched"].get<int>();
     Run(20, "4 click Canvas/MenuPanel/SettingsButton\n"
-            "8 click Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle\n"
+            "8 click Canvas/SettingsPanel/TogglePanel/Rows/FireworksShowGroup/FireworksShowToggle\n"
             "12 click Canvas/SettingsPanel/BackButton\n");
     const auto heldWithoutShow = Run(7 + 300, held);
     EXPECT_EQ(heldWithoutShow["show_enabled"], false);

@@ -87,7 +87,7 @@ public:
                 EXPECT_LE(item.rect.xMax(), view->rect.xMax() + 0.5f) << at << " sticks out of its view";
             }
             if (item.kind == Kind::Target) {
-                EXPECT_GE(std::min(item.rect.width, item.rect.height), 48 * dp - 0.01f) << at << " is under 48 dp";
+                EXPECT_GE(std::min(item.full.width, item.full.height), 48 * dp - 0.01f) << at << " is under 48 dp";
                 // 16 dp between targets: 32 canvas units.
                 for (const Item& other : items_) {
                     if (&other != &item && other.kind == Kind::Target && ViewOf(other) == view &&
@@ -117,7 +117,8 @@ private:
     struct Item {
         const engine::SceneObject* object;
         Kind kind;
-        engine::Rect rect;
+        engine::Rect rect;  // the part in sight
+        engine::Rect full;
         float scale;
         int container;  // the nearest item it lies in, or -1
     };
@@ -129,6 +130,11 @@ private:
         return nullptr;
     }
 
+    static engine::Rect ViewportOf(const engine::SceneObject& view) {
+        const auto* scroll = view.GetComponent<engine::ScrollRect>();
+        const engine::RectTransform* viewport = scroll ? scroll->viewport() : nullptr;
+        return viewport ? engine::Canvas::Of(view)->ScreenRectOf(*viewport) : RectOf(view);
+    }
     static engine::Rect RectOf(const engine::SceneObject& object) {
         return engine::Canvas::Of(object)->ScreenRectOf(*object.GetComponent<engine::RectTransform>());
     }
@@ -153,7 +159,22 @@ private:
             int container = -1;
             for (std::size_t i = 0; i < items_.size(); ++i)
                 if (IsAncestor(*items_[i].object, object)) container = static_cast<int>(i);  // the nearest: collected last
-            items_.push_back({&object, *kind, RectOf(object), canvas->scaleFactor(), container});
+            engine::Rect rect = RectOf(object);
+            // What lies in a scroll view is seen, and taken by pointers, only within its viewport:
+            // its part there is what counts, and a part scrolled wholly out of sight is not there.
+            // The nearest view above it, through the cards and controls between.
+            int viewAt = container;
+            while (viewAt >= 0 && items_[static_cast<std::size_t>(viewAt)].kind != Kind::View)
+                viewAt = items_[static_cast<std::size_t>(viewAt)].container;
+            if (viewAt >= 0) {
+                const engine::Rect view = ViewportOf(*items_[static_cast<std::size_t>(viewAt)].object);
+                const float x0 = std::max(rect.xMin(), view.xMin()), x1 = std::min(rect.xMax(), view.xMax());
+                const float y0 = std::max(rect.yMin(), view.yMin()), y1 = std::min(rect.yMax(), view.yMax());
+                if (!(x1 - x0 > 0.5f && y1 - y0 > 0.5f)) kind.reset();
+                // Only its height is cut: it still has to fit across the view in full.
+                else rect = engine::Rect::MinMaxRect(rect.xMin(), y0, rect.xMax(), y1);
+            }
+            if (kind) items_.push_back({&object, *kind, rect, RectOf(object), canvas->scaleFactor(), container});
         }
         const engine::SceneObject* inside = control ? control : (selectable ? &object : nullptr);
         for (const auto& child : object.children()) Collect(*child, inside);
@@ -266,15 +287,27 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         CheckHere(kInformation, size, then, "What's New");
         Click(std::string(kInformation) + "/Panel/OkButton");
 
+        Click(Paths::kPrivacyPolicyButton);
+        CheckHere(kGate, size, then, "the grown-ups' gate");
+        Click(std::string(kGate) + "/Panel/CloseButton");
+
         Click(Paths::kSettingsButton);
         Step(60);
         CheckHere(Paths::kSettingsPanel, size, then, "settings");
         Click(Paths::kFireworksShowInfoButton);
         CheckHere(kInformation, size, then, "a short information");
         Click(std::string(kInformation) + "/Panel/OkButton");
+        ASSERT_TRUE(ScrollIntoView(Paths::kScreenPinningToggle)) << Name(size);
         Click(Paths::kScreenPinningToggle);
         CheckHere(kConfirmation, size, then, "the pinning confirmation");
         Click(std::string(kConfirmation) + "/Panel/CancelButton");
+        // The last rows, scrolled into sight where the card scrolls, and the bedtime's information.
+        ASSERT_TRUE(ScrollIntoView(Paths::kBedtimeChoices[3])) << Name(size);
+        CheckHere(Paths::kSettingsPanel, size, then, "settings at their end");
+        ASSERT_TRUE(ScrollIntoView(Paths::kBedtimeInfoButton)) << Name(size);
+        Click(Paths::kBedtimeInfoButton);
+        CheckHere(kInformation, size, then, "the bedtime's information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
         Click(std::string(Paths::kSettingsPanel) + "/BackButton");
         Step(60);
 

@@ -24,8 +24,10 @@
 #include "engine/ScreenLock.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
 #include "game/Settings/SettingsManager.h"
@@ -139,6 +141,37 @@ protected:
         });
     }
     void ClickPlay() { ClickButton(Paths::kPlayButton); }
+    // Passes the grown-ups' gate as a grown-up does: the mouse held on the number its words ask
+    // for until the gate has gone (three seconds of the window's own time).
+    void PassGate() {
+        WaitFor([this] { return world->ActiveScene()->Find("GrownUpGate") != nullptr; });
+        script.Then([this] {
+            const engine::SceneObject* gate = world->ActiveScene()->Find("GrownUpGate");
+            const std::string& words = gate->Find("Panel/Instructions")->GetComponent<engine::Text>()->text;
+            std::string digit;
+            for (int i = 0; i < 9; ++i)
+                if (words.find(std::string("number ") + game::GrownUpGate::kNumberWords[i] + " ") != std::string::npos)
+                    digit = "<b>" + std::to_string(i + 1) + "</b>";
+            for (int i = 0; i < game::GrownUpGate::kNumbers; ++i) {
+                const engine::SceneObject* button = gate->Find("Panel/Number" + std::to_string(i));
+                if (button->Find("Content/Label")->GetComponent<engine::Text>()->text != digit) continue;
+                const engine::Rect r =
+                    engine::Canvas::Of(*button)->ScreenRectOf(*button->GetComponent<engine::RectTransform>());
+                int w = 0, h = 0;
+                SDL_GetWindowSize(TheWindow(), &w, &h);
+                clickAt = {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
+                           (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
+                               static_cast<float>(engine::Screen::height())};
+                Push(SDL_MOUSEBUTTONDOWN, clickAt.x, clickAt.y);
+            }
+            return true;
+        });
+        WaitFor([this] { return world->ActiveScene()->Find("GrownUpGate") == nullptr; });
+        script.Then([this] {
+            Push(SDL_MOUSEBUTTONUP, clickAt.x, clickAt.y);
+            return true;
+        });
+    }
     void CornersClockwise() {
         for (const auto& corner : kCorners) ClickAt(corner.x, corner.y);
     }
@@ -161,14 +194,14 @@ protected:
     }
 
     // The toy in a window of that size, its scene made at that size, as the app does.
-    int Run(int width, int height) {
+    int Run(int width, int height, std::uint64_t maxFrames = 240) {
         engine::Screen::SetSize(width, height);
         world = std::make_unique<engine::World>();
         if (!world->LoadScene(game::kPlaySceneName)) return -1;
         sdlbackend::WindowOptions options{.width = width,
                                           .height = height,
                                           .forceSoftware = true,
-                                          .maxFrames = 240,
+                                          .maxFrames = maxFrames,
                                           .lock = &lock,
                                           .restWhenStill = false};
         options.onFrame = [this](std::uint64_t frame) { script.Run(frame); };
@@ -268,12 +301,22 @@ TEST_F(ToyWindowTest, TheLinksGoToTheSystemsBrowserAndWithoutOneEachSaysSoOnce) 
     const std::string kept = oldPath ? oldPath : "";
     setenv("PATH", folder.String().c_str(), 1);
     ClickButton(Paths::kPrivacyPolicyButton);
+    PassGate();
     ClickButton(Paths::kCreditsButton);
     WaitFor([this] { return State() == "CreditsState"; });
     ClickButton(Paths::kMerrowbellButton);
+    PassGate();
     ClickButton(Paths::kDandlewickButton);
+    PassGate();
+    // Then the window is closed, as a user closes it.
+    script.Then([] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return true;
+    });
     engine::Log::Clear();
-    const int status = Run(640, 360);
+    const int status = Run(640, 360, 1'000'000);
     setenv("PATH", kept.c_str(), 1);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(script.done(), script.size()) << "the run stopped in step " << script.done();

@@ -736,6 +736,19 @@ TEST_F(ScrollTest, DraggingTheViewMovesTheContentWithinItsBoundsAndTheBarAlong) 
     EXPECT_NEAR(contentTop(), 0, 1e-3f);
 }
 
+// Content scrolled out of the viewport is not drawn, and so takes no pointer either: a row of a
+// scrolled list must not catch a tap meant for what lies above the list.
+TEST_F(ScrollTest, ContentScrolledOutOfTheViewportTakesNoClicks) {
+    MouseDrag(At(0, -50), 100);  // the item rises from 50 to 150, above the view's top at 100
+    ASSERT_NEAR(contentTop(), 100, 1e-3f);
+    MouseClick(At(0, 150));
+    EXPECT_EQ(itemClicks, 0);
+    // Still clicked where it is in sight: brought back down, then clicked at its place.
+    MouseDrag(At(0, -50), -100);
+    MouseClick(At(0, 50));
+    EXPECT_EQ(itemClicks, 1);
+}
+
 TEST_F(ScrollTest, TheWheelScrollsTheViewUnderTheMouseWithinItsBounds) {
     auto wheel = [&](float x, float steps) {
         engine::Input::Enqueue(InputEvent::MouseMove(At(x, 0).x, At(x, 0).y));

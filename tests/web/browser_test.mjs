@@ -292,7 +292,7 @@ try {
   check(await page.evaluate(read) !== 0, 'the show is on before the settings turn it off');
   await page.tapElement('Canvas/MenuPanel/SettingsButton');
   const syncedBefore = await page.evaluate('Module.fireworksStorage.synced');
-  await page.tapElement('Canvas/SettingsPanel/TogglePanel/FireworksShowGroup/FireworksShowToggle');
+  await page.tapElement('Canvas/SettingsPanel/TogglePanel/Rows/FireworksShowGroup/FireworksShowToggle');
   check(await page.evaluate(read) === 0, `the show's toggle sets ${key} to 0`);
   await page.tapElement('Canvas/SettingsPanel/BackButton');
   check(await storedWithin(120, syncedBefore), 'the changed setting was copied to the browser\'s storage within 120 frames');

@@ -1,5 +1,7 @@
 #include "toolkit/Audio/AudioManager.h"
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -28,7 +30,7 @@ bool ReadSwitch(std::string_view key) {
 void PlayAsSound(engine::AudioSource& source, float pitch, float volumeMultiplier) {
     source.loop = false;
     source.mute = AudioManager::IsSoundMuted();
-    source.volume = AudioManager::SoundVolume * volumeMultiplier;
+    source.volume = AudioManager::SoundVolume * volumeMultiplier * static_cast<float>(AudioManager::SoundVolumePercent()) / 100;
     source.pitch = pitch;
     source.Play();
 }
@@ -188,6 +190,14 @@ void AudioManager::SetIsMusicMuted(bool value) {
 bool AudioManager::IsSoundMuted() { return ReadSwitch(IS_SOUND_MUTED_KEY); }
 
 void AudioManager::SetIsSoundMuted(bool value) { engine::PreferenceStore::SetInt(IS_SOUND_MUTED_KEY, value ? 1 : 0); }
+
+int AudioManager::SoundVolumePercent() {
+    return std::clamp(engine::PreferenceStore::GetInt(SOUND_VOLUME_KEY, 100), 0, 100);
+}
+
+void AudioManager::SetSoundVolumePercent(int percent) {
+    engine::PreferenceStore::SetInt(SOUND_VOLUME_KEY, std::clamp(percent, 0, 100));
+}
 
 void AudioManager::ToggleMusicMute() { SetIsMusicMuted(!IsMusicMuted()); }
 

@@ -16,8 +16,9 @@
 // Two mute switches persist in the preference store as integers: "IsMusicMuted" and
 // "IsSoundMuted", muted only when the stored value is exactly 1; the setters do not flush.
 // While sounds are muted every PlaySound returns before touching a source or creating an object
-// (an unknown name still logs first); music plays on while muted, silently. The volumes are not
-// persisted. Main thread only.
+// (an unknown name still logs first); music plays on while muted, silently. The player's sound
+// volume, "SoundVolume" (whole percent), scales every sound from the next one on; the starting
+// volumes themselves are not persisted. Main thread only.
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ public:
 
     static constexpr std::string_view IS_MUSIC_MUTED_KEY = "IsMusicMuted";
     static constexpr std::string_view IS_SOUND_MUTED_KEY = "IsSoundMuted";
+    // The player's sound volume in whole percent, 0 to 100 (100 when absent).
+    static constexpr std::string_view SOUND_VOLUME_KEY = "SoundVolume";
 
     // Registered under their own names when this behaviour awakes.
     AudioClipList AudioClips;
@@ -92,6 +95,10 @@ public:
     static bool IsSoundMuted();
     // Stored only: sounds already playing go on audibly.
     static void SetIsSoundMuted(bool value);
+    // The stored sound volume, clamped to 0..100; every sound from the next on plays at this
+    // share of SoundVolume. Stored only, as the mute switch is: the setter does not flush.
+    static int SoundVolumePercent();
+    static void SetSoundVolumePercent(int percent);
     static void ToggleMusicMute();
     static void ToggleSoundMute();
 

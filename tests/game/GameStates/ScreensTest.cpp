@@ -170,6 +170,8 @@ TEST_F(ScreensTest, TheMenuButtonsOpenWhatsNewAndThePrivacyPage) {
     Click(kInfoDialog + "/Panel/CloseButton");
     EXPECT_EQ(Dialogs(), 0);
     Click(Paths::kPrivacyPolicyButton);
+    EXPECT_TRUE(opened.empty()) << "first the grown-ups' gate";
+    PassGate();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], game::WebAddresses::kPrivacyPolicy);
     EXPECT_TRUE(opened[0].starts_with("https://"));
@@ -817,13 +819,14 @@ TEST_F(ScreensTest, EachCreditsButtonOpensItsChannelOncePerClickAndTheScreenStay
     SeenThisVersion();
     Start();
     Click(Paths::kCreditsButton);
-    Click(Paths::kMerrowbellButton);
-    Click(Paths::kDandlewickButton);
-    Click(Paths::kMerrowbellButton);
+    for (const char* button : {Paths::kMerrowbellButton, Paths::kDandlewickButton, Paths::kMerrowbellButton}) {
+        Click(button);
+        PassGate();  // each link behind the grown-ups' gate
+    }
     const std::vector<std::string> expected = {game::WebAddresses::kMerrowbellChannel,
                                                game::WebAddresses::kDandlewickChannel,
                                                game::WebAddresses::kMerrowbellChannel};
-    EXPECT_EQ(opened, expected);
+    ASSERT_EQ(opened, expected);
     for (const auto& url : opened) EXPECT_NE(url.find("/channel/"), std::string::npos) << url;
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(State(), "CreditsState");

@@ -22,8 +22,11 @@
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameController.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GameStates/ScenePaths.h"
 #include "game/PlayScene.h"
 #include "tests/support/TempFolder.h"
@@ -181,6 +184,34 @@ protected:
         Step(1);
     }
     void Click(const std::string& path) { Click(Object(path)); }
+    // Drags the scroll view an element lies in with the mouse, as a finger would, until the
+    // element is wholly in sight; false when it could not be brought there.
+    bool ScrollIntoView(const std::string& path) {
+        const engine::SceneObject& object = Object(path);
+        const auto* scroll = object.GetComponentInParent<engine::ScrollRect>();
+        if (!scroll || !scroll->viewport()) return true;
+        const engine::Canvas* canvas = engine::Canvas::Of(object);
+        for (int stroke = 0; stroke < 30; ++stroke) {
+            const engine::Rect view = canvas->ScreenRectOf(*scroll->viewport());
+            const engine::Rect r = canvas->ScreenRectOf(*object.GetComponent<engine::RectTransform>());
+            if (r.yMin() >= view.yMin() - 0.5f && r.yMax() <= view.yMax() + 0.5f) return true;
+            // Up brings what lies below into sight.
+            const float step = (r.yMin() < view.yMin() ? 1.0f : -1.0f) * std::min(16.0f, view.height / 16);
+            // Near the view's left edge, where the rows start with words and switches: a slider
+            // there would take the drag for itself.
+            engine::Vector2 at{view.xMin() + 6, view.center().y};
+            engine::Input::Enqueue(engine::InputEvent::Mouse(0, true, at.x, at.y));
+            Step(1);
+            for (int i = 0; i < 6; ++i) {
+                at.y += step;
+                engine::Input::Enqueue(engine::InputEvent::MouseMove(at.x, at.y));
+                Step(1);
+            }
+            engine::Input::Enqueue(engine::InputEvent::Mouse(0, false, at.x, at.y));
+            Step(1);
+        }
+        return false;
+    }
     // A finger that lands in one frame and lifts in the next.
     void Tap(engine::Vector2 at) {
         const int id = nextFinger++;
@@ -189,6 +220,35 @@ protected:
         engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Ended, at.x, at.y));
         Step(1);
     }
+
+    // The grown-ups' gate's number button that its words ask for, read as a grown-up reads it:
+    // the number in words in its instructions, then the button showing that digit.
+    std::string GateButtonAsked() {
+        engine::SceneObject& gate = Object(kGate);
+        const std::string& words = gate.Find("Panel/Instructions")->GetComponent<engine::Text>()->text;
+        int digit = 0;
+        for (int i = 0; i < 9; ++i)
+            if (words.find(std::string("number ") + game::GrownUpGate::kNumberWords[i] + " ") != std::string::npos) digit = i + 1;
+        for (int i = 0; i < game::GrownUpGate::kNumbers; ++i) {
+            const std::string path = std::string(kGate) + "/Panel/Number" + std::to_string(i);
+            if (Object(path + "/Content/Label").GetComponent<engine::Text>()->text == "<b>" + std::to_string(digit) + "</b>")
+                return path;
+        }
+        throw std::runtime_error("the gate asks for no number it shows: " + words);
+    }
+    bool GateOpen() { return world_->ActiveScene()->Find(kGate) != nullptr; }
+    // A finger held on an element for a number of frames, then lifted.
+    void Hold(const std::string& path, int frames) {
+        const engine::Vector2 at = CentreOf(Object(path));
+        const int id = nextFinger++;
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Began, at.x, at.y));
+        Step(frames);
+        engine::Input::Enqueue(engine::InputEvent::TouchAt(id, engine::TouchPhase::Ended, at.x, at.y));
+        Step(1);
+    }
+    // Passes the open gate as a grown-up does: the number asked for, held for three seconds.
+    void PassGate() { Hold(GateButtonAsked(), static_cast<int>(game::GrownUpGate::kHoldSeconds * 64) + 4); }
+    static constexpr const char* kGate = "GrownUpGate";
 
     TempFolder folder;
     std::unique_ptr<engine::World> world_;
