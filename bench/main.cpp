@@ -4,6 +4,7 @@
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 //   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
 //   ui [--screenshots FOLDER]  the storm drawn alone, with a menu and with a settings screen
+//   flashes [--dt S] [--only NAME]  flashes per second of the storm, the show, a burst, the gallery
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +13,7 @@ int RunDrawBench(int argc, char** argv);
 int RunJniBench(int argc, char** argv);
 int RunMixerBench(int argc, char** argv);
 int RunUiBench(int argc, char** argv);
+int RunFlashBench(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return RunStormBench(argc - 1, argv + 1);
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "jni") == 0) return RunJniBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "mixer") == 0) return RunMixerBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER]\n");
+    if (argc >= 2 && std::strcmp(argv[1], "flashes") == 0) return RunFlashBench(argc - 1, argv + 1);
+    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | flashes [--dt S] [--only NAME]\n");
     return 2;
 }
