@@ -77,6 +77,8 @@ struct StormFigures {
     int peakParticles = 0;
     double warmAllocationsPerFrame = 0;
     double warmFireworksPerFrame = 0;
+    double drawMs = 0;
+    long long sparksDrawn = 0;
 };
 
 StormFigures RunStorm(bool draw, int sparkBudget) {
@@ -111,6 +113,10 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
         out.simMs.push_back(Ms(t1 - t0));
         out.totalMs.push_back(Ms(t2 - t0));
         out.audioMs.push_back(Ms(t3 - t2));
+        if (drawer) {
+            out.drawMs += Ms(t2 - t1);
+            out.sparksDrawn += drawer->sparksDrawn();
+        }
         out.peakVoices = std::max(out.peakVoices, world.Audio().mixedVoices());
         out.peakFireworks = std::max(out.peakFireworks, game::FireworkController::AliveCount());
         out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
@@ -237,12 +243,14 @@ int RunStormBench(int /*argc*/, char** /*argv*/) {
 
     std::printf(
         "storm: sim median %.3f ms p99 %.3f ms | sim+draw (budget %d) median %.3f ms p99 %.3f ms | "
-        "sim+draw (no budget) median %.3f ms p99 %.3f ms | peak fireworks %lld particles %d (budgeted %d) | "
+        "sim+draw (no budget) median %.3f ms p99 %.3f ms | draw %.1f ns per spark drawn (budget), %.1f (no budget) | peak fireworks %lld particles %d (budgeted %d) | "
         "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame "
         "(one firework's whole life allocates %.1f times; an idle frame %.2f) | "
         "sound median %.4f ms p99 %.4f ms per frame (%.2f %% of a core), peak voices %d\n",
         Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99), budget, Percentile(drawn.totalMs, 0.5),
         Percentile(drawn.totalMs, 0.99), Percentile(drawnFull.totalMs, 0.5), Percentile(drawnFull.totalMs, 0.99),
+        1e6 * drawn.drawMs / static_cast<double>(std::max(1LL, drawn.sparksDrawn)),
+        1e6 * drawnFull.drawMs / static_cast<double>(std::max(1LL, drawnFull.sparksDrawn)),
         full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, full.warmAllocationsPerFrame,
         full.warmFireworksPerFrame, allocations.perFirework, allocations.perIdleFrame, Percentile(full.audioMs, 0.5),
         Percentile(full.audioMs, 0.99), Percentile(full.audioMs, 0.5) / (1000.0 * kDt) * 100, full.peakVoices);

@@ -5,6 +5,7 @@
 //   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
 //   ui [--screenshots FOLDER]  the storm drawn alone, with a menu, a settings screen and the glass widgets
 //   preferences      opening settings files of 50,000 to 300,000 entries
+//   flashes [--dt S] [--only NAME]  flashes per second of the storm, the show, a burst, the gallery
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@ int RunJniBench(int argc, char** argv);
 int RunMixerBench(int argc, char** argv);
 int RunUiBench(int argc, char** argv);
 int RunPreferencesBench(int argc, char** argv);
+int RunFlashBench(int argc, char** argv);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "storm") == 0) return RunStormBench(argc - 1, argv + 1);
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "mixer") == 0) return RunMixerBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "preferences") == 0) return RunPreferencesBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | preferences\n");
+    if (argc >= 2 && std::strcmp(argv[1], "flashes") == 0) return RunFlashBench(argc - 1, argv + 1);
+    std::fprintf(stderr, "usage: fireworks-bench storm | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]\n");
     return 2;
 }

@@ -251,6 +251,7 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
         flashAge_ = 0;
         flashPosition_ = transform().position();
         flashColor_ = main.startColor;
+        flashSeed_ = NextUnit(Totals().rng);
     }
     if (flashAge_ >= 0) flashAge_ += dt;
     if (playing_ && rateOverTime > 0) {
@@ -319,10 +320,11 @@ float ParticleSystem::TwinkleAt(float lifeFraction, float ageSeconds, float seed
 }
 
 ParticleSystem::Flash ParticleSystem::FlashNow() const {
-    Flash flash{flashPosition_, flashColor_, flashSize, 0};
+    Flash flash{flashPosition_, flashColor_, flashSize, 0, 0, flashSeed_};
     if (flashAge_ < 0 || !(flashDuration > 0) || !(flashAge_ < flashDuration)) return flash;
     // Bright at once, then quickly down: the eye sees a flash, not a fade.
-    const float left = 1 - flashAge_ / flashDuration;
+    flash.progress = flashAge_ / flashDuration;
+    const float left = 1 - flash.progress;
     flash.light = std::max(0.0f, flashBrightness) * left * left;
     return flash;
 }

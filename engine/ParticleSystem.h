@@ -86,8 +86,14 @@ public:
     float flashDuration = 0;
     float flashSize = 1;
     float flashBrightness = 1;
+    // Rays that shoot out of the flash (0: none), reaching flashRayReach times flashSize from the centre at its end.
+    int flashRays = 0;
+    float flashRayReach = 1;
     // Whether the spark budget may thin this system's burst when very many sparks are alive.
     bool useSparkBudget = true;
+    // Whether it gives way, dimmer and without streaks, to the newer bursts of a crowd of such
+    // systems (the renderer's rule).
+    bool givesWayInCrowd = false;
 
     void Play();
     void Stop();
@@ -142,9 +148,13 @@ public:
         Color color;       // the burst's start colour
         float size = 0;    // world units across
         float light = 0;   // 0 when there is no flash to draw
+        float progress = 0;  // 0 at the burst, 1 at the end of flashDuration
+        float seed = 0;      // in [0, 1), the burst's own: where its rays point
     };
     // The burst's flash as it is now.
     Flash FlashNow() const;
+    // Seconds since the burst; negative before it.
+    float burstAge() const { return flashAge_; }
 
     // The spark budget: when more than this many sparks are alive in all systems, new bursts
     // are thinned so the total stays near it. 0 means no limit. The budget, the count and the
@@ -174,6 +184,7 @@ private:
     float flashAge_ = -1;
     Vector3 flashPosition_;
     Color flashColor_;
+    float flashSeed_ = 0;
     int count_ = 0;
     int capacity_ = 0;
     std::vector<float> storage_;  // all streams in one block

@@ -14,7 +14,8 @@ void BuildRoundFirework(engine::SceneObject& root) {
     // uneven in speed and size; drag that grows with speed brakes them hard at first and gently
     // later, so speed 15..30 opens a burst to a radius of about 2..2.8 units that keeps growing
     // slowly while the sparks droop along the tilt, each dragging a short streak, shrink,
-    // twinkle and go out. A brief flash at the centre opens the burst.
+    // twinkle and go out. A brief flash at the centre, small and white-hot with thin rays shooting
+    // out of it, opens the burst.
     particles.main.startSize = 0.34f;
     particles.main.drag = 2.0f;
     particles.main.quadraticDrag = 0.8f;
@@ -31,10 +32,13 @@ void BuildRoundFirework(engine::SceneObject& root) {
     particles.twinkleRate = 18.0f;
     particles.twinkleDepth = 0.85f;
     particles.trailTime = 0.15f;
-    particles.trailMaxLength = 2.5f;
-    particles.flashDuration = 0.3f;
-    particles.flashSize = 2.0f;
-    particles.flashBrightness = 1.5f;
+    particles.trailMaxLength = 1.4f;
+    particles.flashDuration = 0.2f;
+    particles.flashSize = 0.9f;
+    particles.flashBrightness = 1.6f;
+    particles.flashRays = 14;
+    particles.flashRayReach = 1.6f;
+    particles.givesWayInCrowd = true;
     root.AddComponent<engine::AudioSource>();
     root.AddComponent<FireworkController>();
 }

@@ -18,7 +18,7 @@ cat >"$work/burst.txt" <<'EOF'
 0 touch 0 began 640 420
 1 touch 0 ended 640 420
 EOF
-for t in 0.1 0.4 0.8; do
+for t in 0.05 0.1 0.4 0.8; do
     frames=$(awk -v t="$t" 'BEGIN { printf "%d", 1 + t * 60 + 0.5 }')
     "$toy" --headless --scene sky --seed 3 --size 1280x720 --frames "$frames" --input "$work/burst.txt" \
         --screenshot "$out/burst-${t}s.png"

@@ -165,12 +165,20 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     byteOf_[1] = ByteOfShift(target->format->Gshift);
     byteOf_[2] = ByteOfShift(target->format->Bshift);
     queue_.clear();
+    strokes_.clear();
+    // Grown once for the widest target; a row of a stroke is at most that wide, plus the
+    // rounding up to whole groups of four.
+    if (strokeHalo_.size() < static_cast<std::size_t>(width_) + 4) {
+        strokeHalo_.assign(static_cast<std::size_t>(width_) + 4, 0);
+        strokeCore_.assign(static_cast<std::size_t>(width_) + 4, 0);
+    }
     return pixels_ != nullptr;
 }
 
 void GlowCompositor::End() {
     if (pixels_) Composite();
     queue_.clear();
+    strokes_.clear();
     if (target_ && locked_) SDL_UnlockSurface(target_);
     target_ = nullptr;
     locked_ = false;
@@ -206,34 +214,200 @@ void GlowCompositor::Draw(float x, float y, float sizePixels, GlowColor halo, Gl
     queue_.push_back(p);
 }
 
+void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth,
+                                GlowColor halo, GlowColor core) {
+    if (!pixels_) return;
+    float hw0 = std::max(0.0f, headHalfWidth), hw1 = std::max(0.0f, tailHalfWidth);
+    const float reach = std::max(hw0, hw1);
+    // Written so that NaN fails too.
+    if (!(reach > 0) || !(std::abs(tx - hx) + std::abs(ty - hy) > 0.01f)) return;
+    if (!(std::max(hx, tx) + reach > 0 && std::min(hx, tx) - reach < static_cast<float>(width_) &&
+          std::max(hy, ty) + reach > 0 && std::min(hy, ty) - reach < static_cast<float>(height_)))
+        return;
+    // A hair-thin stroke keeps its light in proportion to its width.
+    float scale = 1;
+    if (reach < kStrokeMinHalfWidth) {
+        scale = reach / kStrokeMinHalfWidth;
+        hw0 = hw0 / reach * kStrokeMinHalfWidth;
+        hw1 = hw1 / reach * kStrokeMinHalfWidth;
+    }
+    Stroke st;
+    const float hv[3] = {halo.r, halo.g, halo.b}, cv[3] = {core.r, core.g, core.b};
+    bool any = false;
+    for (int c = 0; c < 3; ++c) {
+        st.halo[byteOf_[c]] = Weight(hv[c] * scale);
+        st.core[byteOf_[c]] = Weight(cv[c] * scale);
+        any = any || st.halo[byteOf_[c]] != 0 || st.core[byteOf_[c]] != 0;
+    }
+    if (!any) return;
+    st.hx = hx, st.hy = hy, st.tx = tx, st.ty = ty, st.hw0 = hw0, st.hw1 = hw1;
+    const float r = std::max(hw0, hw1);
+    st.y0 = std::clamp(static_cast<int>(std::floor(std::min(hy, ty) - r)), 0, height_ - 1);
+    st.y1 = std::clamp(static_cast<int>(std::ceil(std::max(hy, ty) + r)), 0, height_ - 1);
+    strokes_.push_back(st);
+}
+
 void GlowCompositor::Composite() {
-    if (queue_.empty() || height_ <= 0) return;
+    if ((queue_.empty() && strokes_.empty()) || height_ <= 0) return;
     const int bandRows = BandRows(pitch_);
     const int bands = (height_ + bandRows - 1) / bandRows;
-    auto bandsOf = [&](const Placed& p, int& first, int& last) {
-        const int size = kBucketSizes[p.bucket];
-        first = std::clamp(p.y0, 0, height_ - 1) / bandRows;
-        last = std::clamp(p.y0 + size - 1, 0, height_ - 1) / bandRows;
+    const int glows = static_cast<int>(queue_.size()), strokes = static_cast<int>(strokes_.size());
+    // Entry e < glows is a glow, else the stroke e - glows.
+    auto bandsOf = [&](int e, int& first, int& last) {
+        if (e < glows) {
+            const Placed& p = queue_[e];
+            const int size = kBucketSizes[p.bucket];
+            first = std::clamp(p.y0, 0, height_ - 1) / bandRows;
+            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) / bandRows;
+        } else {
+            const Stroke& st = strokes_[e - glows];
+            first = st.y0 / bandRows;
+            last = st.y1 / bandRows;
+        }
     };
     // Counting sort of the sparks into every band they reach.
     bandStart_.assign(static_cast<std::size_t>(bands) + 1, 0);
     int first = 0, last = 0;
-    for (const Placed& p : queue_) {
-        bandsOf(p, first, last);
+    for (int e = 0; e < glows + strokes; ++e) {
+        bandsOf(e, first, last);
         for (int b = first; b <= last; ++b) ++bandStart_[b + 1];
     }
     for (int b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
     bandEntries_.resize(static_cast<std::size_t>(bandStart_[bands]));
     std::vector<int>& fill = bandStart_;  // advanced while filling, shifted back below
-    for (int i = 0; i < static_cast<int>(queue_.size()); ++i) {
-        bandsOf(queue_[i], first, last);
-        for (int b = first; b <= last; ++b) bandEntries_[fill[b]++] = i;
+    for (int e = 0; e < glows + strokes; ++e) {
+        bandsOf(e, first, last);
+        for (int b = first; b <= last; ++b) bandEntries_[fill[b]++] = e;
     }
     for (int b = bands; b > 0; --b) fill[b] = fill[b - 1];
     fill[0] = 0;
     for (int b = 0; b < bands; ++b) {
         const int rowBegin = b * bandRows, rowEnd = std::min(height_, rowBegin + bandRows);
-        for (int e = bandStart_[b]; e < bandStart_[b + 1]; ++e) BlitRows(queue_[bandEntries_[e]], rowBegin, rowEnd);
+        for (int k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
+            const int e = bandEntries_[k];
+            if (e < glows) BlitRows(queue_[e], rowBegin, rowEnd);
+            else StrokeRows(strokes_[e - glows], rowBegin, rowEnd);
+        }
+    }
+}
+
+void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
+    const float dx = st.tx - st.hx, dy = st.ty - st.hy;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float ux = dx / length, uy = dy / length;
+    // Along the stroke t (0 head, 1 tail) and across it d (pixels from the centre line) are
+    // both linear in x along a row: t = t0 + x * tdx, d = d0 + x * ddx at pixel centres.
+    const float tdx = ux / length, ddx = -uy;
+    const float dhw = st.hw1 - st.hw0;
+    Weights w{st.halo, st.core};
+#if defined(__SSE2__)
+    w.haloLanes = Lanes(st.halo);
+    w.coreLanes = Lanes(st.core);
+#endif
+    const int y0 = std::max(rowBegin, st.y0), y1 = std::min(rowEnd - 1, st.y1);
+    const float tY = uy / length, dY = ux;  // per row
+    const bool steep = std::abs(tdx) < 1e-6f;
+    const float invTdx = steep ? 0 : 1 / tdx;
+    const float tX0 = (0.5f - st.hx) * tdx, dX0 = -(0.5f - st.hx) * uy;
+    for (int y = y0; y <= y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f - st.hy;
+        const float t0 = tX0 + py * tY;
+        const float d0 = dX0 + py * dY;
+        // The span where 0 <= t <= 1 and |d| <= reach: each bound is linear in x.
+        float xa = 0, xb = static_cast<float>(width_ - 1);
+        if (steep) {
+            if (t0 < 0 || t0 > 1) continue;
+        } else {
+            const float a = -t0 * invTdx, b = (1 - t0) * invTdx;
+            xa = std::max(xa, std::min(a, b));
+            xb = std::min(xb, std::max(a, b));
+        }
+        // |d| <= hw0 + dhw * t on both sides: with t linear in x, so is each side.
+        bool empty = false;
+        for (const float side : {1.0f, -1.0f}) {
+            const float f0 = side * d0 - st.hw0 - dhw * t0, slope = side * ddx - dhw * tdx;
+            if (std::abs(slope) < 1e-6f) {
+                empty = empty || f0 > 0.5f;
+                continue;
+            }
+            const float x = -f0 / slope;  // where f = 0; light lies where f <= 0
+            if (slope > 0) xb = std::min(xb, x + 0.5f);
+            else xa = std::max(xa, x - 0.5f);
+        }
+        if (empty) continue;
+        if (!(xa <= xb)) continue;
+        const int begin = std::max(0, static_cast<int>(xa));
+        int end = std::min(width_, static_cast<int>(xb) + 2);
+        if (begin >= end) continue;
+        // Rounded up to whole groups of four where the row allows: those texels are computed
+        // too, and are dark outside the stroke.
+        const int whole = begin + (end - begin + 3) / 4 * 4;
+        if (whole <= width_) end = whole;
+        std::uint32_t* halo = strokeHalo_.data();
+        std::uint32_t* core = strokeCore_.data();
+        const int n = end - begin;
+        // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
+        // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
+        constexpr float kHaloHot = (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
+        constexpr float kHaloTail = kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
+        constexpr float kHot = 1 / kStrokeHotEnd;
+        // The core is lit only within the hot end: where t < kStrokeHotEnd along the row.
+        int coreBegin = 0, coreEnd = n;
+        if (!steep) {
+            float a = -t0 * invTdx - static_cast<float>(begin), b = (kStrokeHotEnd - t0) * invTdx - static_cast<float>(begin);
+            if (a > b) std::swap(a, b);
+            coreBegin = std::clamp(static_cast<int>(std::floor(a)) - 1, 0, n);
+            coreEnd = std::clamp(static_cast<int>(std::ceil(b)) + 1, 0, n);
+        } else if (!(t0 <= kStrokeHotEnd)) {
+            coreBegin = coreEnd = 0;
+        }
+        int i = 0;
+#if defined(__SSE2__)
+        {
+            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+            const __m128 sign = _mm_set1_ps(-0.0f);
+            const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
+            const __m128 vtdx = _mm_set1_ps(tdx), vddx = _mm_set1_ps(ddx), vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(dhw);
+            for (; i + 4 <= n; i += 4) {
+                const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin + i)), steps);
+                const __m128 t = _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(xs, vtdx));
+                const __m128 d = _mm_andnot_ps(sign, _mm_add_ps(_mm_set1_ps(d0), _mm_mul_ps(xs, vddx)));
+                const __m128 inside = _mm_and_ps(_mm_cmpge_ps(t, zero), _mm_cmple_ps(t, one));
+                const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
+                const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
+                __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(d, _mm_rcp_ps(hw))));
+                across = _mm_and_ps(across, inside);
+                const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(tc, _mm_set1_ps(kHot))));
+
+                const __m128 along = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(tc, _mm_set1_ps(kHaloHot))),
+                                                _mm_mul_ps(_mm_set1_ps(kHaloTail), _mm_sub_ps(one, tc)));
+                auto replicate = [&](__m128 v) {
+                    const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+                    const __m128i q2 = _mm_or_si128(q, _mm_slli_epi32(q, 8));
+                    return _mm_or_si128(q2, _mm_slli_epi32(q2, 16));
+                };
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(halo + i), replicate(_mm_mul_ps(across, along)));
+                // Past the hot end the core is dark, and only read there by the tail below.
+                if (i + 4 > coreBegin && i < coreEnd)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(core + i), replicate(_mm_mul_ps(across, hot)));
+            }
+        }
+#endif
+        for (; i < n; ++i) {
+            const float x = static_cast<float>(begin + i);
+            const float t = t0 + x * tdx;
+            const float d = std::abs(d0 + x * ddx);
+            const float tc = std::min(1.0f, std::max(0.0f, t));
+            const float hw = st.hw0 + dhw * tc;
+            float across = std::max(0.0f, 1 - d / hw);
+            across = t >= 0 && t <= 1 ? across : 0;
+            const float hot = std::max(0.0f, 1 - tc * kHot);
+            const float along = std::max(1 - tc * kHaloHot, kHaloTail * (1 - tc));
+            halo[i] = static_cast<std::uint32_t>(across * along * 255.0f + 0.5f) * 0x01010101u;
+            core[i] = static_cast<std::uint32_t>(across * hot * 255.0f + 0.5f) * 0x01010101u;
+        }
+        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + 4 * begin;
+        AddRow(dst, halo, core, end - begin, coreBegin, coreEnd, w);
     }
 }
 

@@ -7,6 +7,11 @@
 // saturation: the halo weighted by the spark's colour, the core by its core colour, both
 // already multiplied by the spark's alpha.
 //
+// A streak is one stroke (DrawStroke): from its head to its tail it narrows and fades, and
+// across it its light falls from the centre line to nothing at its edge, so every row it
+// crosses gets one span of smooth, anti-aliased light. Its colour runs from hot (halo plus
+// core colour) at the head to the halo colour at kStrokeHotEnd of its length, then to nothing.
+//
 // Draw only queues; End adds the queued sparks band by band (a few dozen rows of the target
 // at a time), so the pixels being added to stay in the CPU's cache instead of being fetched
 // from memory for every spark. Addition is order-free, so the picture is the same.
@@ -30,6 +35,15 @@ struct GlowColor {
     float r = 0, g = 0, b = 0;  // 0..1, alpha already applied
 };
 
+// How a stroke's colour runs along it (0 head, 1 tail), on both drawing paths: the core colour
+// fades from the head to nothing at kStrokeHotEnd; the halo colour from the head to
+// kStrokeHaloAtHotEnd of it there and to nothing at the tail.
+inline constexpr float kStrokeHotEnd = 0.35f;
+inline constexpr float kStrokeHaloAtHotEnd = 0.55f;
+// Narrower than this a stroke is drawn this wide with its light scaled down, so a hair-thin
+// one still covers whole pixels smoothly instead of flickering between them.
+inline constexpr float kStrokeMinHalfWidth = 1.0f;
+
 class GlowCompositor {
 public:
     static constexpr int kMinSizePixels = 2;
@@ -49,6 +63,10 @@ public:
     // than kMinSizePixels are drawn at that size with their light scaled down by area;
     // larger than kMaxSizePixels at that size.
     void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core);
+    // A stroke from (hx, hy) to (tx, ty), headHalfWidth wide on each side of its centre line at
+    // the head and tailHalfWidth at the tail. Strokes that are off the target draw nothing.
+    void DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth, GlowColor halo,
+                    GlowColor core);
     // Adds everything queued since Begin and releases the target.
     void End();
 
@@ -65,10 +83,18 @@ public:
         std::uint16_t core[4] = {0, 0, 0, 0};
     };
 
+    struct Stroke {
+        float hx = 0, hy = 0, tx = 0, ty = 0, hw0 = 0, hw1 = 0;
+        int y0 = 0, y1 = 0;  // the rows it may light, [y0, y1]
+        std::uint16_t halo[4] = {0, 0, 0, 0};
+        std::uint16_t core[4] = {0, 0, 0, 0};
+    };
+
 private:
     const GlowSprite& Sprite(int bucket);
     void Composite();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
+    void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
 
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
@@ -79,7 +105,11 @@ private:
     // Which byte of a pixel holds red, green and blue (-1: none).
     int byteOf_[3] = {-1, -1, -1};
     std::vector<Placed> queue_;
-    // Per band of rows, the queued sparks that reach into it (indices into queue_).
+    std::vector<Stroke> strokes_;
+    // One row of a stroke's texels, as a sprite's (intensity in every byte).
+    std::vector<std::uint32_t> strokeHalo_, strokeCore_;
+    // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
+    // -1 - their index into strokes_).
     std::vector<int> bandStart_;
     std::vector<int> bandEntries_;
 };

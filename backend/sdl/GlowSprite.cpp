@@ -77,16 +77,16 @@ GlowSprite::GlowSprite(int sizePixels) : size_(std::max(1, sizePixels)), stride_
     }
 }
 
-SDL_Surface* GlowSprite::CreateAtlas(int regionPixels) {
-    const int n = std::max(2, regionPixels);
-    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, 2 * n, n, 32, SDL_PIXELFORMAT_RGBA32);
+SDL_Surface* GlowSprite::CreateAtlas(int regionPixels, int whitePixels) {
+    const int n = std::max(2, regionPixels), white = std::max(0, whitePixels);
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, 2 * n + white, n, 32, SDL_PIXELFORMAT_RGBA32);
     if (!atlas) return nullptr;
     SDL_LockSurface(atlas);
     for (int y = 0; y < n; ++y) {
         auto* row = reinterpret_cast<std::uint8_t*>(atlas->pixels) + static_cast<std::ptrdiff_t>(y) * atlas->pitch;
-        for (int x = 0; x < 2 * n; ++x) {
+        for (int x = 0; x < 2 * n + white; ++x) {
             const bool core = x >= n;
-            const float value = core ? Sample(Core, n, x - n, y) : Sample(Halo, n, x, y);
+            const float value = x >= 2 * n ? 1.0f : core ? Sample(Core, n, x - n, y) : Sample(Halo, n, x, y);
             std::uint8_t* p = row + 4 * x;
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));

@@ -36,10 +36,10 @@ public:
     static float Halo(float r);
     static float Core(float r);
 
-    // An RGBA surface twice as wide as high: the halo on the left square, the core on the
-    // right, white with the falloff in alpha. The caller frees it; nullptr when SDL cannot
-    // make a surface.
-    static SDL_Surface* CreateAtlas(int regionPixels);
+    // An RGBA surface of two squares and a column: the halo on the left square, the core on the
+    // next, white with the falloff in alpha, then whitePixels columns of opaque white. The
+    // caller frees it; nullptr when SDL cannot make a surface.
+    static SDL_Surface* CreateAtlas(int regionPixels, int whitePixels = 0);
 
 private:
     int size_;

@@ -182,6 +182,11 @@ TEST_P(SceneRendererTest, AMovingSparkDrawsAStreakBehindItWithinItsLengthAndNoth
             EXPECT_GT(red(82, 88), 60);
             EXPECT_EQ(canvas.At(86, 100).g, 0);      // the streak is the spark's own colour
             EXPECT_GT(red(86, 89), 4 * red(78, 81));  // fading towards the far end
+            // One stroke, not a row of dots: lit all along and never brighter further back.
+            for (int x = 84; x < 96; ++x) {
+                EXPECT_GT(canvas.At(x, 100).r, 0) << x;
+                EXPECT_LE(canvas.At(x, 100).r, canvas.At(x + 1, 100).r + 2) << x;
+            }
         } else {
             EXPECT_EQ(red(76, 88), 0);
         }
@@ -203,9 +208,10 @@ TEST_P(SceneRendererTest, ABurstFlashesAtItsCentreAndLightsTheSkyAroundThenTheFl
     EXPECT_GT(centre.g, 200);
     EXPECT_GT(centre.r, 60);
     EXPECT_GE(centre.g, centre.r);
-    const Rgb sky = canvas.At(135, 120);  // past the flash itself, in its faint glow
-    EXPECT_GT(sky.g, 3);
-    EXPECT_LT(sky.g, 60);
+    int sky = 0;  // past the flash itself, in its faint glow
+    for (int x = 131; x <= 140; ++x) sky += canvas.At(x, 120).g;
+    EXPECT_GT(sky, 10);
+    EXPECT_LT(sky, 400);
     EXPECT_EQ(canvas.At(170, 120).sum(), 0);
     EXPECT_EQ(canvas.scene().sparksDrawn(), 0);
     world.world.Step(0.25f);
