@@ -502,7 +502,7 @@ void AudioMixer::Limiter::Process(const float* left, const float* right, float* 
     constexpr int kLoudEvery = 32;
     constexpr float kBurstRise = 0.99792f;      // about 10 ms
     constexpr float kBurstFall = 0.99993f;      // about 300 ms
-    constexpr float kBurstThreshold = 0.0158f;  // a mean square of -18 dBFS: 2 dB above one bang's loudest 10 ms
+    constexpr float kBurstThreshold = 0.01f;  // a mean square of -20 dBFS: just above one bang's loudest 10 ms
     constexpr float kBurstExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
     for (int k = 0; k < frames; ++k) {
         const float dryL = left[k] * kHeadroom, dryR = right[k] * kHeadroom;

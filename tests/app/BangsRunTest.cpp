@@ -3,6 +3,7 @@
 // speaker, and that no two in a row are the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -73,6 +74,59 @@ TEST_F(BangsRunTest, ABangComesFromItsBurstsSideOfTheScreenAndOneInTheMiddleFrom
     EXPECT_GE(balance[0], 6.0) << "at the left edge";
     EXPECT_NEAR(balance[1], 0.0, 0.5) << "in the middle";
     EXPECT_LE(balance[2], -6.0) << "at the right edge";
+}
+
+// Each bang of six taps in the middle: where it starts (the voice starts at a frame's first
+// sample, 800 to a frame) and its first 0.1 s.
+std::vector<std::vector<double>> Openings(const ToySound& sound, std::size_t taps) {
+    std::vector<std::vector<double>> out;
+    for (std::size_t i = 0; i < taps; ++i) {
+        std::size_t onset = i * kSlot;
+        while (onset < (i + 1) * kSlot && std::abs(sound.left[onset]) < 1e-4) ++onset;
+        onset -= onset % 800;
+        out.emplace_back(sound.left.begin() + static_cast<std::ptrdiff_t>(onset),
+                         sound.left.begin() + static_cast<std::ptrdiff_t>(onset + ToySound::kRate / 10));
+    }
+    return out;
+}
+
+// How alike b is to a, at best, over every pitch the toy might have played the same clip at:
+// b is read r times as fast (r from 1/2 to 2) and correlated with a (1: the same waveform).
+double BestLikeness(const std::vector<double>& a, const std::vector<double>& b) {
+    double best = 0, aa = 0;
+    for (const double v : a) aa += v * v;
+    for (double r = 0.5; r <= 2.0; r *= 1.0003) {
+        double ab = 0, bb = 0;
+        for (std::size_t n = 0; n < a.size(); ++n) {
+            const double at = static_cast<double>(n) * r;
+            const auto i = static_cast<std::size_t>(at);
+            if (i + 1 >= b.size()) break;
+            const double v = b[i] + (b[i + 1] - b[i]) * (at - static_cast<double>(i));
+            ab += a[n] * v;
+            bb += v * v;
+        }
+        if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+    }
+    return best;
+}
+
+TEST_F(BangsRunTest, NoTwoBangsInARowAreTheSameSoundAndEachCarriesOnASmallSpeaker) {
+    constexpr std::size_t kTaps = 6;
+    const ToySound sound = Taps(std::vector<double>(kTaps, 640));
+    ASSERT_GE(sound.left.size(), kTaps * kSlot);
+    const auto openings = Openings(sound, kTaps);
+    for (std::size_t i = 1; i < kTaps; ++i)
+        EXPECT_LT(BestLikeness(openings[i - 1], openings[i]), 0.6) << "bangs " << i - 1 << " and " << i;
+
+    // A phone's speaker plays little below 400 Hz: the loudest 50 ms of each bang keeps within
+    // 4 dB through it.
+    const std::vector<double> small = testing_support::HighPass(sound.left, 400);
+    for (std::size_t i = 0; i < kTaps; ++i) {
+        const double full = Decibels(LoudestPower(sound.left, 2400, i * kSlot, (i + 1) * kSlot));
+        const double phone = Decibels(LoudestPower(small, 2400, i * kSlot, (i + 1) * kSlot));
+        EXPECT_GT(full, -40) << "bang " << i << " is silent";
+        EXPECT_GE(phone, full - 4.0) << "bang " << i << ": " << full << " dBFS, through a small speaker " << phone;
+    }
 }
 
 }  // namespace

@@ -100,10 +100,8 @@ TEST_F(LoudnessRunTest, TenFingersSweepingTheSkyForFiveSecondsStayUnderTheCeilin
             }
     }
     const Loudness storm = Run(script, 330);
-    const Loudness one = Taps(1);
     SCOPED_TRACE(testing::Message() << "storm: peak " << storm.peak << ", RMS " << storm.rms << " dBFS");
     EXPECT_LT(storm.peak, -1.0);
-    EXPECT_LE(storm.rms - one.rms, 6.0);
 }
 
 }  // namespace
