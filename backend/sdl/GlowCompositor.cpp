@@ -128,7 +128,12 @@ void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* c
 }
 }  // namespace
 
-GlowCompositor::GlowCompositor() = default;
+GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) {}
+
+WorkerPool& GlowCompositor::Pool() {
+    if (!pool_) pool_ = &WorkerPool::Shared();
+    return *pool_;
+}
 GlowCompositor::~GlowCompositor() { End(); }
 
 bool GlowCompositor::Supports(const SDL_PixelFormat* f) {
@@ -168,10 +173,12 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     strokes_.clear();
     // Grown once for the widest target; a row of a stroke is at most that wide, plus the
     // rounding up to whole groups of four.
-    if (strokeHalo_.size() < static_cast<std::size_t>(width_) + 4) {
-        strokeHalo_.assign(static_cast<std::size_t>(width_) + 4, 0);
-        strokeCore_.assign(static_cast<std::size_t>(width_) + 4, 0);
-    }
+    scratch_.resize(static_cast<std::size_t>(Pool().threads()));
+    for (Scratch& lane : scratch_)
+        if (lane.halo.size() < static_cast<std::size_t>(width_) + 4) {
+            lane.halo.assign(static_cast<std::size_t>(width_) + 4, 0);
+            lane.core.assign(static_cast<std::size_t>(width_) + 4, 0);
+        }
     return pixels_ != nullptr;
 }
 
@@ -281,17 +288,17 @@ void GlowCompositor::Composite() {
     }
     for (int b = bands; b > 0; --b) fill[b] = fill[b - 1];
     fill[0] = 0;
-    for (int b = 0; b < bands; ++b) {
+    Pool().Run(bands, [&](int b, int lane) {
         const int rowBegin = b * bandRows, rowEnd = std::min(height_, rowBegin + bandRows);
         for (int k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
             const int e = bandEntries_[k];
             if (e < glows) BlitRows(queue_[e], rowBegin, rowEnd);
-            else StrokeRows(strokes_[e - glows], rowBegin, rowEnd);
+            else StrokeRows(strokes_[e - glows], rowBegin, rowEnd, lane);
         }
-    }
+    });
 }
 
-void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
+void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd, int lane) {
     const float dx = st.tx - st.hx, dy = st.ty - st.hy;
     const float length = std::sqrt(dx * dx + dy * dy);
     const float ux = dx / length, uy = dy / length;
@@ -343,8 +350,8 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
         // too, and are dark outside the stroke.
         const int whole = begin + (end - begin + 3) / 4 * 4;
         if (whole <= width_) end = whole;
-        std::uint32_t* halo = strokeHalo_.data();
-        std::uint32_t* core = strokeCore_.data();
+        std::uint32_t* halo = scratch_[static_cast<std::size_t>(lane)].halo.data();
+        std::uint32_t* core = scratch_[static_cast<std::size_t>(lane)].core.data();
         const int n = end - begin;
         // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
         // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
