@@ -9,7 +9,8 @@
 //
 // A streak is one stroke (DrawStroke): from its head to its tail it narrows and fades, and
 // across it its light falls from the centre line to nothing at its edge, so every row it
-// crosses gets one span of smooth, anti-aliased light. Its colour runs from hot (halo plus
+// crosses gets one span of smooth, anti-aliased light, its texels computed four at a time and
+// added as they are made. Its colour runs from hot (halo plus
 // core colour) at the head to the halo colour at kStrokeHotEnd of its length, then to nothing.
 //
 // Draw only queues; End adds the queued sparks band by band (a few dozen rows of the target
@@ -99,7 +100,7 @@ private:
     const GlowSprite& Sprite(int bucket);
     void Composite();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
-    void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd, int lane);
+    void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
     WorkerPool& Pool();
 
     static constexpr int kBuckets = 47;
@@ -113,11 +114,6 @@ private:
     int byteOf_[3] = {-1, -1, -1};
     std::vector<Placed> queue_;
     std::vector<Stroke> strokes_;
-    // Per thread of the pool, one row of a stroke's texels, as a sprite's (intensity in every byte).
-    struct Scratch {
-        std::vector<std::uint32_t> halo, core;
-    };
-    std::vector<Scratch> scratch_;
     // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
     // -1 - their index into strokes_).
     std::vector<int> bandStart_;
