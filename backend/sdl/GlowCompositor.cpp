@@ -426,6 +426,9 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
                 _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
             }
         }
+#else
+        (void)coreBegin;  // every texel computes its core below
+        (void)coreEnd;
 #endif
         for (; i < n; ++i) {
             const float x = static_cast<float>(begin + i);

@@ -15,8 +15,6 @@
 
 namespace sdlbackend {
 namespace {
-// Past this many a frame's bands are too few to share and memory is the limit, not the cores.
-constexpr int kDefaultCap = 8;
 std::atomic<std::uint64_t> threadsStarted{0};
 }  // namespace
 
@@ -39,6 +37,8 @@ int WorkerPool::DefaultThreads() {
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
 #endif
     if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+    // Past this many a frame's bands are too few to share and memory is the limit, not the cores.
+    constexpr int kDefaultCap = 8;
     return std::clamp(cores, 1, kDefaultCap);
 #endif
 }
