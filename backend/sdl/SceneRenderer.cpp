@@ -191,7 +191,7 @@ void FillWith(SDL_Renderer* renderer, SDL_Surface* surface, engine::Color c) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target, SceneRendererOptions options)
-    : renderer_(renderer), target_(target), options_(options) {
+    : renderer_(renderer), target_(target), options_(options), compositor_(options.pool) {
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     vertices_.reserve(8 * 1024);
