@@ -284,6 +284,7 @@ int RunStormBench(int argc, char** argv) {
     const StormFigures full = RunStorm(false, 0);
     const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();
     const StormFigures drawn = RunStorm(true, budget);
+    const StormFigures budgeted = RunStorm(false, budget);
     const StormFigures drawnFull = RunStorm(true, 0);
     const StormFigures twenty = RunStorm(true, budget, 2 * kFingers);
     const double nsPerParticle = ParticleUpdateNanosPerParticle();
@@ -305,9 +306,11 @@ int RunStormBench(int argc, char** argv) {
         Percentile(full.audioMs, 0.99), Percentile(full.audioMs, 0.5) / (1000.0 * kDt) * 100, full.peakVoices);
     std::printf(
         "storm, twenty fingers: sim+draw (budget %d) median %.3f ms p99 %.3f ms, peak fireworks %lld particles %d | "
-        "ten fingers, no budget: sim inside a drawing frame median %.3f ms\n",
+        "ten fingers, sim inside a drawing frame median %.3f ms (alone %.3f) with the budget, %.3f ms (alone %.3f) "
+        "without\n",
         budget, Percentile(twenty.totalMs, 0.5), Percentile(twenty.totalMs, 0.99), twenty.peakFireworks,
-        twenty.peakParticles, Percentile(drawnFull.simMs, 0.5));
+        twenty.peakParticles, Percentile(drawn.simMs, 0.5), Percentile(budgeted.simMs, 0.5),
+        Percentile(drawnFull.simMs, 0.5), Percentile(full.simMs, 0.5));
     if (card.driver.empty())
         std::printf("sound card: none could be opened\n");
     else

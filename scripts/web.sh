@@ -25,7 +25,8 @@ export EMCC_SKIP_SANITY_CHECK=1
 jobs=${WEB_JOBS:-$(nproc)}
 
 install_tools() {
-  local packages=(emscripten nodejs chromium cmake ninja-build pkg-config nlohmann-json3-dev python3)
+  # wabt: its disassembler checks that the page's module uses SIMD (tests/web/wasm_simd_test.mjs).
+  local packages=(emscripten nodejs chromium cmake ninja-build pkg-config nlohmann-json3-dev python3 wabt)
   local missing=()
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
