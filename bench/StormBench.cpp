@@ -80,7 +80,7 @@ struct StormFigures {
     double warmFireworksPerFrame = 0;
 };
 
-StormFigures RunStorm(bool draw, int sparkBudget, int fingers = kFingers) {
+StormFigures RunStorm(bool draw, int sparkBudget, int fingers = kFingers, const std::string& screenshot = {}) {
     StormFigures out;
     engine::Random::Seed(1);
     engine::World world;
@@ -116,6 +116,8 @@ StormFigures RunStorm(bool draw, int sparkBudget, int fingers = kFingers) {
         out.peakFireworks = std::max(out.peakFireworks, game::FireworkController::AliveCount());
         out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
     }
+    if (std::string error; drawer && !screenshot.empty() && !drawer->SavePng(screenshot, error))
+        std::fprintf(stderr, "storm: %s\n", error.c_str());
     const double warmFrames = kFrames - kFrames / 2;
     out.warmAllocationsPerFrame = static_cast<double>(testing_support::AllocationCount() - warmAllocStart) / warmFrames;
     out.warmFireworksPerFrame =
@@ -283,10 +285,13 @@ int RunStormBench(int argc, char** argv) {
 
     const StormFigures full = RunStorm(false, 0);
     const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();
-    const StormFigures drawn = RunStorm(true, budget);
+    // With --screenshots FOLDER the last frames of the storms drawn with the budget are saved there.
+    const std::string folder = argc >= 3 && std::string(argv[1]) == "--screenshots" ? argv[2] : "";
+    auto shot = [&](const char* name) { return folder.empty() ? std::string() : folder + "/" + name + ".png"; };
+    const StormFigures drawn = RunStorm(true, budget, kFingers, shot("storm-ten"));
     const StormFigures budgeted = RunStorm(false, budget);
     const StormFigures drawnFull = RunStorm(true, 0);
-    const StormFigures twenty = RunStorm(true, budget, 2 * kFingers);
+    const StormFigures twenty = RunStorm(true, budget, 2 * kFingers, shot("storm-twenty"));
     const double nsPerParticle = ParticleUpdateNanosPerParticle();
     const double gamePathNs = GamePathNanosPerSpark();
     const FireworkAllocations allocations = MeasureFireworkAllocations();

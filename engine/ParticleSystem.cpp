@@ -110,8 +110,8 @@ ParticleSystem::~ParticleSystem() {
     if (!state) return;
     auto& totals = state->particles;
     totals.live -= count_;
-    totals.litSystems -= count_ > 0 ? 1 : 0;
     totals.flashes -= flashCounted_ ? 1 : 0;
+    totals.burstsInLife -= lifeCounted_ ? 1 : 0;
     if (!storage_.empty() && totals.freeBlocks.size() < 4096) totals.freeBlocks.push_back(std::move(storage_));
 }
 
@@ -125,16 +125,19 @@ void ParticleSystem::Clear() { SetCount(0); }
 void ParticleSystem::SetCount(int count) {
     auto& totals = Totals();
     totals.live += count - count_;
-    totals.litSystems += (count > 0 ? 1 : 0) - (count_ > 0 ? 1 : 0);
     count_ = count;
     if (count == 0) flat_ = true;
 }
 
-void ParticleSystem::UpdateFlashCount() {
+void ParticleSystem::UpdateBurstCounts() {
     const bool shining = flashAge_ >= 0 && flashDuration > 0 && flashAge_ < flashDuration;
-    if (shining == flashCounted_) return;
+    const bool inLife = flashAge_ >= 0 && useSparkBudget && flashAge_ < main.startLifetime;
+    if (shining == flashCounted_ && inLife == lifeCounted_) return;
+    auto& totals = Totals();
+    totals.flashes += (shining ? 1 : 0) - (flashCounted_ ? 1 : 0);
+    totals.burstsInLife += (inLife ? 1 : 0) - (lifeCounted_ ? 1 : 0);
     flashCounted_ = shining;
-    Totals().flashes += shining ? 1 : -1;
+    lifeCounted_ = inLife;
 }
 
 void ParticleSystem::PrefetchStep() const {
@@ -314,22 +317,26 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
         flashAge_ = 0;
         flashPosition_ = transform().position();
         flashColor_ = main.startColor;
-        UpdateFlashCount();
+        UpdateBurstCounts();
         int n = burstCount;
         const auto& totals = Totals();
         if (useSparkBudget && totals.budget > 0 && n > 0) {
-            // Thin new bursts when the screen is already full of sparks, but each gets at least
-            // its share of the room among the systems alive; HoldSparkBudget makes room for it.
+            // Thin new bursts when the screen is already full of sparks, to what is free but no
+            // more than a fair share of the room among the bursts of the last lifetime (counted
+            // whether or not their sparks were taken, or the share would grow as lives are cut
+            // short, and cut them shorter; and a burst that got more would free as much again when
+            // it went out, for the next to take). Never below that share, within a twentieth and a
+            // sixth of a burst: HoldSparkBudget makes room for it.
             const int room = SparkRoom(totals);
-            const int share = std::clamp(room / (totals.litSystems + 1), std::max(1, burstCount / 20),
-                                         std::max(1, burstCount / 6));
-            n = std::clamp(room - totals.live, share, burstCount);
+            const int fair = room / std::max(1, totals.burstsInLife);
+            const int least = std::clamp(fair, std::max(1, burstCount / 20), std::max(1, burstCount / 6));
+            n = std::clamp(std::min(room - totals.live, fair), least, burstCount);
         }
         Emit(n);
     }
     if (flashAge_ >= 0) {
         flashAge_ += dt;
-        UpdateFlashCount();
+        UpdateBurstCounts();
     }
     if (playing_ && rateOverTime > 0) {
         emitAccumulator_ += rateOverTime * dt;

@@ -150,12 +150,12 @@ public:
 
     // The spark budget: at most this many sparks alive in all systems that use it, at the end of
     // every frame. A burst's flash counts as kSparksPerFlash sparks while it shines, but the
-    // flashes take at most three quarters of the budget. New bursts get the room that is left,
-    // but never less than their share of a crowded sky (the room over the systems alive, between
-    // a twentieth and a sixth of a burst), and what that share takes beyond the budget is taken
-    // from the oldest systems' sparks, which are the nearest to going out. 0 means no limit. The
-    // budget, the counts and the pool of storage blocks belong to the current World; a new world
-    // starts with no limit.
+    // flashes take at most three quarters of the budget. A new burst gets the room that is left,
+    // up to its fair share (the room over the bursts of the last lifetime) and never less than
+    // that share within a twentieth and a sixth of a burst; what it takes beyond the budget is
+    // taken from the oldest systems' sparks, which are the nearest to going out. 0 means no limit.
+    // The budget, the counts and the pool of storage blocks belong to the current World; a new
+    // world starts with no limit.
     // Drawn on the CPU, a flash (its glow and the sky lit around it) costs about as much as twenty
     // sparks with their streaks (fireworks-bench storm, with and without flashes).
     static constexpr int kSparksPerFlash = 20;
@@ -175,8 +175,8 @@ private:
     void RemoveDead();
     // The live count changes only here, so the world's totals follow it.
     void SetCount(int count);
-    // Keeps the world's count of shining flashes.
-    void UpdateFlashCount();
+    // Keeps the world's counts of shining flashes and of bursts within their lifetime.
+    void UpdateBurstCounts();
     // Asks the memory for what the next step of this system reads, while another system steps:
     // after a frame's drawing none of it is in the cache, and waiting for it took most of the step.
     void PrefetchStep() const;
@@ -194,6 +194,7 @@ private:
     // Seconds since the burst (negative: none yet), where it was and in which colour.
     float flashAge_ = -1;
     bool flashCounted_ = false;
+    bool lifeCounted_ = false;
     Vector3 flashPosition_;
     Color flashColor_;
     int count_ = 0;

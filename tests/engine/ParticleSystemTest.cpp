@@ -195,6 +195,59 @@ TEST_F(ParticleTest, TheBudgetHoldsEveryFrameTakingTheOldestSparksFirstWhileEver
     EXPECT_EQ(free.particleCount(), kBurst);
 }
 
+TEST_F(ParticleTest, InASteadyStormEveryBurstGetsAFairShareAndLivesItsWholeLife) {
+    // Five bursts a frame that live a quarter of a second: 125 in the sky, 15,000 sparks asked
+    // for, and room for 1000.
+    constexpr int kBudget = 1000, kBurst = 120;
+    engine::ParticleSystem::SetSparkBudget(kBudget);
+    struct Launched {
+        engine::ParticleSystem* particles;
+        int frame;
+        int given;
+    };
+    std::vector<Launched> sky;
+    int largest = 0, smallest = kBurst;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            auto& ps = Make(kBurst);
+            ps.main.startLifetime = 0.25f;
+            sky.push_back({&ps, frame, -1});
+        }
+        world.world.Step(0.01f);
+        ASSERT_LE(engine::ParticleSystem::LiveSparkCount(), kBudget) << frame;
+        for (auto& l : sky) {
+            if (l.given < 0) l.given = l.particles->particleCount();
+            if (frame < 100) continue;  // past the start, when the first bursts found the sky empty
+            if (l.frame == frame) {
+                largest = std::max(largest, l.given);
+                smallest = std::min(smallest, l.given);
+            }
+            // Nearly at its end, a burst still has the sparks it was given: none was cut short.
+            if (frame - l.frame == 23) {
+                EXPECT_EQ(l.particles->particleCount(), l.given) << frame;
+            }
+        }
+        if (frame >= 100) {
+            EXPECT_GE(engine::ParticleSystem::LiveSparkCount(), kBudget * 3 / 4) << frame;
+        }
+        // The spent ones go, as a firework's object does.
+        std::erase_if(sky, [&](const Launched& l) {
+            if (frame - l.frame < 30) return false;
+            engine::Destroy(&l.particles->sceneObject());
+            return true;
+        });
+    }
+    // Alike: a burst that finds the sparks of a full one just gone out takes no more than the rest.
+    EXPECT_LE(largest - smallest, 1);
+    EXPECT_GE(smallest, kBurst / 20);
+    // Destroyed in the middle of their lives, they leave the sky whole to the next burst.
+    for (auto& l : sky) engine::Destroy(&l.particles->sceneObject());
+    world.world.Step(0.01f);
+    auto& alone = Make(kBurst);
+    world.world.Step(0.01f);
+    EXPECT_EQ(alone.particleCount(), kBurst);
+}
+
 TEST_F(ParticleTest, AShiningFlashTakesRoomFromTheSparksUntilItEndsOrGoes) {
     constexpr int kFlash = engine::ParticleSystem::kSparksPerFlash;
     engine::ParticleSystem::SetSparkBudget(400);
