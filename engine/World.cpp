@@ -275,7 +275,10 @@ void World::Step(float dt) {
     const std::size_t systems = particleSystems_.size();
     for (std::size_t i = 0; i < systems; ++i) {
         // Two systems ahead the object, one ahead what its step reads.
-        if (i + 2 < systems && particleSystems_[i + 2]) __builtin_prefetch(particleSystems_[i + 2]);
+        if (i + 2 < systems && particleSystems_[i + 2]) {
+            const char* next = reinterpret_cast<const char*>(particleSystems_[i + 2]);
+            for (std::size_t at = 0; at < sizeof(ParticleSystem); at += 64) __builtin_prefetch(next + at);
+        }
         if (i + 1 < systems && particleSystems_[i + 1]) particleSystems_[i + 1]->PrefetchStep();
         ParticleSystem* ps = particleSystems_[i];
         if (ps && ps->bornFrame_ < frame && !ps->IsDestroyRequested() &&
