@@ -95,17 +95,11 @@ void FireworkController::Start() {
 }
 
 engine::Routine FireworkController::ColorChange() {
-    // One buffer for all fireworks: a colour step reads and writes every spark of one firework.
-    static std::vector<engine::Particle> particles;
     while (CurrentLifetime < MaxLifetime) {
         CurrentLifetime += ColorChangeUpdate;
         const float t = std::clamp(CurrentLifetime / MaxLifetime, 0.0f, 1.0f);
-        if (ParticleSystem) {
-            const int count = ParticleSystem->GetParticles(particles);
-            const engine::Color color = engine::Color::LerpUnclamped(StartColor, EndColor, t);
-            for (int i = 0; i < count; ++i) particles[static_cast<std::size_t>(i)].startColor = color;
-            ParticleSystem->SetParticles(std::span<const engine::Particle>(particles.data(), static_cast<std::size_t>(count)));
-        }
+        // Every spark of a firework is in one colour at a time.
+        if (ParticleSystem) ParticleSystem->SetColor(engine::Color::LerpUnclamped(StartColor, EndColor, t));
         co_await engine::Wait::Seconds(ColorChangeUpdate);
     }
 }

@@ -311,7 +311,7 @@ public:
             // A rest is no slow frame.
             const double periodMs = frame_ > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
             engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
-                Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::LiveSparkCount()));
+                Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::SparkBudgetLoad()));
         }
         previousStart_ = start;
         afterRest_ = false;
