@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the toy and takes the README's screenshots of every screen, at 720x1280 and 1280x720
+# Builds the toy and takes the screenshots docs/screens.md shows, every screen at 720x1280 and 1280x720
 # (the menu, settings and credits also at 1080x2400 and 768x1024),
 # into docs/screenshots/ (headless: no display needed).
 set -euo pipefail

@@ -59,7 +59,7 @@ const char* CommandLine::Usage() {
            "  --dt SECONDS          frame time (default 0.016667, at most 0.25)\n"
            "  --spark-budget N      thin new bursts to about N live sparks, as a window on the\n"
            "                        software renderer does\n"
-           "  --input FILE          scripted input events (see README)\n"
+           "  --input FILE          scripted input events (see docs/command-line.md)\n"
            "  --screenshot FILE.png draw the last frame off-screen and save it\n"
            "  --audio-out FILE.wav  write the run's sound (16-bit stereo, 48 kHz)\n"
            "  --stats               print run figures as JSON on the last line\n"

@@ -1,5 +1,5 @@
-// Takes the screenshots the README shows: each screen of the toy run headless, as a player would
-// reach it, at a phone's portrait size and at a desktop's size, and the menu, settings and
+// Takes the screenshots docs/screens.md shows: each screen of the toy run headless, as a player
+// would reach it, at a phone's portrait size and at a desktop's size, and the menu, settings and
 // credits also on a long phone and a tablet upright. The labels are measured with the fonts
 // they are drawn in, as in the app.
 //

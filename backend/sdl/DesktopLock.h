@@ -8,7 +8,7 @@
 // takes the focus away is answered by taking it back: the toy is raised, given the input focus,
 // and its grabs come back with it. Unlocked, the window is as it was before. What a desktop keeps
 // for itself (Ctrl+Alt+Del, switching virtual terminals, a compositor that refuses the grab) is
-// beyond it; the README says which.
+// beyond it; docs/child-lock.md says which.
 //
 // In a web page the lock is the browser's full screen alone (web/Page.h): the browser keeps its
 // keys and its own way out.
