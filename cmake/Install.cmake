@@ -4,6 +4,7 @@
 #   share/applications/ID.desktop       the menu entry
 #   share/icons/hicolor/NxN/apps/ID.png, share/icons/hicolor/scalable/apps/ID.svg
 #   share/metainfo/ID.metainfo.xml      for software centres
+#   share/locale/LANG/LC_MESSAGES/fireworks.mo   the catalogues of the toy's languages
 #   share/man/man6/fireworks.6.gz, share/doc/fireworks/{copyright,changelog.Debian.gz}
 # The program finds its assets as ../share/fireworks from its own folder, so the two folder names
 # are fixed here rather than taken from GNUInstallDirs.
@@ -31,6 +32,7 @@ add_custom_target(fireworks-packaging ALL DEPENDS ${compressed})
 
 install(TARGETS fireworks RUNTIME DESTINATION bin)
 install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks)
+install(DIRECTORY ${FIREWORKS_LOCALE_DIR}/ DESTINATION share/locale)
 install(FILES ${generated}/${FIREWORKS_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${FIREWORKS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 foreach(size IN LISTS FIREWORKS_ICON_SIZES)

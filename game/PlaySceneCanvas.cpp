@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/FireworksShowController.h"
 #include "game/KeyboardFireworksController.h"
 #include "game/GUI/Look.h"
@@ -51,6 +55,27 @@ constexpr float kWideMargin = 16;
 constexpr float LinesHeight(int size, int lines) { return static_cast<float>(size) * Look::kLineHeight * static_cast<float>(lines) + 6; }
 bool Portrait(Vector2 canvas) { return OrientationLayoutController::IsPortrait(canvas); }
 
+// Words are measured as the labels are, at a size in canvas units: the longest line's width, and
+// the lines a width wraps them into. A translation is as long as it is, so a layout makes room.
+float LineWidth(const std::string& text, int size) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = 1e6f;
+    settings.wordWrap = false;
+    float width = 0;
+    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
+        width = std::max(width, line.width);
+    return width;
+}
+int LineCount(const std::string& text, int size, float width) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = width;
+    return static_cast<int>(engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines.size());
+}
+// Room for a word measured at one scale and drawn at another, whose pixels round differently.
+float WithRoom(float width) { return width * 1.04f + 8; }
+
 // The last part of a path: the name of the object at it.
 std::string NameOf(const char* path) {
     const std::string p = path;
@@ -88,23 +113,31 @@ void FaceByShape(engine::RectTransform& element) {
 }
 
 // The header's row: the way back at the top left, the title beside it.
-constexpr Vector2 kBackSize{250, kTarget};
 float HeaderTop(Vector2 canvas) { return Portrait(canvas) ? kMargin : kWideMargin; }
 float HeaderBottom(Vector2 canvas) { return HeaderTop(canvas) + kTarget; }
 
 // The title and the way back along the top of a screen other than the menu.
 void AddHeader(OrientationLayoutController& layout, engine::SceneObject& panel, const std::string& title) {
-    auto& back = W::AddButton(panel, "BackButton", "Back", Look::kSlate, Icon::Back, kBackSize, Look::kButtonTextSize)
-                     .sceneObject();
+    // TRANSLATORS: the way back to the menu, on a button beside the screen's title.
+    const std::string word = engine::Tr("Back");
+    // As wide as the arrow, the word and their margins need (W::ArrangeFace), at least 250.
+    const float icon = Look::kButtonTextSize * 1.1f, pad = 27;
+    const Vector2 backSize{
+        std::max(250.0f, WithRoom(LineWidth("<b>" + word + "</b>", Look::kButtonTextSize)) + icon * 1.4f + pad * 1.5f),
+        kTarget};
+    auto& back =
+        W::AddButton(panel, "BackButton", word, Look::kSlate, Icon::Back, backSize, Look::kButtonTextSize).sceneObject();
     LeadsTo<MenuState>(back);
-    Arrange(layout, back, [](Vector2 canvas) { return FromTopLeft(kMargin, HeaderTop(canvas), kBackSize); });
+    Arrange(layout, back, [backSize](Vector2 canvas) { return FromTopLeft(kMargin, HeaderTop(canvas), backSize); });
     auto& heading = W::AddLabel(panel, "Title", title, Look::kHeadingSize, engine::TextAnchor::MiddleCenter, true,
                                 Look::kTitle)
                         .sceneObject();
-    // Centred on a wide screen; on a narrow one in the room right of the back button.
-    Arrange(layout, heading, [](Vector2 canvas) {
-        const float side = kMargin + kBackSize.x + kGap;
-        if (!Portrait(canvas)) return FromTop(HeaderTop(canvas), {canvas.x - 2 * side, kTarget});
+    const float titleWidth = WithRoom(LineWidth("<b>" + title + "</b>", Look::kHeadingSize));
+    // Centred on a wide screen where it fits so; else in the room right of the back button.
+    Arrange(layout, heading, [backSize, titleWidth](Vector2 canvas) {
+        const float side = kMargin + backSize.x + kGap;
+        if (!Portrait(canvas) && canvas.x - 2 * side >= titleWidth)
+            return FromTop(HeaderTop(canvas), {canvas.x - 2 * side, kTarget});
         return FromTopLeft(side, HeaderTop(canvas), {canvas.x - side - kMargin, kTarget});
     });
 }
@@ -125,7 +158,7 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
     };
     auto wide = [](Vector2 c) {
         const float width = std::min(c.x - 2 * kMargin, 1240.0f);
-        const float tile = std::clamp((width - 2 * kGap) * 0.31f, 300.0f, 360.0f);
+        const float tile = std::clamp((width - 2 * kGap) * 0.31f, 316.0f, 360.0f);
         const float play = std::min(width - 2 * tile - 2 * kGap, 440.0f);
         const float block = play + 2 * tile + 2 * kGap, blockHeight = 2 * kTileHeight + kGap;
         const float free = std::max(0.0f, c.y - 2 * kMargin - kTitleHeight - kGap - blockHeight);
@@ -149,7 +182,8 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
                            : FromTop(wide(c).titleTop, {c.x - 2 * kMargin, kTitleHeight});
     });
 
-    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play,
+    // TRANSLATORS: the big button that starts the fireworks.
+    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), engine::Tr("Play"), Look::kWarm, Icon::Play,
                               {248, 2 * kTileHeight + kGap}, Look::kBigButtonTextSize, true)
                      .sceneObject();
     LeadsTo<PlayState>(play);
@@ -167,15 +201,16 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
 
     struct Secondary {
         const char* path;
-        const char* label;
+        std::string label;
         engine::Color color;
         Icon icon;
     };
     const Secondary buttons[] = {
-        {ScenePaths::kSettingsButton, "Settings", Look::kViolet, Icon::Gear},
-        {ScenePaths::kCreditsButton, "Credits", Look::kTeal, Icon::Star},
-        {ScenePaths::kWhatsNewButton, "What's New", Look::kSlate, Icon::Sparkle},
-        {ScenePaths::kPrivacyPolicyButton, "Privacy", Look::kSlate, Icon::Document},
+        {ScenePaths::kSettingsButton, engine::Tr("Settings"), Look::kViolet, Icon::Gear},
+        {ScenePaths::kCreditsButton, engine::Tr("Credits"), Look::kTeal, Icon::Star},
+        {ScenePaths::kWhatsNewButton, engine::Tr("What's New"), Look::kSlate, Icon::Sparkle},
+        // TRANSLATORS: opens the privacy policy in the browser.
+        {ScenePaths::kPrivacyPolicyButton, engine::Tr("Privacy"), Look::kSlate, Icon::Document},
     };
     for (int i = 0; i < 4; ++i) {
         const Secondary& b = buttons[i];
@@ -257,7 +292,7 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
         if (Portrait(c)) return FromTop(kInset, {kPicture, kPicture});
         return At({0, 0.5f}, {kInset, 0}, {kPicture, kPicture});
     });
-    auto& words = W::AddLabel(directions, "Text", "Touch the sky to make fireworks!", Look::kHeadingSize,
+    auto& words = W::AddLabel(directions, "Text", engine::Tr("Touch the sky to make fireworks!"), Look::kHeadingSize,
                               engine::TextAnchor::MiddleCenter, true)
                       .sceneObject();
     Arrange(layout, words, [cardSize](Vector2 c) {
@@ -269,55 +304,103 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
 
 void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kSettingsPanel);
-    AddHeader(layout, panel, "Settings");
+    AddHeader(layout, panel, engine::Tr("Settings"));
     // Four rows of switches, 32 apart, in a card under the header; on a wide screen (720 units
-    // high) the card keeps thin margins to hold them.
-    constexpr float kRowWidth = 640, kRowHeight = kTarget, kRowStep = kRowHeight + kGap, kPad = 16;
-    constexpr Vector2 kCard{kRowWidth + 2 * kPad, 4 * kRowHeight + 3 * kGap + 2 * kPad};
+    // high) the card keeps thin margins to hold them. A label too long for a row 640 wide makes
+    // the rows wider on a wide screen and, on a tall one, tall enough for two lines.
+    constexpr float kNarrowRow = 640, kTallRow = 150, kPad = 16;
     auto& card = panel.CreateChild(NameOf(ScenePaths::kTogglePanel));
-    W::Place(card, {0, 0}, kCard);
+    W::Place(card, {0, 0}, {kNarrowRow + 2 * kPad, 4 * kTarget + 3 * kGap + 2 * kPad});
     W::MakeGlass(card);
-    Arrange(layout, card, [kCard](Vector2 c) {
-        const float top = HeaderBottom(c) + (Portrait(c) ? kGap : kWideMargin);
-        const float room = std::max(0.0f, c.y - top - kCard.y - kMargin);
-        return FromTop(top + (Portrait(c) ? room * 0.3f : 0), kCard);
-    });
 
-    auto rowY = [&](int row) { return kRowStep * 1.5f - kRowStep * static_cast<float>(row); };
-    auto plainRow = [&](const char* path, const char* label, int row) {
-        auto& toggle = W::AddSwitch(card, NameOf(path), label, {kRowWidth, kRowHeight});
-        W::Place(toggle.sceneObject(), {0, rowY(row)}, {kRowWidth, kRowHeight});
+    struct Row {
+        engine::SceneObject* row;     // the switch, or the group of switch and "i"
+        engine::SceneObject* toggle;  // in a group
+        engine::SceneObject* info;
+        engine::Text* label;
     };
-    auto rowWithInfo = [&](const char* groupPath, const char* togglePath, const char* infoPath, const char* label,
-                           int row) {
+    std::vector<Row> rows;
+    auto plainRow = [&](const char* path, const std::string& label) {
+        auto& toggle = W::AddSwitch(card, NameOf(path), label, {kNarrowRow, kTarget});
+        rows.push_back({&toggle.sceneObject(), nullptr, nullptr, toggle.sceneObject().Find("Label")->GetComponent<engine::Text>()});
+    };
+    auto rowWithInfo = [&](const char* groupPath, const char* togglePath, const char* infoPath, const std::string& label) {
         auto& group = card.CreateChild(NameOf(groupPath));
-        W::Place(group, {0, rowY(row)}, {kRowWidth, kRowHeight});
-        const float toggleWidth = kRowWidth - Look::kMinTarget - Look::kGap;
-        auto& toggle = W::AddSwitch(group, NameOf(togglePath), label, {toggleWidth, kRowHeight});
-        W::Place(toggle.sceneObject(), {-(kRowWidth - toggleWidth) * 0.5f, 0}, {toggleWidth, kRowHeight});
+        W::Place(group, {0, 0}, {kNarrowRow, kTarget});
+        auto& toggle = W::AddSwitch(group, NameOf(togglePath), label, {kNarrowRow, kTarget});
         auto& info = W::AddInfoButton(group, NameOf(infoPath), Look::kMinTarget);
-        W::Place(info.sceneObject(), {(kRowWidth - Look::kMinTarget) * 0.5f, 0}, {Look::kMinTarget, Look::kMinTarget});
+        rows.push_back({&group, &toggle.sceneObject(), &info.sceneObject(),
+                        toggle.sceneObject().Find("Label")->GetComponent<engine::Text>()});
     };
-    plainRow(ScenePaths::kVibrateToggle, "Vibration", 0);
-    plainRow(ScenePaths::kSoundToggle, "Sound", 1);
+    plainRow(ScenePaths::kVibrateToggle, engine::Tr("Vibration"));
+    plainRow(ScenePaths::kSoundToggle, engine::Tr("Sound"));
     rowWithInfo(ScenePaths::kFireworksShowGroup, ScenePaths::kFireworksShowToggle, ScenePaths::kFireworksShowInfoButton,
-                "Fireworks Show", 2);
+                engine::Tr("Fireworks Show"));
+    // TRANSLATORS: Android's screen pinning; use the name Android gives it in your language.
     rowWithInfo(ScenePaths::kScreenPinningGroup, ScenePaths::kScreenPinningToggle, ScenePaths::kScreenPinningInfoButton,
-                "App Pinning", 3);
+                engine::Tr("App Pinning"));
+
+    // The widest row its words need: the switch's track before the label (W::AddSwitch), the
+    // "i" after it.
+    constexpr float kTrackRoom = kTarget * 0.55f * 1.7f + 24, kInfoRoom = Look::kMinTarget + kGap;
+    float need = 0;
+    for (const Row& r : rows)
+        need = std::max(need, WithRoom(LineWidth(r.label->text, Look::kSwitchTextSize)) + kTrackRoom +
+                                  (r.info ? kInfoRoom : 0));
+    struct Shape {
+        float width, height;
+    };
+    auto shape = [=](Vector2 c) {
+        if (Portrait(c)) return Shape{kNarrowRow, need > kNarrowRow ? kTallRow : kTarget};
+        return Shape{std::clamp(need, kNarrowRow, std::max(kNarrowRow, c.x - 2 * kMargin - 2 * kPad)), kTarget};
+    };
+    auto cardSize = [shape](Vector2 c) {
+        const Shape s = shape(c);
+        return Vector2{s.width + 2 * kPad, 4 * s.height + 3 * kGap + 2 * kPad};
+    };
+    Arrange(layout, card, [cardSize](Vector2 c) {
+        const float top = HeaderBottom(c) + (Portrait(c) ? kGap : kWideMargin);
+        const float room = std::max(0.0f, c.y - top - cardSize(c).y - kMargin);
+        return FromTop(top + (Portrait(c) ? room * 0.3f : 0), cardSize(c));
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto index = static_cast<float>(i);
+        Arrange(layout, *rows[i].row, [shape, index](Vector2 c) {
+            const Shape s = shape(c);
+            const float step = s.height + kGap;
+            return Centred({0, step * 1.5f - step * index}, {s.width, s.height});
+        });
+        if (!rows[i].toggle) continue;
+        Arrange(layout, *rows[i].toggle, [shape](Vector2 c) {
+            const Shape s = shape(c);
+            const float width = s.width - kInfoRoom;
+            return Centred({-(s.width - width) * 0.5f, 0}, {width, s.height});
+        });
+        Arrange(layout, *rows[i].info, [shape](Vector2 c) {
+            return Centred({(shape(c).width - Look::kMinTarget) * 0.5f, 0}, {Look::kMinTarget, Look::kMinTarget});
+        });
+    }
 }
 
 void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kCreditsPanel);
-    AddHeader(layout, panel, "Credits");
+    AddHeader(layout, panel, engine::Tr("Credits"));
     // From the card's top: the words about us, the two channels (side by side on a wide screen,
-    // one above the other on a tall one) and the font's line.
+    // one above the other on a tall one) and the font's line. The words take two lines on a wide
+    // screen and three on a tall one, or as many as a translation wraps into.
     constexpr float kPad = 24, kButtonWidth = 400;
-    constexpr float kAbout[] = {LinesHeight(Look::kBodySize, 2), LinesHeight(Look::kBodySize, 3)};
-    constexpr float kFont[] = {LinesHeight(Look::kSmallBodySize, 2), LinesHeight(Look::kSmallBodySize, 3)};
+    const std::string aboutText = engine::Tr("Made for little hands by Lanternfield Games.\nWatch our videos:");
+    const std::string fontText = engine::Tr("Letters: Andika by SIL International, under the SIL Open Font License.");
+    auto cardWidth = [](Vector2 c) { return std::min(c.x - 2 * kMargin, 960.0f); };
+    auto linesHeight = [=](const std::string& text, int size, Vector2 c) {
+        const int least = Portrait(c) ? 3 : 2;
+        return LinesHeight(size, std::max(least, LineCount(text, size, cardWidth(c) - 2 * kPad)));
+    };
+    auto aboutHeight = [=](Vector2 c) { return linesHeight(aboutText, Look::kBodySize, c); };
+    auto fontHeight = [=](Vector2 c) { return linesHeight(fontText, Look::kSmallBodySize, c); };
     auto cardSize = [=](Vector2 c) {
-        const int tall = Portrait(c) ? 1 : 0;
-        const float buttons = tall ? 2 * kTarget + kGap : kTarget;
-        return Vector2{std::min(c.x - 2 * kMargin, 960.0f), 4 * kPad + kAbout[tall] + buttons + kFont[tall]};
+        const float buttons = Portrait(c) ? 2 * kTarget + kGap : kTarget;
+        return Vector2{cardWidth(c), 4 * kPad + aboutHeight(c) + buttons + fontHeight(c)};
     };
     auto& card = panel.CreateChild("Card");
     W::Place(card, {0, 0}, {940, 500});
@@ -327,31 +410,27 @@ void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canv
         const float room = std::max(0.0f, c.y - top - cardSize(c).y - kMargin);
         return FromTop(top + room * 0.3f, cardSize(c));
     });
-    auto& about = W::AddLabel(card, "About", "Made for little hands by Lanternfield Games.\nWatch our videos:",
-                              Look::kBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
+    auto& about = W::AddLabel(card, "About", aboutText, Look::kBodySize, engine::TextAnchor::MiddleCenter, false,
+                              Look::kSoftText)
                       .sceneObject();
-    Arrange(layout, about, [=](Vector2 c) {
-        return FromTop(kPad, {cardSize(c).x - 2 * kPad, kAbout[Portrait(c) ? 1 : 0]});
-    });
+    Arrange(layout, about, [=](Vector2 c) { return FromTop(kPad, {cardSize(c).x - 2 * kPad, aboutHeight(c)}); });
     auto channel = [&](const char* path, const char* label, engine::Color color, int index) {
         auto& button = W::AddButton(card, NameOf(path), label, color, Icon::Star, {kButtonWidth, kTarget},
                                     Look::kButtonTextSize)
                            .sceneObject();
         const auto i = static_cast<float>(index);
         Arrange(layout, button, [=](Vector2 c) {
-            const float top = 2 * kPad + kAbout[Portrait(c) ? 1 : 0];
+            const float top = 2 * kPad + aboutHeight(c);
             if (Portrait(c)) return FromTop(top + i * (kTarget + kGap), {kButtonWidth, kTarget});
             return At({0.5f, 1}, {(i - 0.5f) * (kButtonWidth + kGap), -top}, {kButtonWidth, kTarget});
         });
     };
     channel(ScenePaths::kMerrowbellButton, "Merrowbell", Look::kViolet, 0);
     channel(ScenePaths::kDandlewickButton, "Dandlewick", Look::kTeal, 1);
-    auto& font = W::AddLabel(card, "Font", "Letters: Andika by SIL International, under the SIL Open Font License.",
-                             Look::kSmallBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
+    auto& font = W::AddLabel(card, "Font", fontText, Look::kSmallBodySize, engine::TextAnchor::MiddleCenter, false,
+                             Look::kSoftText)
                      .sceneObject();
-    Arrange(layout, font, [=](Vector2 c) {
-        return At({0.5f, 0}, {0, kPad}, {cardSize(c).x - 2 * kPad, kFont[Portrait(c) ? 1 : 0]});
-    });
+    Arrange(layout, font, [=](Vector2 c) { return At({0.5f, 0}, {0, kPad}, {cardSize(c).x - 2 * kPad, fontHeight(c)}); });
 }
 
 // The toy's name over a burst, on its own canvas above everything; it lets every touch through.
@@ -380,7 +459,7 @@ void BuildSplash(engine::SceneObject& canvas) {
     auto& title = W::AddLabel(splash, "Title", "Fireworks", kNameSize, engine::TextAnchor::MiddleCenter, true, Look::kTitle)
                       .sceneObject();
     W::Place(title, {0, 40}, {660, LinesHeight(kNameSize, 1)});
-    auto& tagline = W::AddLabel(splash, "Tagline", "for little hands", Look::kHeadingSize,
+    auto& tagline = W::AddLabel(splash, "Tagline", engine::Tr("for little hands"), Look::kHeadingSize,
                                 engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                         .sceneObject();
     W::Place(tagline, {0, 40 - LinesHeight(kNameSize, 1) * 0.5f - LinesHeight(Look::kHeadingSize, 1) * 0.5f},

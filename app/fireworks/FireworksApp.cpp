@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "backend/headless/WavWriter.h"
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/ImageDecoder.h"
+#include "backend/sdl/Languages.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
 #include "backend/sdl/TextRenderer.h"
@@ -27,6 +30,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Translation.h"
 #include "engine/World.h"
 #include "engine/ui/TextMeasure.h"
 #include "game/AndroidScreenLock.h"
@@ -43,6 +47,9 @@
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
+#endif
+#ifndef FIREWORKS_LANGUAGES
+#define FIREWORKS_LANGUAGES ""
 #endif
 
 namespace app {
@@ -88,6 +95,7 @@ void PrintStats(const engine::World& world, std::uint64_t frames) {
         {"show_enabled", showEnabled},
         {"dialogs_open", CountDialogs(world)},
         {"pinned", game::AndroidScreenLock::IsLocked()},
+        {"language", engine::Translation::Language()},
     };
     std::cout << stats.dump() << std::endl;
 }
@@ -164,10 +172,24 @@ bool UseAssetsFolder(const CommandLine& c) {
     return true;
 }
 
+// The catalogues lie in locale/ beside the assets folder: share/locale beside share/fireworks
+// installed, the build's locale/ beside its assets/, /locale beside /assets in the page.
+void UseLanguage(const CommandLine& c) {
+    std::filesystem::path assets = std::filesystem::path(engine::Resources::AssetsFolder()).lexically_normal();
+    if (!assets.has_filename()) assets = assets.parent_path();
+    std::vector<std::string> shipped;
+    std::istringstream codes(FIREWORKS_LANGUAGES);
+    for (std::string code; codes >> code;) shipped.push_back(code);
+    const bool asked = !c.language.empty();
+    engine::Translation::ChooseAndUse(asked ? std::vector<std::string>{c.language} : sdlbackend::PreferredLanguages(),
+                                      (assets.parent_path() / "locale").string(), shipped, asked);
+}
+
 }  // namespace
 
 int RunFireworks(const CommandLine& c) {
     if (!UseAssetsFolder(c)) return 1;
+    UseLanguage(c);
     engine::Application::SetVersion(FIREWORKS_VERSION);
 #if defined(__ANDROID__)
     // The screens tell a phone's App Pinning from the desktop's child lock by it.

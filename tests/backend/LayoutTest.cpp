@@ -1,17 +1,21 @@
 // Every screen, dialog and the gallery laid out at the screen sizes people have, measured with
-// the shipped fonts as they are drawn: every word inside its box, every control on the screen,
-// apart from the others and large enough for a finger, also after the screen changes size.
+// the shipped fonts as they are drawn, in every language the toy speaks: every word inside its
+// box, every control on the screen, apart from the others and large enough for a finger, also
+// after the screen changes size; and in a translation no line left in English.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/TextRenderer.h"
 #include "engine/Resources.h"
+#include "engine/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
@@ -34,6 +38,32 @@ const Size kSizes[] = {{320, 480},   {480, 800},   {800, 480},   {390, 844},   {
                        {2400, 1080}, {1920, 1080}, {2560, 1440}, {500, 680},   {3840, 2160}};
 
 std::string Name(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// English and every catalogue the build compiled.
+std::vector<std::string> Languages() {
+    std::vector<std::string> codes = {"en"};
+    std::istringstream list(FIREWORKS_LANGUAGES);
+    for (std::string code; list >> code;) codes.push_back(code);
+    return codes;
+}
+
+// The lines a label shows, its tags taken out.
+std::vector<std::string> ShownLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (const engine::TextSpan& span : engine::ParseRichText(text, 40, engine::Color::white(), true, 1)) {
+        if (span.lineBreak) lines.emplace_back();
+        else lines.back() += span.text;
+    }
+    return lines;
+}
+
+// What a translated screen may show: the catalogue's lines, and names that stay as they are.
+std::set<std::string> TranslatedLines(const engine::Catalogue& catalogue) {
+    std::set<std::string> lines = {"Fireworks", "\xC3\x97", "i", "\xE2\x86\x90", "Merrowbell", "Dandlewick"};
+    for (const auto& [id, text] : catalogue.Entries())
+        for (const std::string& line : ShownLines(text)) lines.insert(line);
+    return lines;
+}
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b, float e = 0.5f) {
     return a.xMin() < b.xMax() - e && b.xMin() < a.xMax() - e && a.yMin() < b.yMax() - e && b.yMin() < a.yMax() - e;
@@ -62,7 +92,9 @@ std::string PathOf(const engine::SceneObject& object) {
 // Checks one screen (a panel, a dialog, a canvas) as it is drawn now.
 class LayoutCheck {
 public:
-    LayoutCheck(engine::FontMetrics& metrics, std::string where) : metrics_(metrics), where_(std::move(where)) {}
+    // With translated, every line shown must be one of them.
+    LayoutCheck(engine::FontMetrics& metrics, std::string where, const std::set<std::string>* translated = nullptr)
+        : metrics_(metrics), where_(std::move(where)), translated_(translated) {}
 
     void Check(const engine::SceneObject& root) {
         items_.clear();
@@ -168,6 +200,11 @@ private:
         settings.richText = text.richText;
         settings.sizeTagScale = text.sizeTagScale;
         const engine::TextLayout layout = engine::LayoutText(text.text, settings, metrics_);
+        if (translated_) {
+            for (const std::string& line : ShownLines(text.text)) {
+                EXPECT_TRUE(line.empty() || translated_->count(line)) << at << ": \"" << line << "\" is not translated";
+            }
+        }
         engine::Rect ink;
         bool any = false;
         for (const engine::TextLine& line : layout.lines) {
@@ -202,13 +239,18 @@ private:
 
     engine::FontMetrics& metrics_;
     std::string where_;
+    const std::set<std::string>* translated_;
     std::vector<Item> items_;
 };
 
-class LayoutTest : public testing_support::ScreensFixture {
+class LayoutTest : public testing_support::ScreensFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         ScreensFixture::SetUp();
+        if (GetParam() != "en") {
+            ASSERT_EQ(engine::Translation::ChooseAndUse({GetParam()}, FIREWORKS_LOCALE_DIR, {}, true).language, GetParam());
+            translated = TranslatedLines(*engine::Translation::Current());
+        }
         engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
         metrics = std::make_shared<sdlbackend::TtfFontMetrics>(FIREWORKS_SOURCE_DIR "/assets");
         engine::TextMeasure::SetMetrics(metrics);
@@ -227,7 +269,9 @@ protected:
     // At the size it was reached at, then turned into the other size and back.
     void CheckHere(const std::string& path, Size size, Size then, const std::string& what) {
         auto check = [&](Size at) {
-            LayoutCheck(*metrics, what + " at " + Name(at) + " (reached at " + Name(size) + ")").Check(Object(path));
+            LayoutCheck(*metrics, GetParam() + ": " + what + " at " + Name(at) + " (reached at " + Name(size) + ")",
+                        translated.empty() ? nullptr : &translated)
+                .Check(Object(path));
         };
         check(size);
         SetSize(then);
@@ -237,12 +281,13 @@ protected:
     }
 
     std::shared_ptr<sdlbackend::TtfFontMetrics> metrics;
+    std::set<std::string> translated;
 };
 
 constexpr const char* kInformation = "DialogTemplate(Clone)";
 constexpr const char* kConfirmation = "DialogConfirmTemplate(Clone)";
 
-TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) {
+TEST_P(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) {
     constexpr int kCount = static_cast<int>(std::size(kSizes));
     for (int i = 0; i < kCount; ++i) {
         const Size size = kSizes[i], then = kSizes[(i + 5) % kCount];
@@ -282,5 +327,8 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         ASSERT_EQ(State(), "PlayState") << Name(size);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutTest, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& language) { return language.param; });
 
 }  // namespace
