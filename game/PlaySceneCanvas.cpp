@@ -345,7 +345,7 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
     constexpr float kTrackRoom = kTarget * 0.55f * 1.7f + 24, kInfoRoom = Look::kMinTarget + kGap;
     float need = 0;
     for (const Row& r : rows)
-        need = std::max(need, WithRoom(LineWidth(r.label->text, Look::kSwitchTextSize)) + kTrackRoom +
+        need = std::max(need, LineWidth(r.label->text, Look::kSwitchTextSize) * 1.02f + 4 + kTrackRoom +
                                   (r.info ? kInfoRoom : 0));
     struct Shape {
         float width, height;

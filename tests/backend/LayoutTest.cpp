@@ -15,6 +15,7 @@
 
 #include "backend/sdl/TextRenderer.h"
 #include "engine/Resources.h"
+#include "engine/ScreenLock.h"
 #include "engine/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasure.h"
 #include "engine/ui/Toggle.h"
+#include "game/GameStates/SettingsState.h"
 #include "tests/game/support/ScreensFixture.h"
 
 namespace {
@@ -309,6 +311,9 @@ TEST_P(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         Click(Paths::kFireworksShowInfoButton);
         CheckHere(kInformation, size, then, "a short information");
         Click(std::string(kInformation) + "/Panel/OkButton");
+        Click(Paths::kScreenPinningInfoButton);
+        CheckHere(kInformation, size, then, "the pinning information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
         Click(Paths::kScreenPinningToggle);
         CheckHere(kConfirmation, size, then, "the pinning confirmation");
         Click(std::string(kConfirmation) + "/Panel/CancelButton");
@@ -326,6 +331,39 @@ TEST_P(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         CheckHere(Paths::kPlayPanel, size, then, "play");
         ASSERT_EQ(State(), "PlayState") << Name(size);
     }
+}
+
+// A desktop's child lock has texts of its own behind the same switch.
+TEST_P(LayoutTest, TheDesktopsChildLockTextsFitEveryShape) {
+    struct QuietLock : engine::ScreenLock {
+        void Lock() override {}
+        void Unlock() override {}
+        bool IsLocked() const override { return false; }
+    } lock;
+    engine::JavaBridge::SetCurrent(nullptr);
+    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine::ScreenLock::Install(&lock);
+    constexpr int kCount = static_cast<int>(std::size(kSizes));
+    for (int i = 0; i < kCount; ++i) {
+        const Size size = kSizes[i], then = kSizes[(i + 7) % kCount];
+        engine::Screen::SetSize(size.width, size.height);
+        SeenThisVersion();
+        Start();
+        Step(400);
+        Click(Paths::kSettingsButton);
+        Step(60);
+        Click(Paths::kScreenPinningInfoButton);
+        CheckHere(kInformation, size, then, "the child lock's information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
+        Click(Paths::kScreenPinningToggle);
+        CheckHere(kConfirmation, size, then, "the child lock's confirmation");
+        EXPECT_NE(Get<engine::Text>(std::string(kConfirmation) + "/Panel/Scroll View/DialogText")
+                      .text.find(engine::Tr(game::SettingsState::kChildLockConfirmBody)),
+                  std::string::npos)
+            << Name(size);
+        Click(std::string(kConfirmation) + "/Panel/CancelButton");
+    }
+    engine::ScreenLock::Install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutTest, ::testing::ValuesIn(Languages()),
