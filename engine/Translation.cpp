@@ -26,7 +26,7 @@ public:
 
     bool Word(std::uint64_t at, std::uint32_t& out) const {
         if (at > bytes_.size() || bytes_.size() - at < 4) return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + at);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + static_cast<std::size_t>(at));
         out = swapped_ ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
                        : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
         return true;
@@ -41,7 +41,7 @@ public:
             return false;
         }
         const std::uint64_t end = std::uint64_t{offset} + length;
-        if (end >= bytes_.size() || bytes_[end] != '\0') {
+        if (end >= bytes_.size() || bytes_[static_cast<std::size_t>(end)] != '\0') {
             error = "string " + std::to_string(index) + " lies outside the file";
             return false;
         }
