@@ -1,6 +1,7 @@
 // The catalogues the build compiled from po/, read with the toy's own reader: each holds exactly
-// the template's messages, every one translated, and every letter of them is in the shipped fonts
-// (Andika regular and bold), so no translated word shows a missing-glyph box.
+// the template's messages, every one translated with its markup and its leading and trailing
+// line breaks, and every letter of them is in the shipped fonts (Andika regular and bold), so
+// no translated word shows a missing-glyph box.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,14 @@ std::vector<char32_t> CodePoints(const std::string& text) {
     return points;
 }
 
+// The markup of a text, tag by tag ("<b>", "</b>", "<size=10>", ...).
+std::vector<std::string> Tags(const std::string& text) {
+    std::vector<std::string> tags;
+    for (auto at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+        tags.push_back(text.substr(at, text.find('>', at) - at + 1));
+    return tags;
+}
+
 TEST(CataloguesTest, EachHoldsTheTemplatesMessagesAllTranslated) {
     // The template compiled with its own English as the translations: every message it has.
     const std::set<std::string> expected = Ids(Load(FIREWORKS_TEMPLATE_MO));
@@ -74,6 +83,8 @@ TEST(CataloguesTest, EachHoldsTheTemplatesMessagesAllTranslated) {
             EXPECT_EQ(id.find_first_not_of('\n'), text.find_first_not_of('\n')) << code << ": " << id.substr(0, 40);
             EXPECT_EQ(id.size() - id.find_last_not_of('\n'), text.size() - text.find_last_not_of('\n'))
                 << code << ": " << id.substr(0, 40);
+            // And their markup: a tag lost or mistyped would show as text.
+            EXPECT_EQ(Tags(id), Tags(text)) << code << ": " << id.substr(0, 40);
         }
     }
 }
