@@ -2,8 +2,10 @@
 // path, 1280x720) and every frame measured for flashes (tests/support/FlashMeter.h): general
 // and red flashes per second, in the worst area of a quarter of a 10 degree field at a tablet
 // (136 px), in 80 px areas and over the whole screen. Runs a ten-finger storm, the idle show,
-// one burst and the gallery with its camera effects; the storm also at the CPU's spark budget.
+// one burst, a child tapping one spot five times a second and the gallery with its camera effects;
+// the storm also at the CPU's spark budget.
 // --series prints the screen's mean luminance of every frame. Above 3 a second fails the guidelines.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,8 @@ void Tap(int frame, int atFrame, float x, float y) {
     if (frame == atFrame) engine::Input::Enqueue(engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, x, y));
     if (frame == atFrame + 1) engine::Input::Enqueue(engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, x, y));
 }
+
+int TapFrames(float dt, float seconds) { return std::max(2, static_cast<int>(seconds / dt + 0.5f)); }
 
 bool printSeries = false;
 
@@ -116,6 +120,8 @@ int RunFlashBench(int argc, char** argv) {
              show.StartDelay = 0;
          }},
         {"burst", game::kSkySceneName, 2, [](int f, float) { Tap(f, 0, 640, 300); }, {}},
+        // A child tapping one spot five times a second.
+        {"tapping", game::kSkySceneName, 6, [](int f, float step) { Tap(f, f - f % TapFrames(step, 0.2f), 640, 300); }, {}},
         {"effects", game::kGallerySceneName, 12, {}, {}},
     };
     for (const Scenario& s : scenarios)

@@ -1,5 +1,6 @@
 // The storm: ten fingers sweeping across the screen as fast as they can launch, 600 frames at
-// 60 frames per second. Prints one line of figures. The sound of each frame is mixed after its
+// 60 frames per second. Prints a line of figures, then the same storm drawn with twenty fingers,
+// two children at once, which only the spark budget keeps within a frame. The sound of each frame is mixed after its
 // step and timed on its own; then the storm runs once more at the pace of a 60 Hz display with
 // the mixer on a sound card (SDL's disk driver, writing nowhere, when the machine has none) to
 // count the card's underruns.
@@ -55,13 +56,13 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 // 60 px a frame is 4.7 % of the width: the shortest launch delay, one firework every other frame.
-void EnqueueFingers(int frame) {
-    for (int f = 0; f < kFingers; ++f) {
+void EnqueueFingers(int frame, int fingers) {
+    for (int f = 0; f < fingers; ++f) {
         const float travel = 60.0f * static_cast<float>(frame) + 97.0f * static_cast<float>(f);
         const float span = kWidth - 40.0f;
         const float along = std::fmod(travel, 2 * span);
         const float x = 20 + (along < span ? along : 2 * span - along);
-        const float y = (static_cast<float>(f) + 0.5f) * kHeight / kFingers;
+        const float y = (static_cast<float>(f) + 0.5f) * kHeight / static_cast<float>(fingers);
         engine::Input::Enqueue(engine::InputEvent::TouchAt(
             f, frame == 0 ? engine::TouchPhase::Began : engine::TouchPhase::Moved, x, y));
     }
@@ -81,7 +82,7 @@ struct StormFigures {
     long long sparksDrawn = 0;
 };
 
-StormFigures RunStorm(bool draw, int sparkBudget) {
+StormFigures RunStorm(bool draw, int sparkBudget, int fingers = kFingers, const std::string& screenshot = {}) {
     StormFigures out;
     engine::Random::Seed(1);
     engine::World world;
@@ -102,7 +103,7 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
             warmAllocStart = testing_support::AllocationCount();
             warmFireworkStart = game::FireworkController::LaunchedCount();
         }
-        EnqueueFingers(frame);
+        EnqueueFingers(frame, fingers);
         const auto t0 = Clock::now();
         world.Step(kDt);
         const auto t1 = Clock::now();
@@ -121,6 +122,8 @@ StormFigures RunStorm(bool draw, int sparkBudget) {
         out.peakFireworks = std::max(out.peakFireworks, game::FireworkController::AliveCount());
         out.peakParticles = std::max(out.peakParticles, engine::ParticleSystem::LiveSparkCount());
     }
+    if (std::string error; drawer && !screenshot.empty() && !drawer->SavePng(screenshot, error))
+        std::fprintf(stderr, "storm: %s\n", error.c_str());
     const double warmFrames = kFrames - kFrames / 2;
     out.warmAllocationsPerFrame = static_cast<double>(testing_support::AllocationCount() - warmAllocStart) / warmFrames;
     out.warmFireworksPerFrame =
@@ -215,6 +218,49 @@ double ParticleUpdateNanosPerParticle() {
     for (auto* ps : systems) particles += ps->particleCount();
     return ns / (static_cast<double>(particles) * kSteps);
 }
+
+// The particles' work on the game's own path, per live spark and frame: the storm's bursts from
+// the real template (births, deaths, drag, streaks) with the fireworks' own colour steps, less the
+// same storm whose bursts have no sparks (everything else a firework does stays: its start, its
+// sound, its routine, its flash). Runs alternate and each frame keeps its fastest of three, so a
+// busy machine's pauses drop out; the first quarter (the pools warming) is left out.
+double GamePathNanosPerSpark() {
+    constexpr int kRepeats = 3;
+    auto storm = [](bool sparks, std::vector<double>& frameMs, std::vector<std::int64_t>& sparkSteps) {
+        engine::Resources::RegisterTemplate(game::kRoundFireworkPath, [sparks](engine::SceneObject& root) {
+            game::BuildRoundFirework(root);
+            if (!sparks) root.GetComponent<engine::ParticleSystem>()->burstCount = 0;
+        });
+        engine::Random::Seed(1);
+        engine::World world;
+        world.LoadScene(bench::kStormSceneName);
+        engine::ParticleSystem::TakeSimulatedParticleSteps();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            EnqueueFingers(frame);
+            const auto t0 = Clock::now();
+            world.Step(kDt);
+            const double ms = Ms(Clock::now() - t0);
+            const auto i = static_cast<std::size_t>(frame);
+            frameMs[i] = std::min(frameMs[i], ms);
+            sparkSteps[i] = engine::ParticleSystem::TakeSimulatedParticleSteps();
+        }
+    };
+    const auto frames = static_cast<std::size_t>(kFrames);
+    std::vector<double> with(frames, 1e9), without(frames, 1e9);
+    std::vector<std::int64_t> steps(frames, 0), none(frames, 0);
+    for (int r = 0; r < kRepeats; ++r) {
+        storm(true, with, steps);
+        storm(false, without, none);
+    }
+    game::RegisterRoundFirework();
+    double ms = 0;
+    std::int64_t sparkSteps = 0;
+    for (std::size_t i = frames / 4; i < frames; ++i) {
+        ms += with[i] - without[i];
+        sparkSteps += steps[i];
+    }
+    return sparkSteps > 0 ? ms * 1e6 / static_cast<double>(sparkSteps) : 0;
+}
 }  // namespace
 
 namespace bench {
@@ -227,33 +273,57 @@ void RegisterStormScene() {
 }
 }  // namespace bench
 
-int RunStormBench(int /*argc*/, char** /*argv*/) {
+int RunStormBench(int argc, char** argv) {
     engine::Log::SetEcho(false);
     engine::Screen::SetSize(kWidth, kHeight);
     game::GameController::IsEditor = false;
     bench::RegisterStormScene();
+    if (argc >= 2 && std::string(argv[1]) == "--particles") {
+        // The particle figures alone: quick enough to run after every change to the update.
+        const StormFigures sim = RunStorm(false, 0);
+        const double update = ParticleUpdateNanosPerParticle();
+        const double gamePath = GamePathNanosPerSpark();
+        std::printf("storm: sim median %.3f ms p99 %.3f ms | particle update %.3f ns/particle (game path, colour "
+                    "steps included: %.3f ns per live spark)\n",
+                    Percentile(sim.simMs, 0.5), Percentile(sim.simMs, 0.99), update, gamePath);
+        return 0;
+    }
 
     const StormFigures full = RunStorm(false, 0);
     const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();
-    const StormFigures drawn = RunStorm(true, budget);
+    // With --screenshots FOLDER the last frames of the storms drawn with the budget are saved there.
+    const std::string folder = argc >= 3 && std::string(argv[1]) == "--screenshots" ? argv[2] : "";
+    auto shot = [&](const char* name) { return folder.empty() ? std::string() : folder + "/" + name + ".png"; };
+    const StormFigures drawn = RunStorm(true, budget, kFingers, shot("storm-ten"));
+    const StormFigures budgeted = RunStorm(false, budget);
     const StormFigures drawnFull = RunStorm(true, 0);
+    const StormFigures twenty = RunStorm(true, budget, 2 * kFingers, shot("storm-twenty"));
     const double nsPerParticle = ParticleUpdateNanosPerParticle();
+    const double gamePathNs = GamePathNanosPerSpark();
     const FireworkAllocations allocations = MeasureFireworkAllocations();
     const CardFigures card = RunPacedStormOnACard(300);
 
     std::printf(
         "storm: sim median %.3f ms p99 %.3f ms | sim+draw (budget %d) median %.3f ms p99 %.3f ms | "
         "sim+draw (no budget) median %.3f ms p99 %.3f ms | draw %.1f ns per spark drawn (budget), %.1f (no budget) | peak fireworks %lld particles %d (budgeted %d) | "
-        "particle update %.3f ns/particle | warm allocations %.1f/frame for %.2f fireworks/frame "
+        "particle update %.3f ns/particle (game path, colour steps included: %.3f ns per live spark) | "
+        "warm allocations %.1f/frame for %.2f fireworks/frame "
         "(one firework's whole life allocates %.1f times; an idle frame %.2f) | "
         "sound median %.4f ms p99 %.4f ms per frame (%.2f %% of a core), peak voices %d\n",
         Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99), budget, Percentile(drawn.totalMs, 0.5),
         Percentile(drawn.totalMs, 0.99), Percentile(drawnFull.totalMs, 0.5), Percentile(drawnFull.totalMs, 0.99),
         1e6 * drawn.drawMs / static_cast<double>(std::max(1LL, drawn.sparksDrawn)),
         1e6 * drawnFull.drawMs / static_cast<double>(std::max(1LL, drawnFull.sparksDrawn)),
-        full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, full.warmAllocationsPerFrame,
+        full.peakFireworks, full.peakParticles, drawn.peakParticles, nsPerParticle, gamePathNs, full.warmAllocationsPerFrame,
         full.warmFireworksPerFrame, allocations.perFirework, allocations.perIdleFrame, Percentile(full.audioMs, 0.5),
         Percentile(full.audioMs, 0.99), Percentile(full.audioMs, 0.5) / (1000.0 * kDt) * 100, full.peakVoices);
+    std::printf(
+        "storm, twenty fingers: sim+draw (budget %d) median %.3f ms p99 %.3f ms, peak fireworks %lld particles %d | "
+        "ten fingers, sim inside a drawing frame median %.3f ms (alone %.3f) with the budget, %.3f ms (alone %.3f) "
+        "without\n",
+        budget, Percentile(twenty.totalMs, 0.5), Percentile(twenty.totalMs, 0.99), twenty.peakFireworks,
+        twenty.peakParticles, Percentile(drawn.simMs, 0.5), Percentile(budgeted.simMs, 0.5),
+        Percentile(drawnFull.simMs, 0.5), Percentile(full.simMs, 0.5));
     if (card.driver.empty())
         std::printf("sound card: none could be opened\n");
     else

@@ -10,9 +10,12 @@ target_sources(fireworks PRIVATE ${PROJECT_SOURCE_DIR}/app/fireworks/web/Stats.c
 # WebAssembly's own exception handling, which costs nothing until one is thrown.
 # The library has only <experimental/coroutine> (engine/compat/Coroutine.h), which this clang
 # uses with a warning that it will stop doing so in a later version.
+# WebAssembly's SIMD (every current browser has it): loops vectorise as on the desktop, and
+# -msse2 with it brings emscripten's SSE headers, so the spark compositor's SSE2 path is built.
 foreach(target engine toolkit game headless_backend sdl_backend fireworks_app fireworks fireworks-soundgen)
-  target_compile_options(${target} PRIVATE -fwasm-exceptions -Wno-deprecated-experimental-coroutine)
-  target_link_options(${target} PRIVATE -fwasm-exceptions)
+  target_compile_options(${target} PRIVATE -fwasm-exceptions -Wno-deprecated-experimental-coroutine
+    -msimd128 -msse2)
+  target_link_options(${target} PRIVATE -fwasm-exceptions -msimd128)
 endforeach()
 
 # The sound generator writes into the build tree, so it runs under Node.js on the real files.

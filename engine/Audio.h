@@ -1,6 +1,6 @@
 #pragma once
 // Audio clips and sources. A clip is mono float samples at a sample rate; a source plays
-// one clip at a volume and pitch. The mixer that turns playing sources into sound lives
+// one clip at a volume, pitch and place between the left and right speakers. The mixer that turns playing sources into sound lives
 // beside them (AudioMixer), belongs to the world and is fed by the backend.
 #include <memory>
 #include <string>
@@ -42,6 +42,9 @@ public:
     bool mute = false;   // silent, but the clip still plays on and ends in its time
     float volume = 1;    // 0 .. 1
     float pitch = 1;     // speed and pitch together: 0.5 is an octave lower and twice as long
+    // -1 all left .. +1 all right, by equal power: 0 is as loud in each channel as the clip
+    // itself, and moving it keeps the sum of the channels' power.
+    float pan = 0;
     bool playOnAwake = false;
 
     ~AudioSource() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <tuple>
 
 #include "engine/Audio.h"
@@ -25,16 +26,20 @@ inline float FractionOf(std::uint64_t p) {
 
 constexpr std::size_t Idx(int i) { return static_cast<std::size_t>(i); }
 
-// Linear interpolation between the samples around each position, added into bus at gain g
-// (plus dg per frame). The caller keeps every position clear of the clip's last sample.
+// Linear interpolation between the samples around each position, added into the left and right
+// buses at their gains g (plus dg per frame). The caller keeps every position clear of the
+// clip's last sample.
 template <bool kRamp>
-std::uint64_t MixSpan(const float* x, std::uint64_t p, std::uint64_t step, float g, float dg, float* bus, int n) {
+std::uint64_t MixSpan(const float* x, std::uint64_t p, std::uint64_t step, const float* g, const float* dg,
+                      float* left, float* right, int n) {
+    const float gl = g[0], gr = g[1], dl = dg[0], dr = dg[1];
     for (int k = 0; k < n; ++k) {
         const auto i = static_cast<std::size_t>(p >> 32);
         const float f = FractionOf(p);
         const float a = x[i];
-        const float gain = kRamp ? g + dg * static_cast<float>(k) : g;
-        bus[k] += (a + (x[i + 1] - a) * f) * gain;
+        const float s = a + (x[i + 1] - a) * f;
+        left[k] += s * (kRamp ? gl + dl * static_cast<float>(k) : gl);
+        right[k] += s * (kRamp ? gr + dr * static_cast<float>(k) : gr);
         p += step;
     }
     return p;
@@ -50,6 +55,7 @@ struct AudioMixer::Track {
     // As last sent.
     float level = 0;
     float pitch = 1;
+    float pan = 0;
     bool loop = false;
 };
 
@@ -61,19 +67,24 @@ struct AudioMixer::Voice {
     bool loop = false;
     bool releasing = false;  // fading out, then gone
     float level = 0;         // the source's volume, 0 when muted
-    float gain = 0;          // what is applied now; ramps towards rampTarget
-    float gainStep = 0;
-    float rampTarget = 0;
+    float weights[2] = {1, 1};  // left and right, from the pan
+    // What is applied now, per channel; ramps towards rampTarget.
+    float gain[2] = {0, 0};
+    float gainStep[2] = {0, 0};
+    float rampTarget[2] = {0, 0};
     int rampLeft = 0;
     std::uint64_t order = 0;  // when it started: lower is older
     bool hasNext = false;     // a start waits for this slot to fade out
     Command next;
     std::uint64_t nextOrder = 0;
 
+    // To target (a level, 0 .. 1) placed by the weights, over frames.
     void RampTo(float target, int frames) {
-        rampTarget = target;
         rampLeft = frames;
-        gainStep = (target - gain) / static_cast<float>(frames);
+        for (int c = 0; c < 2; ++c) {
+            rampTarget[c] = target * weights[c];
+            gainStep[c] = (rampTarget[c] - gain[c]) / static_cast<float>(frames);
+        }
     }
 };
 
@@ -93,6 +104,18 @@ AudioMixer::~AudioMixer() {
 float AudioMixer::LevelOf(const AudioSource& source) {
     if (source.mute || !std::isfinite(source.volume)) return 0;
     return std::clamp(source.volume, 0.0f, 1.0f);
+}
+
+void AudioMixer::PanWeights(float pan, float (&weights)[2]) {
+    // Equal power, scaled so that the middle is the clip at its own level in each channel: a
+    // bang at the edge is as loud, summed over both, as one in the middle.
+    if (!std::isfinite(pan) || pan == 0) {
+        weights[0] = weights[1] = 1;
+        return;
+    }
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * (std::numbers::pi_v<float> / 4);
+    weights[0] = std::numbers::sqrt2_v<float> * std::cos(angle);
+    weights[1] = std::numbers::sqrt2_v<float> * std::sin(angle);
 }
 
 double AudioMixer::StepFor(const Track& track) const {
@@ -141,6 +164,7 @@ void AudioMixer::Play(AudioSource& source) {
     t.clip = source.clip;
     t.level = LevelOf(source);
     t.pitch = source.pitch;
+    t.pan = source.pan;
     t.loop = source.loop;
     source.track_ = index;
     source.playing_ = true;
@@ -189,6 +213,7 @@ void AudioMixer::SendCommands() {
                 if (t.source) {  // the latest settings, made after Play in the same frame
                     t.level = LevelOf(*t.source);
                     t.pitch = t.source->pitch;
+                    t.pan = t.source->pan;
                     t.loop = t.source->loop;
                 }
                 Command c;
@@ -199,6 +224,7 @@ void AudioMixer::SendCommands() {
                     std::min<std::size_t>(t.clip->samples().size(), std::numeric_limits<std::uint32_t>::max() - 1));
                 c.step = StepFor(t);
                 c.level = t.level;
+                PanWeights(t.pan, c.weights);
                 c.loop = t.loop;
                 if (commands_.Push(c)) t.state = Track::State::Live;
                 else ++deferred_;
@@ -208,24 +234,27 @@ void AudioMixer::SendCommands() {
                 if (!t.source) break;
                 const float level = LevelOf(*t.source);
                 const float pitch = t.source->pitch;
+                const float pan = t.source->pan;
                 const bool loop = t.source->loop;
-                if (level == t.level && (pitch == t.pitch || (std::isnan(pitch) && std::isnan(t.pitch))) &&
-                    loop == t.loop)
-                    break;
-                const float sentLevel = t.level, sentPitch = t.pitch;
+                auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+                if (level == t.level && same(pitch, t.pitch) && same(pan, t.pan) && loop == t.loop) break;
+                const float sentLevel = t.level, sentPitch = t.pitch, sentPan = t.pan;
                 const bool sentLoop = t.loop;
                 t.level = level;
                 t.pitch = pitch;
+                t.pan = pan;
                 t.loop = loop;
                 Command c;
                 c.kind = Command::Kind::Set;
                 c.id = t.id;
                 c.step = StepFor(t);
                 c.level = level;
+                PanWeights(pan, c.weights);
                 c.loop = loop;
                 if (!commands_.Push(c)) {  // sent again next frame
                     t.level = sentLevel;
                     t.pitch = sentPitch;
+                    t.pan = sentPan;
                     t.loop = sentLoop;
                 }
                 break;
@@ -282,7 +311,9 @@ void AudioMixer::StartVoice(Voice& v, const Command& c) {
     v.loop = c.loop;
     v.releasing = false;
     v.level = c.level;
-    v.gain = 0;
+    v.weights[0] = c.weights[0];
+    v.weights[1] = c.weights[1];
+    v.gain[0] = v.gain[1] = 0;
     v.RampTo(c.level, kFadeInFrames);
     v.order = ++startOrder_;
     if (v.length == 0) EndVoice(v);
@@ -292,7 +323,7 @@ void AudioMixer::EndVoice(Voice& v) {
     ended_.Push(v.id);
     v.id = 0;
     v.rampLeft = 0;
-    v.gain = 0;
+    v.gain[0] = v.gain[1] = 0;
     if (v.hasNext) {
         v.hasNext = false;
         StartVoice(v, v.next);
@@ -338,6 +369,8 @@ void AudioMixer::ApplyCommand(const Command& c) {
                 v->step = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(c.step * kOne));
                 v->loop = c.loop;
                 v->level = c.level;
+                v->weights[0] = c.weights[0];
+                v->weights[1] = c.weights[1];
                 if (!v->releasing) v->RampTo(c.level, kFadeOutFrames);
                 return;
             }
@@ -346,13 +379,15 @@ void AudioMixer::ApplyCommand(const Command& c) {
                     voices_[Idx(i)].next.step = c.step;
                     voices_[Idx(i)].next.loop = c.loop;
                     voices_[Idx(i)].next.level = c.level;
+                    voices_[Idx(i)].next.weights[0] = c.weights[0];
+                    voices_[Idx(i)].next.weights[1] = c.weights[1];
                 }
             return;
         }
     }
 }
 
-void AudioMixer::MixVoice(Voice& v, float* bus, int frames) {
+void AudioMixer::MixVoice(Voice& v, float* left, float* right, int frames) {
     int done = 0;
     while (done < frames && v.id != 0) {
         int n = frames - done;
@@ -361,11 +396,12 @@ void AudioMixer::MixVoice(Voice& v, float* bus, int frames) {
         // Frames whose two samples both lie inside the clip.
         const double room =
             (static_cast<double>(v.length) - 1.0 - static_cast<double>(v.position) / kOne) * kOne / static_cast<double>(v.step);
-        const float dg = v.rampLeft > 0 ? v.gainStep : 0.0f;
+        const bool ramp = v.rampLeft > 0;
+        const float dg[2] = {ramp ? v.gainStep[0] : 0.0f, ramp ? v.gainStep[1] : 0.0f};
         if (room >= 1) {
             n = static_cast<int>(std::min(static_cast<double>(n), room));
-            v.position = v.rampLeft > 0 ? MixSpan<true>(v.samples, v.position, v.step, v.gain, dg, bus + done, n)
-                                        : MixSpan<false>(v.samples, v.position, v.step, v.gain, 0, bus + done, n);
+            v.position = ramp ? MixSpan<true>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n)
+                              : MixSpan<false>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n);
         } else {
             // The last stretch: the sample after the end is the first again (looping) or silence.
             n = 1;
@@ -373,13 +409,16 @@ void AudioMixer::MixVoice(Voice& v, float* bus, int frames) {
             const float f = FractionOf(v.position);
             const float a = v.samples[i];
             const float b = i + 1 < v.length ? v.samples[i + 1] : (v.loop ? v.samples[0] : 0.0f);
-            bus[done] += (a + (b - a) * f) * v.gain;
+            const float s = a + (b - a) * f;
+            left[done] += s * v.gain[0];
+            right[done] += s * v.gain[1];
             v.position += v.step;
         }
         done += n;
-        if (v.rampLeft > 0) {
+        if (ramp) {
             v.rampLeft -= n;
-            v.gain = v.rampLeft > 0 ? v.gain + dg * static_cast<float>(n) : v.rampTarget;
+            for (int c = 0; c < 2; ++c)
+                v.gain[c] = v.rampLeft > 0 ? v.gain[c] + dg[c] * static_cast<float>(n) : v.rampTarget[c];
         }
         if (v.position >= lengthFixed) {
             if (v.loop) {
@@ -399,15 +438,16 @@ void AudioMixer::Render(float* out, int frames) {
     int peakVoices = 0;
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
-        std::fill_n(bus_.begin(), n, 0.0f);
+        std::fill_n(left_.begin(), n, 0.0f);
+        std::fill_n(right_.begin(), n, 0.0f);
         int voices = 0;
         for (int i = 0; i < kMaxVoices; ++i)
             if (voices_[Idx(i)].id != 0) {
                 ++voices;
-                MixVoice(voices_[Idx(i)], bus_.data(), n);
+                MixVoice(voices_[Idx(i)], left_.data(), right_.data(), n);
             }
         peakVoices = std::max(peakVoices, voices);
-        limiter_.Process(bus_.data(), out, n);
+        limiter_.Process(left_.data(), right_.data(), out, n);
         if (out) out += n * kChannels;
         frames -= n;
         framesRendered_.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
@@ -434,10 +474,25 @@ void AudioMixer::Render(float* out, int frames) {
 // back to it, so that ten bangs at once are hardly louder than one and a dense storm holds a
 // steady level instead of pumping. What the attack is too slow to catch, a soft clip bends
 // below kCeiling: smooth up to the knee, then tanh towards the ceiling, never reaching it.
-void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
+// The stages work on the stereo pair with one gain for both channels (the followers take the
+// mean of the two channels' power, the peak follower the louder channel), so that a loud bang
+// on one side does not pull the sound of the other side across.
+namespace {
+inline float Bend(float y) {
+    constexpr float kKnee = 0.6f;
+    const float magnitude = std::fabs(y);
+    if (magnitude > kKnee) {
+        const float bent =
+            kKnee + (AudioMixer::kCeiling - kKnee) * std::tanh((magnitude - kKnee) / (AudioMixer::kCeiling - kKnee));
+        return y > 0 ? bent : -bent;
+    }
+    return std::isnan(y) ? 0.0f : y;
+}
+}  // namespace
+
+void AudioMixer::Limiter::Process(const float* left, const float* right, float* out, int frames) {
     constexpr float kHeadroom = 0.5f;
     constexpr float kThreshold = 0.5f;
-    constexpr float kKnee = 0.6f;
     constexpr float kAttack = 0.96f;     // about 0.5 ms at 48 kHz
     constexpr float kRelease = 0.9999f;  // about 200 ms
     constexpr float kLoudRise = 0.99993f;    // about 300 ms at 48 kHz
@@ -447,11 +502,11 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
     constexpr int kLoudEvery = 32;
     constexpr float kBurstRise = 0.99792f;      // about 10 ms
     constexpr float kBurstFall = 0.99993f;      // about 300 ms
-    constexpr float kBurstThreshold = 0.0158f;  // a mean square of -18 dBFS: 2 dB above one bang's loudest 10 ms
+    constexpr float kBurstThreshold = 0.01f;  // a mean square of -20 dBFS: just above one bang's loudest 10 ms
     constexpr float kBurstExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
     for (int k = 0; k < frames; ++k) {
-        const float dry = bus[k] * kHeadroom;
-        const float power = dry * dry;
+        const float dryL = left[k] * kHeadroom, dryR = right[k] * kHeadroom;
+        const float power = (dryL * dryL + dryR * dryR) * 0.5f;
         meanSquare = power + (power > meanSquare ? kLoudRise : kLoudFall) * (meanSquare - power);
         if (!(meanSquare < std::numeric_limits<float>::max())) meanSquare = 0;  // never stuck on a bad value
         if (untilLoudness <= 0) {
@@ -466,26 +521,20 @@ void AudioMixer::Limiter::Process(const float* bus, float* out, int frames) {
         --untilLoudness;
         // Ramped from one working-out to the next: a gain that jumped every 32 frames would buzz.
         const float ramp = static_cast<float>(untilLoudness);
-        const float slow = dry * (loudnessTarget - loudnessStep * ramp);
-        const float slowPower = slow * slow;
+        const float loudness = loudnessTarget - loudnessStep * ramp;
+        const float slowL = dryL * loudness, slowR = dryR * loudness;
+        const float slowPower = (slowL * slowL + slowR * slowR) * 0.5f;
         burstSquare = slowPower + (slowPower > burstSquare ? kBurstRise : kBurstFall) * (burstSquare - slowPower);
         if (!(burstSquare < std::numeric_limits<float>::max())) burstSquare = 0;
-        const float x = slow * (burstTarget - burstStep * ramp);
-        const float level = std::fabs(x);
+        const float burst = burstTarget - burstStep * ramp;
+        const float xL = slowL * burst, xR = slowR * burst;
+        const float level = std::max(std::fabs(xL), std::fabs(xR));
         envelope = level + (level > envelope ? kAttack : kRelease) * (envelope - level);
         if (!(envelope < std::numeric_limits<float>::max())) envelope = 0;  // never stuck on a bad value
         gain = envelope > kThreshold ? kThreshold / envelope : 1.0f;
-        float y = x * gain;
-        const float magnitude = std::fabs(y);
-        if (magnitude > kKnee) {
-            const float bent = kKnee + (kCeiling - kKnee) * std::tanh((magnitude - kKnee) / (kCeiling - kKnee));
-            y = y > 0 ? bent : -bent;
-        } else if (std::isnan(y)) {
-            y = 0;
-        }
         if (out) {
-            out[2 * k] = y;
-            out[2 * k + 1] = y;
+            out[2 * k] = Bend(xL * gain);
+            out[2 * k + 1] = Bend(xR * gain);
         }
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The one mixer of a world: every playing AudioSource becomes a voice, and the voices are mixed
-// into 48 kHz interleaved stereo float (mono clips to both channels) behind a soft limiter.
+// into 48 kHz interleaved stereo float (each mono clip placed by its source's pan) behind a soft
+// limiter.
 //
 // Two sides, meant for two threads that never wait for each other:
 //   - the world's side (the main thread): AudioSource::Play and Stop, ReceiveEvents at the start
 //     of a frame (voices that ended make their sources stop playing) and SendCommands at the end
-//     of one (starts, stops and changed volume, pitch, mute or loop). World::Step calls both.
+//     of one (starts, stops and changed volume, pitch, pan, mute or loop). World::Step calls both.
 //   - the rendering side: Render, from the sound card's callback, or from the main thread once
 //     per frame when there is no sound card (headless runs, a machine without sound).
 // Between them run two fixed single-producer single-consumer queues: commands one way, "this
@@ -114,6 +115,7 @@ private:
         std::uint32_t length = 0;
         double step = 1;   // clip samples per output frame
         float level = 0;   // volume, 0 when muted
+        float weights[2] = {1, 1};  // left and right, from the pan
     };
     struct Track;  // the world's record of one voice
     struct Voice;  // the rendering side's
@@ -127,7 +129,7 @@ private:
         float burstStep = 0;
         float envelope = 0;
         float gain = 1;
-        void Process(const float* bus, float* out, int frames);
+        void Process(const float* left, const float* right, float* out, int frames);
     };
 
     int FindFreeTrack() const;
@@ -135,11 +137,12 @@ private:
     void RequestStop(int index);
     double StepFor(const Track& track) const;
     static float LevelOf(const AudioSource& source);
+    static void PanWeights(float pan, float (&weights)[2]);
 
     void ApplyCommand(const Command& command);
     void StartVoice(Voice& voice, const Command& command);
     void EndVoice(Voice& voice);
-    void MixVoice(Voice& voice, float* bus, int frames);
+    void MixVoice(Voice& voice, float* left, float* right, int frames);
     Voice* FindVoice(std::uint32_t id);
     Voice& ChooseVoiceToGiveWay();
 
@@ -154,7 +157,8 @@ private:
     std::uint64_t startOrder_ = 0;
     Limiter limiter_;
     static constexpr int kChunk = 256;
-    alignas(64) std::array<float, kChunk> bus_{};
+    alignas(64) std::array<float, kChunk> left_{};
+    alignas(64) std::array<float, kChunk> right_{};
 
     // Shared.
     SpscQueue<Command, 1024> commands_;

@@ -15,6 +15,12 @@ constexpr float kTwoPi = 6.28318530718f;
 
 ParticleState& Totals() { return CurrentState().particles; }
 
+// How many sparks may be alive with the flashes that shine now (0: no limit).
+int SparkRoom(const ParticleState& totals) {
+    if (totals.budget <= 0) return 0;
+    return std::max(totals.budget / 4, totals.budget - ParticleSystem::kSparksPerFlash * totals.flashes);
+}
+
 // The particles' own generator: emission shapes must not disturb the game's random sequence.
 float NextUnit(std::uint32_t& s) {
     s ^= s << 13;
@@ -22,22 +28,60 @@ float NextUnit(std::uint32_t& s) {
     s ^= s << 5;
     return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
 }
-// Straight-line arithmetic over plain arrays only, so the compiler can vectorise it.
-// Returns how many particles died in this step.
-int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, float* __restrict vx,
-              float* __restrict vy, float* __restrict vz, float* __restrict remaining, int n, float gx, float gy,
-              float gz, float damp, float dt) {
+// Each stream starts on a cache line and holds a whole number of them, so the update's streams
+// share no line with the ones only drawing reads.
+constexpr int kLineFloats = 16;
+int CapacityOf(std::size_t blockFloats) {
+    const auto perStream = blockFloats > kLineFloats ? (blockFloats - kLineFloats) / kStreams : 0;
+    return static_cast<int>(perStream / kLineFloats * kLineFloats);
+}
+std::size_t BlockFloatsFor(int capacity) {
+    const auto rounded = static_cast<std::size_t>((capacity + kLineFloats - 1) / kLineFloats * kLineFloats);
+    return rounded * kStreams + kLineFloats;
+}
+float* LineAligned(float* p) {
+    while (reinterpret_cast<std::uintptr_t>(p) % (kLineFloats * sizeof(float)) != 0) ++p;
+    return p;
+}
+
+// One step of every spark, in one pass over plain arrays with no branch, so the compiler
+// vectorises it: the streak's far end first closes the share `follow` of its gap to the spark
+// (at a steady speed the gap settles at speed * dt / follow), then gravity, drag and the move.
+// With quadratic drag the part that grows with speed is solved exactly over the step
+// (speed / (1 + quadratic * speed * dt)), so a long frame does not stop a fast spark dead; the
+// square root stays one instruction, as the file is built without errno for maths. Without
+// depth the z streams are neither read nor written: they hold still in such a system anyway.
+// Returns how many sparks went out in this step.
+template <bool kQuadratic, bool kTrails, bool kDepth>
+int Advance(float* __restrict px, float* __restrict py, float* __restrict pz, float* __restrict vx,
+            float* __restrict vy, float* __restrict vz, float* __restrict tx, float* __restrict ty,
+            float* __restrict tz, float* __restrict remaining, int n, float gx, float gy, float gz,
+            float linearDamp, float quadratic, float follow, float dt) {
     int dead = 0;
     for (int i = 0; i < n; ++i) {
-        const float nvx = (vx[i] + gx) * damp;
-        const float nvy = (vy[i] + gy) * damp;
-        const float nvz = (vz[i] + gz) * damp;
+        const float x = px[i], y = py[i];
+        if constexpr (kTrails) {
+            tx[i] += (x - tx[i]) * follow;
+            ty[i] += (y - ty[i]) * follow;
+            if constexpr (kDepth) tz[i] += (pz[i] - tz[i]) * follow;
+        }
+        const float ux = vx[i] + gx, uy = vy[i] + gy;
+        float damp = linearDamp;
+        if constexpr (kQuadratic) {
+            float squared = ux * ux + uy * uy;
+            if constexpr (kDepth) squared += (vz[i] + gz) * (vz[i] + gz);
+            damp = linearDamp / (1.0f + quadratic * std::sqrt(squared) * dt);
+        }
+        const float nvx = ux * damp, nvy = uy * damp;
         vx[i] = nvx;
         vy[i] = nvy;
-        vz[i] = nvz;
-        px[i] += nvx * dt;
-        py[i] += nvy * dt;
-        pz[i] += nvz * dt;
+        px[i] = x + nvx * dt;
+        py[i] = y + nvy * dt;
+        if constexpr (kDepth) {
+            const float nvz = (vz[i] + gz) * damp;
+            vz[i] = nvz;
+            pz[i] += nvz * dt;
+        }
         const float left = remaining[i] - dt;
         remaining[i] = left;
         // An integer test on the bits: a float compare may trap, which stops vectorisation.
@@ -46,41 +90,15 @@ int Integrate(float* __restrict px, float* __restrict py, float* __restrict pz, 
     return dead;
 }
 
-// The same with drag that also grows with speed, as air resists a fast spark far more. That
-// part is solved exactly over the step (speed / (1 + quadratic * speed * dt)), so a fast spark
-// is not stopped dead by a long frame. The square root keeps the loop vectorisable, as the
-// file is built without errno for maths.
-int IntegrateQuadratic(float* __restrict px, float* __restrict py, float* __restrict pz, float* __restrict vx,
-                       float* __restrict vy, float* __restrict vz, float* __restrict remaining, int n, float gx,
-                       float gy, float gz, float linearDamp, float quadratic, float dt) {
-    int dead = 0;
-    for (int i = 0; i < n; ++i) {
-        const float ux = vx[i] + gx, uy = vy[i] + gy, uz = vz[i] + gz;
-        const float speed = std::sqrt(ux * ux + uy * uy + uz * uz);
-        const float damp = linearDamp / (1.0f + quadratic * speed * dt);
-        const float nvx = ux * damp, nvy = uy * damp, nvz = uz * damp;
-        vx[i] = nvx;
-        vy[i] = nvy;
-        vz[i] = nvz;
-        px[i] += nvx * dt;
-        py[i] += nvy * dt;
-        pz[i] += nvz * dt;
-        const float left = remaining[i] - dt;
-        remaining[i] = left;
-        dead += compat::BitCast<std::int32_t>(left) <= 0 ? 1 : 0;
-    }
-    return dead;
+using AdvanceFn = int (*)(float*, float*, float*, float*, float*, float*, float*, float*, float*, float*, int,
+                          float, float, float, float, float, float, float);
+template <bool kQuadratic, bool kTrails>
+AdvanceFn Pick(bool depth) {
+    return depth ? &Advance<kQuadratic, kTrails, true> : &Advance<kQuadratic, kTrails, false>;
 }
-
-// Each streak's far end closes the share `follow` of its gap to the spark, before the spark
-// moves: at a steady speed the gap settles at speed * dt / follow.
-void FollowTrails(float* __restrict tx, float* __restrict ty, float* __restrict tz, const float* __restrict px,
-                  const float* __restrict py, const float* __restrict pz, int n, float follow) {
-    for (int i = 0; i < n; ++i) {
-        tx[i] += (px[i] - tx[i]) * follow;
-        ty[i] += (py[i] - ty[i]) * follow;
-        tz[i] += (pz[i] - tz[i]) * follow;
-    }
+AdvanceFn Pick(bool quadratic, bool trails, bool depth) {
+    if (quadratic) return trails ? Pick<true, true>(depth) : Pick<true, false>(depth);
+    return trails ? Pick<false, true>(depth) : Pick<false, false>(depth);
 }
 }  // namespace
 
@@ -92,6 +110,8 @@ ParticleSystem::~ParticleSystem() {
     if (!state) return;
     auto& totals = state->particles;
     totals.live -= count_;
+    totals.flashes -= flashCounted_ ? 1 : 0;
+    totals.burstsInLife -= lifeCounted_ ? 1 : 0;
     if (!storage_.empty() && totals.freeBlocks.size() < 4096) totals.freeBlocks.push_back(std::move(storage_));
 }
 
@@ -100,20 +120,64 @@ void ParticleSystem::Play() {
     playing_ = true;
 }
 void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() {
+void ParticleSystem::Clear() { SetCount(0); }
+
+void ParticleSystem::SetCount(int count) {
+    auto& totals = Totals();
+    totals.live += count - count_;
+    count_ = count;
+    if (count == 0) flat_ = true;
+}
+
+void ParticleSystem::UpdateBurstCounts() {
+    const bool shining = flashAge_ >= 0 && flashDuration > 0 && flashAge_ < flashDuration;
+    const bool inLife = flashAge_ >= 0 && useSparkBudget && flashAge_ < main.startLifetime;
+    if (shining == flashCounted_ && inLife == lifeCounted_) return;
+    auto& totals = Totals();
+    totals.flashes += (shining ? 1 : 0) - (flashCounted_ ? 1 : 0);
+    totals.burstsInLife += (inLife ? 1 : 0) - (lifeCounted_ ? 1 : 0);
+    flashCounted_ = shining;
+    lifeCounted_ = inLife;
+}
+
+void ParticleSystem::PrefetchStep() const {
     if (count_ == 0) return;
-    Totals().live -= count_;
-    count_ = 0;
+    __builtin_prefetch(&sceneObject());
+    // The streams one step reads and writes lie one after another at the start of the block.
+    const int streams = flat_ ? 7 : 10;
+    const auto bytes = static_cast<std::size_t>(count_) * sizeof(float);
+    for (int s = 0; s < streams; ++s) {
+        const char* stream = reinterpret_cast<const char*>(px_ + static_cast<std::size_t>(s) * capacity_);
+        for (std::size_t at = 0; at < bytes; at += kLineFloats * sizeof(float)) __builtin_prefetch(stream + at, 1);
+    }
+}
+
+void ParticleSystem::HoldSparkBudget(std::span<ParticleSystem* const> oldestFirst) {
+    auto& totals = Totals();
+    int excess = totals.budget > 0 ? totals.live - SparkRoom(totals) : 0;
+    for (ParticleSystem* ps : oldestFirst) {
+        if (excess <= 0) return;
+        if (!ps || !ps->useSparkBudget || ps->count_ == 0) continue;
+        // Its last sparks: a burst's are in no order, so what is left of it stays round.
+        const int taken = std::min(excess, ps->count_);
+        ps->SetCount(ps->count_ - taken);
+        excess -= taken;
+    }
 }
 
 void ParticleSystem::SetSparkBudget(int maxLiveSparks) { Totals().budget = std::max(0, maxLiveSparks); }
 int ParticleSystem::SparkBudget() { return Totals().budget; }
 int ParticleSystem::LiveSparkCount() { return Totals().live; }
+int ParticleSystem::SparkBudgetLoad() {
+    const auto& totals = Totals();
+    return totals.live + kSparksPerFlash * totals.flashes;
+}
 std::int64_t ParticleSystem::TakeSimulatedParticleSteps() { return std::exchange(Totals().steps, 0); }
 
 std::array<float**, ParticleSystem::kStreamCount> ParticleSystem::Streams() {
-    return {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &r_, &g_, &b_, &a_, &remaining_, &lifetime_, &size_, &seed_,
-            &tx_, &ty_, &tz_};
+    // What every step reads and writes first, then depth, then what only drawing reads.
+    return {&px_, &py_, &vx_, &vy_, &tx_, &ty_, &remaining_, &pz_, &vz_, &tz_, &r_, &g_, &b_, &a_, &lifetime_,
+            &size_, &seed_};
 }
 
 void ParticleSystem::EnsureCapacity() {
@@ -122,73 +186,74 @@ void ParticleSystem::EnsureCapacity() {
     std::vector<float> block;
     auto& pool = Totals().freeBlocks;
     for (std::size_t i = 0; i < pool.size(); ++i) {
-        if (static_cast<int>(pool[i].size()) >= wanted * kStreams) {
+        if (CapacityOf(pool[i].size()) >= wanted) {
             block = std::move(pool[i]);
             pool[i] = std::move(pool.back());
             pool.pop_back();
             break;
         }
     }
-    if (block.empty()) block.resize(static_cast<std::size_t>(wanted) * kStreams);
-    const int blockCapacity = static_cast<int>(block.size() / kStreams);
+    if (block.empty()) block.resize(BlockFloatsFor(wanted));
+    const int blockCapacity = CapacityOf(block.size());
+    float* base = LineAligned(block.data());
     // Keep the live particles when growing.
     if (count_ > 0) {
         const auto oldStreams = Streams();
         for (int s = 0; s < kStreams; ++s)
-            std::copy(*oldStreams[s], *oldStreams[s] + count_, block.data() + static_cast<std::size_t>(s) * blockCapacity);
+            std::copy(*oldStreams[s], *oldStreams[s] + count_, base + static_cast<std::size_t>(s) * blockCapacity);
     }
     if (!storage_.empty()) pool.push_back(std::move(storage_));
     storage_ = std::move(block);
     capacity_ = blockCapacity;
-    float* base = storage_.data();
     const auto streams = Streams();
     for (int s = 0; s < kStreams; ++s) *streams[s] = base + static_cast<std::size_t>(s) * capacity_;
-}
-
-void ParticleSystem::EmitOne(std::uint32_t& rng) {
-    const int i = count_++;
-    const Vector3 origin = transform().position();
-    const float angle = NextUnit(rng) * kTwoPi;
-    const float dx = std::cos(angle), dy = std::sin(angle);
-    const float offset = shapeRadius * std::sqrt(NextUnit(rng));
-    const float spread = std::clamp(speedSpreadMin, 0.0f, 1.0f);
-    // Squaring the factor fills the disc towards the rim, the way a real shell breaks.
-    const float u = NextUnit(rng);
-    const float factor = spread + (1 - spread) * std::sqrt(u);
-    float speed = main.startSpeed * factor;
-    if (sphereShell) {
-        // z uniform in [-1, 1] is a direction uniform over the sphere; the plane keeps sqrt(1 - z^2).
-        const float z = 2 * NextUnit(rng) - 1;
-        speed *= std::sqrt(std::max(0.0f, 1 - z * z));
-    }
-    const float sizeSpread = std::clamp(sizeSpreadMin, 0.0f, 1.0f);
-    const float sizeFactor = sizeSpread < 1 ? sizeSpread + (1 - sizeSpread) * NextUnit(rng) : 1;
-    px_[i] = origin.x + dx * offset;
-    py_[i] = origin.y + dy * offset;
-    pz_[i] = origin.z;
-    vx_[i] = dx * speed;
-    vy_[i] = dy * speed;
-    vz_[i] = 0;
-    r_[i] = main.startColor.r;
-    g_[i] = main.startColor.g;
-    b_[i] = main.startColor.b;
-    a_[i] = main.startColor.a;
-    remaining_[i] = main.startLifetime;
-    lifetime_[i] = main.startLifetime;
-    size_[i] = main.startSize * sizeFactor;
-    seed_[i] = NextUnit(rng);
-    tx_[i] = px_[i];
-    ty_[i] = py_[i];
-    tz_[i] = pz_[i];
 }
 
 void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
     EnsureCapacity();
-    const int n = std::min(count, capacity_ - count_);
-    auto& totals = Totals();
-    for (int k = 0; k < n; ++k) EmitOne(totals.rng);
-    totals.live += std::max(0, n);
+    const int first = count_;
+    const int n = std::min(count, std::min(capacity_, std::max(1, main.maxParticles)) - first);
+    if (n <= 0) return;
+    std::uint32_t& rng = Totals().rng;
+    const Vector3 origin = transform().position();
+    const float spread = std::clamp(speedSpreadMin, 0.0f, 1.0f);
+    const float sizeSpread = std::clamp(sizeSpreadMin, 0.0f, 1.0f);
+    for (int i = first; i < first + n; ++i) {
+        const float angle = NextUnit(rng) * kTwoPi;
+        const float dx = std::cos(angle), dy = std::sin(angle);
+        const float offset = shapeRadius * std::sqrt(NextUnit(rng));
+        // Squaring the factor fills the disc towards the rim, the way a real shell breaks.
+        const float u = NextUnit(rng);
+        const float factor = spread + (1 - spread) * std::sqrt(u);
+        float speed = main.startSpeed * factor;
+        if (sphereShell) {
+            // z uniform in [-1, 1] is a direction uniform over the sphere; the plane keeps sqrt(1 - z^2).
+            const float z = 2 * NextUnit(rng) - 1;
+            speed *= std::sqrt(std::max(0.0f, 1 - z * z));
+        }
+        const float sizeFactor = sizeSpread < 1 ? sizeSpread + (1 - sizeSpread) * NextUnit(rng) : 1;
+        px_[i] = origin.x + dx * offset;
+        py_[i] = origin.y + dy * offset;
+        vx_[i] = dx * speed;
+        vy_[i] = dy * speed;
+        size_[i] = main.startSize * sizeFactor;
+        seed_[i] = NextUnit(rng);
+        tx_[i] = px_[i];
+        ty_[i] = py_[i];
+    }
+    // What every spark of one emission shares; a new spark has no velocity in depth, so it keeps
+    // a flat system flat.
+    std::fill_n(pz_ + first, n, origin.z);
+    std::fill_n(tz_ + first, n, origin.z);
+    std::fill_n(vz_ + first, n, 0.0f);
+    std::fill_n(remaining_ + first, n, main.startLifetime);
+    std::fill_n(lifetime_ + first, n, main.startLifetime);
+    std::fill_n(r_ + first, n, main.startColor.r);
+    std::fill_n(g_ + first, n, main.startColor.g);
+    std::fill_n(b_ + first, n, main.startColor.b);
+    std::fill_n(a_ + first, n, main.startColor.a);
+    SetCount(first + n);
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
@@ -207,11 +272,12 @@ int ParticleSystem::GetParticles(std::span<Particle> out) const {
 
 void ParticleSystem::SetParticles(std::span<const Particle> particles) {
     EnsureCapacity();
-    const int n = std::min<int>(static_cast<int>(particles.size()), capacity_);
-    Totals().live += n - count_;
-    count_ = n;
+    const int n = std::min<int>(static_cast<int>(particles.size()), std::min(capacity_, std::max(1, main.maxParticles)));
+    SetCount(n);
+    bool flat = true;
     for (int i = 0; i < n; ++i) {
         const Particle& p = particles[i];
+        flat = flat && p.velocity.z == 0 && p.trailEnd.z == p.position.z;
         px_[i] = p.position.x;
         py_[i] = p.position.y;
         pz_[i] = p.position.z;
@@ -230,7 +296,15 @@ void ParticleSystem::SetParticles(std::span<const Particle> particles) {
         ty_[i] = p.trailEnd.y;
         tz_[i] = p.trailEnd.z;
     }
+    flat_ = flat;
     RemoveDead();
+}
+
+void ParticleSystem::SetColor(const Color& color) {
+    std::fill_n(r_, count_, color.r);
+    std::fill_n(g_, count_, color.g);
+    std::fill_n(b_, count_, color.b);
+    std::fill_n(a_, count_, color.a);
 }
 
 void ParticleSystem::Simulate(float dt, Vector3 gravity) {
@@ -240,20 +314,31 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
     }
     if (playing_ && !burstDone_) {
         burstDone_ = true;
-        int n = burstCount;
-        const int budget = Totals().budget;
-        if (useSparkBudget && budget > 0 && n > 0) {
-            // Thin new bursts when the screen is already full of sparks; never below a sixth.
-            const int room = budget - Totals().live;
-            n = std::clamp(room, std::max(1, burstCount / 6), burstCount);
-        }
-        Emit(n);
         flashAge_ = 0;
         flashPosition_ = transform().position();
         flashColor_ = main.startColor;
         flashSeed_ = NextUnit(Totals().rng);
+        UpdateBurstCounts();
+        int n = burstCount;
+        const auto& totals = Totals();
+        if (useSparkBudget && totals.budget > 0 && n > 0) {
+            // Thin new bursts when the screen is already full of sparks, to what is free but no
+            // more than a fair share of the room among the bursts of the last lifetime (counted
+            // whether or not their sparks were taken, or the share would grow as lives are cut
+            // short, and cut them shorter; and a burst that got more would free as much again when
+            // it went out, for the next to take). Never below that share, within a twentieth and a
+            // sixth of a burst: HoldSparkBudget makes room for it.
+            const int room = SparkRoom(totals);
+            const int fair = room / std::max(1, totals.burstsInLife);
+            const int least = std::clamp(fair, std::max(1, burstCount / 20), std::max(1, burstCount / 6));
+            n = std::clamp(std::min(room - totals.live, fair), least, burstCount);
+        }
+        Emit(n);
     }
-    if (flashAge_ >= 0) flashAge_ += dt;
+    if (flashAge_ >= 0) {
+        flashAge_ += dt;
+        UpdateBurstCounts();
+    }
     if (playing_ && rateOverTime > 0) {
         emitAccumulator_ += rateOverTime * dt;
         const int n = static_cast<int>(emitAccumulator_);
@@ -262,16 +347,18 @@ void ParticleSystem::Simulate(float dt, Vector3 gravity) {
     }
     if (count_ == 0) return;
 
-    if (trailTime > 0) FollowTrails(tx_, ty_, tz_, px_, py_, pz_, count_, std::min(1.0f, dt / trailTime));
     const float gx = gravity.x * main.gravityModifier * dt;
     const float gy = gravity.y * main.gravityModifier * dt;
     const float gz = gravity.z * main.gravityModifier * dt;
+    // Gravity with depth gives the sparks depth for good.
+    flat_ = flat_ && gz == 0;
     const float damp = std::max(0.0f, 1.0f - main.drag * dt);
-    const int n = count_;
     const float quadratic = std::max(0.0f, main.quadraticDrag);
-    const int dead = quadratic > 0 ? IntegrateQuadratic(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz,
-                                                        damp, quadratic, dt)
-                                   : Integrate(px_, py_, pz_, vx_, vy_, vz_, remaining_, n, gx, gy, gz, damp, dt);
+    const bool trails = trailTime > 0;
+    const float follow = trails ? std::min(1.0f, dt / trailTime) : 0.0f;
+    const int n = count_;
+    const int dead = Pick(quadratic > 0, trails, !flat_)(px_, py_, pz_, vx_, vy_, vz_, tx_, ty_, tz_, remaining_, n, gx,
+                                                          gy, gz, damp, quadratic, follow, dt);
     Totals().steps += n;
     if (dead > 0) RemoveDead();
 }
@@ -285,8 +372,7 @@ void ParticleSystem::RemoveDead() {
             for (float** s : streams) (*s)[kept] = (*s)[i];
         ++kept;
     }
-    Totals().live -= count_ - kept;
-    count_ = kept;
+    SetCount(kept);
 }
 
 ParticleSystem::View ParticleSystem::GetView() const {

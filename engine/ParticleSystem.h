@@ -109,6 +109,8 @@ public:
     int GetParticles(std::span<Particle> out) const;
     // Replaces the live particles with the given ones (at most maxParticles).
     void SetParticles(std::span<const Particle> particles);
+    // Every live spark takes this colour, written in place (a firework's colour step).
+    void SetColor(const Color& color);
 
     // One step of simulation; the World calls it every frame.
     void Simulate(float dt, Vector3 gravity);
@@ -156,12 +158,22 @@ public:
     // Seconds since the burst; negative before it.
     float burstAge() const { return flashAge_; }
 
-    // The spark budget: when more than this many sparks are alive in all systems, new bursts
-    // are thinned so the total stays near it. 0 means no limit. The budget, the count and the
-    // pool of storage blocks belong to the current World; a new world starts with no limit.
+    // The spark budget: at most this many sparks alive in all systems that use it, at the end of
+    // every frame. A burst's flash counts as kSparksPerFlash sparks while it shines, but the
+    // flashes take at most three quarters of the budget. A new burst gets the room that is left,
+    // up to its fair share (the room over the bursts of the last lifetime) and never less than
+    // that share within a twentieth and a sixth of a burst; what it takes beyond the budget is
+    // taken from the oldest systems' sparks, which are the nearest to going out. 0 means no limit.
+    // The budget, the counts and the pool of storage blocks belong to the current World; a new
+    // world starts with no limit.
+    // Drawn on the CPU, a flash (its glow and the sky lit around it) costs about as much as twenty
+    // sparks with their streaks (fireworks-bench storm, with and without flashes).
+    static constexpr int kSparksPerFlash = 20;
     static void SetSparkBudget(int maxLiveSparks);
     static int SparkBudget();
     static int LiveSparkCount();
+    // What the budget counts now: the sparks alive and each shining flash as kSparksPerFlash.
+    static int SparkBudgetLoad();
     // Particle updates done by all systems since the last call (for benchmarks).
     static std::int64_t TakeSimulatedParticleSteps();
 
@@ -170,8 +182,17 @@ private:
     // Every per-particle array, in one order for copying and compacting.
     std::array<float**, kStreamCount> Streams();
     void EnsureCapacity();
-    void EmitOne(std::uint32_t& rng);
     void RemoveDead();
+    // The live count changes only here, so the world's totals follow it.
+    void SetCount(int count);
+    // Keeps the world's counts of shining flashes and of bursts within their lifetime.
+    void UpdateBurstCounts();
+    // Asks the memory for what the next step of this system reads, while another system steps:
+    // after a frame's drawing none of it is in the cache, and waiting for it took most of the step.
+    void PrefetchStep() const;
+    // Brings the sparks of the systems that use the budget back within it, oldest systems first
+    // (the World calls it after the frame's simulation, with its systems in the order made).
+    static void HoldSparkBudget(std::span<ParticleSystem* const> oldestFirst);
 
     bool awake_ = false;
     // The frame in which it was created: it first simulates in the frame after, once the
@@ -182,11 +203,16 @@ private:
     float emitAccumulator_ = 0;
     // Seconds since the burst (negative: none yet), where it was and in which colour.
     float flashAge_ = -1;
+    bool flashCounted_ = false;
+    bool lifeCounted_ = false;
     Vector3 flashPosition_;
     Color flashColor_;
     float flashSeed_ = 0;
     int count_ = 0;
     int capacity_ = 0;
+    // No spark moves in depth: none has a velocity or a streak in z. Then the update leaves z
+    // alone and reads and writes three streams fewer.
+    bool flat_ = true;
     std::vector<float> storage_;  // all streams in one block
     float* px_ = nullptr;
     float* py_ = nullptr;

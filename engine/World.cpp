@@ -274,12 +274,21 @@ void World::Step(float dt) {
     RunGuiPass();
     const float simDt = Time::deltaTime();
     const Vector3 gravity = Physics::gravity();
-    for (std::size_t i = 0; i < particleSystems_.size(); ++i) {
+    const std::uint64_t frame = Time::frameCount();
+    const std::size_t systems = particleSystems_.size();
+    for (std::size_t i = 0; i < systems; ++i) {
+        // Two systems ahead the object, one ahead what its step reads.
+        if (i + 2 < systems && particleSystems_[i + 2]) {
+            const char* next = reinterpret_cast<const char*>(particleSystems_[i + 2]);
+            for (std::size_t at = 0; at < sizeof(ParticleSystem); at += 64) __builtin_prefetch(next + at);
+        }
+        if (i + 1 < systems && particleSystems_[i + 1]) particleSystems_[i + 1]->PrefetchStep();
         ParticleSystem* ps = particleSystems_[i];
-        if (ps && ps->bornFrame_ < Time::frameCount() && !ps->IsDestroyRequested() &&
+        if (ps && ps->bornFrame_ < frame && !ps->IsDestroyRequested() &&
             ps->sceneObject().activeInHierarchy())
             ps->Simulate(simDt, gravity);
     }
+    ParticleSystem::HoldSparkBudget(particleSystems_);
     ProcessDestroys();
     state_->audio.SendCommands();
     CompactBehaviours();

@@ -62,6 +62,8 @@ struct InputState {
 
 struct ParticleState {
     int live = 0;    // sparks alive in all systems
+    int burstsInLife = 0;  // bursts under the budget within their sparks' lifetime, thinned or not
+    int flashes = 0;       // bursts' flashes shining
     int budget = 0;  // 0: no limit
     std::int64_t steps = 0;
     // Storage blocks of destroyed systems, reused so a warm show allocates no particle memory.

@@ -1,9 +1,11 @@
 #include "game/FireworkController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -40,6 +42,11 @@ void FireworkController::Awake() {
     AudioSource = GetComponent<engine::AudioSource>();
 }
 
+float FireworkController::ExplosionPan(float viewportX) {
+    if (!std::isfinite(viewportX)) return 0;
+    return kPanWidth * std::clamp(2 * viewportX - 1, -1.0f, 1.0f);
+}
+
 int FireworkController::RandomlyPickIndexWithoutOne(int length, int excludeIndex) {
     // The k-th of the indices 0 .. length - 1 without excludeIndex, k uniform: the same pick as
     // listing those indices and indexing the list, without building it.
@@ -72,7 +79,11 @@ void FireworkController::Start() {
     engine::Destroy(&sceneObject(), MaxLifetime);
     StartRoutine(ColorChange());
 
-    if (AudioSource) toolkit::AudioManager::PlaySound("Explode", *AudioSource, ExplosionPitch(Strength), Bedtime.soundLevel);
+    if (AudioSource) {
+        if (const engine::Camera* camera = engine::Camera::main())
+            AudioSource->pan = ExplosionPan(camera->WorldToViewportPoint(sceneObject().transform().position()).x);
+        toolkit::AudioManager::PlaySound("Explode", *AudioSource, ExplosionPitch(Strength), Bedtime.soundLevel);
+    }
     // Decided now: switching vibration on or off within the delay does not change this firework.
     if (SettingsManager::Vibrate()) {
         // A copy of its own: the firework may be gone when the vibration is due.
@@ -84,17 +95,11 @@ void FireworkController::Start() {
 }
 
 engine::Routine FireworkController::ColorChange() {
-    // One buffer for all fireworks: a colour step reads and writes every spark of one firework.
-    static std::vector<engine::Particle> particles;
     while (CurrentLifetime < MaxLifetime) {
         CurrentLifetime += ColorChangeUpdate;
         const float t = std::clamp(CurrentLifetime / MaxLifetime, 0.0f, 1.0f);
-        if (ParticleSystem) {
-            const int count = ParticleSystem->GetParticles(particles);
-            const engine::Color color = engine::Color::LerpUnclamped(StartColor, EndColor, t);
-            for (int i = 0; i < count; ++i) particles[static_cast<std::size_t>(i)].startColor = color;
-            ParticleSystem->SetParticles(std::span<const engine::Particle>(particles.data(), static_cast<std::size_t>(count)));
-        }
+        // Every spark of a firework is in one colour at a time.
+        if (ParticleSystem) ParticleSystem->SetColor(engine::Color::LerpUnclamped(StartColor, EndColor, t));
         co_await engine::Wait::Seconds(ColorChangeUpdate);
     }
 }

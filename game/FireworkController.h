@@ -3,7 +3,8 @@
 // its particle burst, schedules its own destruction, starts shifting its sparks' colour five
 // times a second, plays its bang on its own audio source and, when vibration is on at that
 // moment, asks for a short vibration a third of a second later, about when the burst has
-// spread. A stronger firework sounds deeper and vibrates longer.
+// spread. A stronger firework sounds deeper and vibrates longer; its bang comes from its place
+// across the screen, between the left and right speakers.
 #include <array>
 #include <cstdint>
 
@@ -29,6 +30,11 @@ public:
 
     // The bang's pitch for a strength in [0, 1]: 1.1 down to 0.6.
     static float ExplosionPitch(float strength) { return 1.1f - 0.5f * strength; }
+    // The bang's pan for the firework's place across the main camera's view (0 left .. 1 right):
+    // well to one side at the edges, not all the way, so that a bang at the edge still reaches
+    // the far ear a little, as a real one would.
+    static float ExplosionPan(float viewportX);
+    static constexpr float kPanWidth = 0.75f;
     // The vibration's length in milliseconds for a strength in [0, 1]: 15 up to 35. The device
     // gets it truncated to whole milliseconds.
     static float VibrationLengthFor(float strength) { return 20 * strength + 15; }

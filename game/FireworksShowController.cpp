@@ -129,9 +129,19 @@ void FireworksShowController::Dim(float towardsNight) {
     sky->starBrightness = DayStars * level;
 }
 
+engine::Rect FireworksShowController::LaunchArea(engine::Rect view) {
+    const float xMin = view.x + kBurstReach, xMax = view.x + view.width - kBurstReach;
+    const float yMin = view.y + view.height * 0.5f, yMax = view.y + view.height - kBurstReach;
+    const float cx = view.x + view.width * 0.5f;
+    const float x0 = xMin <= xMax ? xMin : cx, x1 = xMin <= xMax ? xMax : cx;
+    const float y0 = yMin <= yMax ? yMin : std::max(view.y + view.height * 0.5f, yMax);
+    const float y1 = std::max(y0, yMax);
+    return engine::Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
 void FireworksShowController::CreateFirework() {
     FollowView();
-    const engine::Vector2 at = toolkit::RectExtension::RandomPoint(WorldRect);
+    const engine::Vector2 at = toolkit::RectExtension::RandomPoint(LaunchArea(WorldRect));
     engine::Instantiate(RoundFireworkTemplate, {at.x, at.y, 0}, engine::Quaternion::identity());
 }
 

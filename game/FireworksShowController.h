@@ -44,6 +44,14 @@ public:
     // Its name for the run's statistics: "off", "counting", "finale" or "asleep".
     static const char* NameOf(Bedtime phase);
 
+    // How far a burst of the template opens (its fastest sparks, droop included), world units.
+    static constexpr float kBurstReach = 3.0f;
+    // Where the show's bursts open in a view: in its upper half, the sky above a child's hands,
+    // and far enough in from its edges that a whole burst stays on the screen. A view narrower
+    // than a whole burst puts them on its middle line; one too low for a whole burst above its
+    // middle, at its middle height.
+    static engine::Rect LaunchArea(engine::Rect view);
+
     // Read-only views for tests.
     const engine::Rect& worldRect() const { return WorldRect; }
     float lastTouch() const { return LastTouch; }

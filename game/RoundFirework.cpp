@@ -1,12 +1,38 @@
 #include "game/RoundFirework.h"
 
+#include <algorithm>
+
 #include "engine/Audio.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
+#include "engine/World.h"
 #include "game/FireworkController.h"
 
 namespace game {
+
+void SoftOpening::Start() {
+    decided_ = true;
+    auto* mine = GetComponent<engine::ParticleSystem>();
+    if (!mine) return;
+    const engine::Vector3 here = transform().position();
+    float nearest = kNeighbourReach * kNeighbourReach;
+    for (const engine::ParticleSystem* other : engine::World::Current().ParticleSystems()) {
+        if (!other || other == mine || !other->givesWayInCrowd || other->IsDestroyRequested()) continue;
+        // One that has yet to open opens with this one; one that has not decided yet will look at this one.
+        const float age = other->burstAge();
+        if (age >= kPaceSeconds) continue;
+        const auto* opening = other->sceneObject().GetComponent<SoftOpening>();
+        if (!opening || !opening->decided() || opening->soft()) continue;
+        const engine::Vector3 there = age >= 0 ? other->FlashNow().position : other->transform().position();
+        const float dx = there.x - here.x, dy = there.y - here.y;
+        nearest = std::min(nearest, dx * dx + dy * dy);
+    }
+    if (nearest >= kNeighbourReach * kNeighbourReach) return;
+    soft_ = true;
+    mine->flashBrightness *= kFlashLight;
+    mine->fadeInFraction = kFadeInFraction;
+}
 
 void BuildRoundFirework(engine::SceneObject& root) {
     auto& particles = root.AddComponent<engine::ParticleSystem>();
@@ -32,7 +58,7 @@ void BuildRoundFirework(engine::SceneObject& root) {
     particles.twinkleRate = 18.0f;
     particles.twinkleDepth = 0.85f;
     particles.trailTime = 0.15f;
-    particles.trailMaxLength = 1.4f;
+    particles.trailMaxLength = 2.5f;
     particles.flashDuration = 0.2f;
     particles.flashSize = 0.9f;
     particles.flashBrightness = 1.6f;
@@ -41,6 +67,7 @@ void BuildRoundFirework(engine::SceneObject& root) {
     particles.givesWayInCrowd = true;
     root.AddComponent<engine::AudioSource>();
     root.AddComponent<FireworkController>();
+    root.AddComponent<SoftOpening>();
 }
 
 void RegisterRoundFirework() { engine::Resources::RegisterTemplate(kRoundFireworkPath, BuildRoundFirework); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the pictures in docs/screenshots/ headless: one burst 0.1, 0.4 and 0.8 s after it opens
-# and a storm of ten fingers, in the sky alone, with the sparks falling down the screen (the down arrow held, as a
+# Draws the pictures in docs/screenshots/ headless: one burst 0.05, 0.1, 0.4 and 0.8 s after it
+# opens, a burst of each of the seven colours 0.3 s after it opens (burst-red.png ...) and a storm
+# of ten fingers, in the sky alone, with the sparks falling down the screen (the down arrow held, as a
 # phone held upright would tilt them). Needs a build in build/ (or FIREWORKS=path/to/fireworks).
 # Usage: scripts/burst-screenshots.sh [OUTPUT_FOLDER]
 set -euo pipefail
@@ -22,6 +23,24 @@ for t in 0.05 0.1 0.4 0.8; do
     frames=$(awk -v t="$t" 'BEGIN { printf "%d", 1 + t * 60 + 0.5 }')
     "$toy" --headless --scene sky --seed 3 --size 1280x720 --frames "$frames" --input "$work/burst.txt" \
         --screenshot "$out/burst-${t}s.png"
+done
+
+# A burst of each colour: a run taps twice (the first burst of a run is never yellow) and the
+# second burst's colour is read from its pixels just after it opens (scripts/burst-colour.py);
+# the first seed that opens each colour is kept.
+printf '%s\n' "0 key Down down" "0 touch 0 began 640 420" "1 touch 0 ended 640 420" \
+    "80 touch 0 began 640 420" "81 touch 0 ended 640 420" >"$work/twice.txt"
+declare -A seed_of=()
+for seed in $(seq 1 80); do
+    "$toy" --headless --scene sky --seed "$seed" --size 1280x720 --frames 84 --input "$work/twice.txt" --screenshot "$work/probe.png"
+    colour="$(python3 scripts/burst-colour.py "$work/probe.png")"
+    [[ -n "${seed_of[$colour]:-}" ]] || seed_of[$colour]=$seed
+    [[ ${#seed_of[@]} -lt 7 ]] || break
+done
+for colour in red orange yellow green cyan blue violet; do
+    [[ -n "${seed_of[$colour]:-}" ]] || { echo "no seed in 1..80 opens a $colour burst" >&2; exit 1; }
+    "$toy" --headless --scene sky --seed "${seed_of[$colour]}" --size 1280x720 --frames 100 --input "$work/twice.txt" \
+        --screenshot "$out/burst-$colour.png"
 done
 
 # Ten fingers sweeping across the screen and back, 60 pixels a frame, as in fireworks-bench storm,

@@ -1,8 +1,8 @@
 // fireworks-soundgen FOLDER: writes the toy's firework bangs and its button tap into FOLDER as
 // 48 kHz 16-bit mono WAV files. The sounds are our own, synthesised from a fixed seed, so every
-// build writes the same bytes. Each bang is a low-passed noise burst, a low boom and a tail of
-// soft crackles, shaped to be full but never harsh for small ears; the tap is a soft, short
-// wooden "tock".
+// build writes the same bytes. Each bang is a bright crack with a ring that falls in pitch, a
+// low thump and a tail of crackles: heard on a phone's small speaker as well as on big ones,
+// and never harsh for small ears. The tap is a soft, short wooden "tock".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,62 +73,99 @@ private:
 // A rise from 0 to 1 over the first `seconds`, smooth at both ends.
 double Rise(double t, double seconds) { return t >= seconds ? 1.0 : (1 - std::cos(kPi * t / seconds)) / 2; }
 
+// A band-pass (constant peak gain) whose centre may move from sample to sample: the "ring" of a
+// bang whose pitch falls as it opens.
+class SweptBandPass {
+public:
+    explicit SweptBandPass(double q) : q_(q) {}
+    double Run(double x, double hz) {
+        const double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q_), a0 = 1 + alpha;
+        const double y = (alpha * x - alpha * x2_ + 2 * std::cos(w) * y1_ - (1 - alpha) * y2_) / a0;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+private:
+    double q_;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// The crack, ring and crackles against the thump.
+constexpr double kBright = 3, kThump = 1.8;
+// The loudest 50 ms of every bang, dBFS.
+constexpr double kLoudestDecibels = -13;
+
 struct Bang {
     const char* name;
     std::uint64_t seed;
-    double seconds;     // the clip's length
-    double attack;      // the noise burst's rise
-    double burstDecay;  // its time constant
-    double brightness;  // where the burst and the crackles are cut off, Hz
-    double boomFrom;    // the boom's sweep, Hz
+    double seconds;    // the clip's length
+    double attack;     // the crack's rise
+    double crackDecay; // its time constant
+    double ringFrom;   // the ring's pitch contour, Hz: where it starts and where it falls to
+    double ringTo;
+    double ringFall;   // how fast it falls there, s
+    double ringLevel;  // against the crack
+    double boomFrom;   // the thump's sweep, Hz
     double boomTo;
     double boomDecay;
-    double boomLevel;  // against the burst
+    double boomLevel;  // against the crack
     int crackles;      // grains in the tail
     double crackleLevel;
+    double tail;       // how long the crackles take to die away, s
 };
 
-// "1short2" is the full one: a slower, darker burst and a longer boom; the "Immediate" ones
-// crack at once and brighter, with a shorter boom.
+// Six of them, so that no two bangs in a row sound the same: each with its own noise, its own
+// crack, ring and thump, and its own tail of crackles. The first three keep the names the toy
+// has always loaded.
 constexpr Bang kBangs[] = {
-    {"Firework Explode 1short2", 0x1F1AE5, 1.2, 0.004, 0.085, 3200, 75, 40, 0.28, 0.5, 60, 0.8},
-    {"Firework Explode Immediate", 0x2F1AE5, 1.0, 0.0012, 0.055, 4500, 90, 45, 0.2, 0.35, 50, 0.8},
-    {"Firework Explode Immediate2", 0x3F1AE5, 1.05, 0.0012, 0.045, 5000, 85, 42, 0.18, 0.3, 75, 0.75},
+    {"Firework Explode 1short2", 0x1F1AE5, 1.2, 0.003, 0.05, 2400, 900, 0.10, 0.5, 75, 40, 0.26, 0.45, 70, 0.8, 0.40},
+    {"Firework Explode Immediate", 0x2F1AE5, 1.0, 0.0008, 0.035, 3200, 1300, 0.06, 0.35, 90, 45, 0.2, 0.35, 60, 0.9, 0.30},
+    {"Firework Explode Immediate2", 0x3F1AE5, 1.05, 0.001, 0.04, 1800, 1100, 0.15, 0.45, 85, 42, 0.18, 0.3, 90, 0.8, 0.35},
+    {"Firework Explode Crackle", 0x4F1AE5, 1.2, 0.0015, 0.03, 2800, 1600, 0.08, 0.3, 80, 44, 0.2, 0.3, 160, 1.0, 0.55},
+    {"Firework Explode Rumble", 0x5F1AE5, 1.25, 0.004, 0.06, 1500, 700, 0.2, 0.55, 70, 38, 0.32, 0.5, 50, 0.7, 0.45},
+    {"Firework Explode Snap", 0x6F1AE5, 0.95, 0.0006, 0.025, 3600, 1800, 0.05, 0.4, 95, 48, 0.16, 0.35, 80, 0.9, 0.25},
 };
 
 std::vector<std::int16_t> Synthesise(const Bang& bang) {
     const std::size_t count = static_cast<std::size_t>(std::lround(bang.seconds * kRate));
     Noise noise(bang.seed);
 
-    // The burst: a sharp crack over a slower rumble of the same noise.
+    // The crack and its ring: a burst of noise, bright at once, and the same noise rung through
+    // a band that falls in pitch. They carry the bang on a small speaker, which plays nothing of
+    // the thump below.
     std::vector<double> bright(count);
+    SweptBandPass ring(2.5);
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double crack = std::exp(-std::max(0.0, t - bang.attack) / bang.burstDecay);
-        const double rumble = 0.15 * std::exp(-t / (bang.burstDecay * 2));
-        bright[i] = Rise(t, bang.attack) * (crack + rumble) * noise.Bipolar();
+        const double n = noise.Bipolar();
+        const double crack = Rise(t, bang.attack) * std::exp(-std::max(0.0, t - bang.attack) / bang.crackDecay);
+        const double hz = bang.ringTo + (bang.ringFrom - bang.ringTo) * std::exp(-t / bang.ringFall);
+        const double rung = ring.Run(n, hz) * Rise(t, bang.attack) * std::exp(-t / (bang.crackDecay * 2.5));
+        bright[i] = kBright * (crack * n + bang.ringLevel * 3 * rung);
     }
     // The crackles: short grains of noise, denser and louder early in the tail, dying away.
-    const double tailStart = 0.1, tailEnd = bang.seconds - 0.08;
+    const double tailStart = 0.08, tailEnd = bang.seconds - 0.08;
     for (int k = 0; k < bang.crackles; ++k) {
-        const double at = tailStart + (tailEnd - tailStart) * std::pow(noise.Unit(), 1.5);
-        const double level = bang.crackleLevel * (0.3 + 0.7 * noise.Unit()) * std::exp(-(at - tailStart) / 0.35);
-        const double length = 0.0008 + 0.0025 * noise.Unit();
+        const double at = tailStart + (tailEnd - tailStart) * std::pow(noise.Unit(), 1.6);
+        const double level = bang.crackleLevel * (0.3 + 0.7 * noise.Unit()) * std::exp(-(at - tailStart) / bang.tail);
+        const double length = 0.0008 + 0.003 * noise.Unit();
         const std::size_t first = static_cast<std::size_t>(at * kRate);
         const std::size_t grain = static_cast<std::size_t>(length * kRate);
         for (std::size_t j = 0; j < grain && first + j < count; ++j) {
             const double t = static_cast<double>(j) / kRate;
-            bright[first + j] += level * Rise(t, 0.0002) * std::exp(-t / (length / 3)) * noise.Bipolar();
+            bright[first + j] += kBright * level * Rise(t, 0.0002) * std::exp(-t / (length / 3)) * noise.Bipolar();
         }
     }
-    // Nothing piercing: two low-passes give a steep fall above the corner, and the lowest
-    // rumble of the noise is left to the boom.
-    Biquad::LowPass(bang.brightness).Run(bright);
-    Biquad::LowPass(bang.brightness).Run(bright);
-    Biquad::HighPass(90).Run(bright);
+    // Bright, not piercing: the band from about 500 Hz to 5 kHz, falling steeply above it.
+    Biquad::LowPass(5000).Run(bright);
+    Biquad::LowPass(5000).Run(bright);
+    Biquad::HighPass(500).Run(bright);
 
-    // The boom: a sine sweeping down, with a soft onset and a touch of its octave so that small
-    // speakers, which cannot play 40 Hz, still carry it.
+    // The thump: a sine sweeping down, with a soft onset and a touch of its octave, for the
+    // speakers that can play it.
     std::vector<double> mix(count);
     double phase = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -136,22 +173,34 @@ std::vector<std::int16_t> Synthesise(const Bang& bang) {
         const double hz = bang.boomTo + (bang.boomFrom - bang.boomTo) * std::exp(-t / 0.12);
         phase += 2 * kPi * hz / kRate;
         const double boom = Rise(t, 0.012) * std::exp(-t / bang.boomDecay) * (std::sin(phase) + 0.3 * std::sin(2 * phase));
-        mix[i] = bright[i] + bang.boomLevel * boom;
+        mix[i] = bright[i] + kThump * bang.boomLevel * boom;
     }
     Biquad::HighPass(25).Run(mix);  // no offset or subsonic drift
 
-    // No click at the ends, then the peak at -3 dBFS.
+    // No click at the ends.
     const double fadeIn = 0.001, fadeOut = 0.04;
-    double peak = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double left = static_cast<double>(count - 1 - i) / kRate;
         mix[i] *= Rise(t, fadeIn) * Rise(left, fadeOut);
-        peak = std::max(peak, std::abs(mix[i]));
     }
-    const double gain = peak > 0 ? std::pow(10.0, -3.0 / 20) / peak : 0;
+    // Levelled by its loudest 50 ms, as loud as an ear takes it, and its sharpest noise peaks
+    // rounded off below -3 dBFS rather than the whole bang turned down for them.
+    constexpr std::size_t kWindow = kRate / 20;
+    double sum = 0, loudest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += mix[i] * mix[i];
+        if (i >= kWindow) sum -= mix[i - kWindow] * mix[i - kWindow];
+        loudest = std::max(loudest, sum);
+    }
+    const double gain = loudest > 0 ? std::pow(10.0, kLoudestDecibels / 20) / std::sqrt(loudest / kWindow) : 0;
+    const double knee = std::pow(10.0, -6.0 / 20), ceiling = std::pow(10.0, -3.0 / 20);
     std::vector<std::int16_t> pcm(count);
-    for (std::size_t i = 0; i < count; ++i) pcm[i] = static_cast<std::int16_t>(std::lround(mix[i] * gain * 32767));
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = mix[i] * gain;
+        if (std::abs(v) > knee) v = std::copysign(knee + (ceiling - knee) * std::tanh((std::abs(v) - knee) / (ceiling - knee)), v);
+        pcm[i] = static_cast<std::int16_t>(std::lround(v * 32767));
+    }
     return pcm;
 }
 

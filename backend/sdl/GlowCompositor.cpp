@@ -128,7 +128,12 @@ void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* c
 }
 }  // namespace
 
-GlowCompositor::GlowCompositor() = default;
+GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) {}
+
+WorkerPool& GlowCompositor::Pool() {
+    if (!pool_) pool_ = &WorkerPool::Shared();
+    return *pool_;
+}
 GlowCompositor::~GlowCompositor() { End(); }
 
 bool GlowCompositor::Supports(const SDL_PixelFormat* f) {
@@ -140,7 +145,11 @@ bool GlowCompositor::Supports(const SDL_PixelFormat* f) {
 int GlowCompositor::BucketSize(float sizePixels) { return kBucketSizes[BucketIndex(sizePixels)]; }
 
 void GlowCompositor::Warm() {
-    for (int b = 0; b < kBuckets; ++b) Sprite(b);
+    // Shared over the pool, largest first: the start-up waits for these before its first frame.
+    Pool().Run(kBuckets, [this](int piece, int) {
+        const int bucket = kBuckets - 1 - piece;
+        if (!sprites_[bucket]) sprites_[bucket] = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
+    });
 }
 
 const GlowSprite& GlowCompositor::Sprite(int bucket) {
@@ -166,12 +175,6 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     byteOf_[2] = ByteOfShift(target->format->Bshift);
     queue_.clear();
     strokes_.clear();
-    // Grown once for the widest target; a row of a stroke is at most that wide, plus the
-    // rounding up to whole groups of four.
-    if (strokeHalo_.size() < static_cast<std::size_t>(width_) + 4) {
-        strokeHalo_.assign(static_cast<std::size_t>(width_) + 4, 0);
-        strokeCore_.assign(static_cast<std::size_t>(width_) + 4, 0);
-    }
     return pixels_ != nullptr;
 }
 
@@ -281,14 +284,14 @@ void GlowCompositor::Composite() {
     }
     for (int b = bands; b > 0; --b) fill[b] = fill[b - 1];
     fill[0] = 0;
-    for (int b = 0; b < bands; ++b) {
+    Pool().Run(bands, [&](int b, int /*lane*/) {
         const int rowBegin = b * bandRows, rowEnd = std::min(height_, rowBegin + bandRows);
         for (int k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
             const int e = bandEntries_[k];
             if (e < glows) BlitRows(queue_[e], rowBegin, rowEnd);
             else StrokeRows(strokes_[e - glows], rowBegin, rowEnd);
         }
-    }
+    });
 }
 
 void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
@@ -309,33 +312,60 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
     const bool steep = std::abs(tdx) < 1e-6f;
     const float invTdx = steep ? 0 : 1 / tdx;
     const float tX0 = (0.5f - st.hx) * tdx, dX0 = -(0.5f - st.hx) * uy;
+    // Each side's edge, |d| = hw0 + dhw * t, meets a row where f = side * d - hw0 - dhw * t = 0;
+    // f is linear in x with a slope of the stroke's own, so its root costs no division per row.
+    struct Side {
+        float sign, slope, invSlope;
+        bool flat;
+    };
+    Side sides[2];
+    for (int k = 0; k < 2; ++k) {
+        Side& s = sides[k];
+        s.sign = k == 0 ? 1.0f : -1.0f;
+        s.slope = s.sign * ddx - dhw * tdx;
+        s.flat = std::abs(s.slope) < 1e-6f;
+        s.invSlope = s.flat ? 0 : 1 / s.slope;
+    }
+    const float maxX = static_cast<float>(width_ - 1);
+    // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
+    // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
+    constexpr float kHaloHot = (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
+    constexpr float kHaloTail = kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
+    constexpr float kHot = 1 / kStrokeHotEnd;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
+    const __m128 vtdx = _mm_set1_ps(tdx), vddx = _mm_set1_ps(ddx), vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(dhw);
+    const __m128 vHot = _mm_set1_ps(kHot), vHaloHot = _mm_set1_ps(kHaloHot), vHaloTail = _mm_set1_ps(kHaloTail);
+    const __m128i zeroI = _mm_setzero_si128();
+#endif
     for (int y = y0; y <= y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f - st.hy;
         const float t0 = tX0 + py * tY;
         const float d0 = dX0 + py * dY;
         // The span where 0 <= t <= 1 and |d| <= reach: each bound is linear in x.
-        float xa = 0, xb = static_cast<float>(width_ - 1);
+        float xa = 0, xb = maxX;
         if (steep) {
             if (t0 < 0 || t0 > 1) continue;
         } else {
+            // As they were first written: a pixel right at an end is in or out by the rounding.
             const float a = -t0 * invTdx, b = (1 - t0) * invTdx;
             xa = std::max(xa, std::min(a, b));
             xb = std::min(xb, std::max(a, b));
         }
-        // |d| <= hw0 + dhw * t on both sides: with t linear in x, so is each side.
         bool empty = false;
-        for (const float side : {1.0f, -1.0f}) {
-            const float f0 = side * d0 - st.hw0 - dhw * t0, slope = side * ddx - dhw * tdx;
-            if (std::abs(slope) < 1e-6f) {
+        for (const Side& s : sides) {
+            const float f0 = s.sign * d0 - st.hw0 - dhw * t0;
+            if (s.flat) {
                 empty = empty || f0 > 0.5f;
                 continue;
             }
-            const float x = -f0 / slope;  // where f = 0; light lies where f <= 0
-            if (slope > 0) xb = std::min(xb, x + 0.5f);
+            const float x = -f0 * s.invSlope;  // where f = 0; light lies where f <= 0
+            if (s.slope > 0) xb = std::min(xb, x + 0.5f);
             else xa = std::max(xa, x - 0.5f);
         }
-        if (empty) continue;
-        if (!(xa <= xb)) continue;
+        if (empty || !(xa <= xb)) continue;
         const int begin = std::max(0, static_cast<int>(xa));
         int end = std::min(width_, static_cast<int>(xb) + 2);
         if (begin >= end) continue;
@@ -343,55 +373,62 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
         // too, and are dark outside the stroke.
         const int whole = begin + (end - begin + 3) / 4 * 4;
         if (whole <= width_) end = whole;
-        std::uint32_t* halo = strokeHalo_.data();
-        std::uint32_t* core = strokeCore_.data();
         const int n = end - begin;
-        // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
-        // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
-        constexpr float kHaloHot = (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
-        constexpr float kHaloTail = kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
-        constexpr float kHot = 1 / kStrokeHotEnd;
         // The core is lit only within the hot end: where t < kStrokeHotEnd along the row.
         int coreBegin = 0, coreEnd = n;
         if (!steep) {
             float a = -t0 * invTdx - static_cast<float>(begin), b = (kStrokeHotEnd - t0) * invTdx - static_cast<float>(begin);
             if (a > b) std::swap(a, b);
-            coreBegin = std::clamp(static_cast<int>(std::floor(a)) - 1, 0, n);
-            coreEnd = std::clamp(static_cast<int>(std::ceil(b)) + 1, 0, n);
+            // Truncation for floor and ceil (a library call without SSE4.1): the clamp makes the
+            // first the same, and the second at most a texel wider, where the core is dark.
+            coreBegin = std::clamp(static_cast<int>(a) - 1, 0, n);
+            coreEnd = std::clamp(static_cast<int>(b) + 2, 0, n);
         } else if (!(t0 <= kStrokeHotEnd)) {
             coreBegin = coreEnd = 0;
         }
+        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + 4 * begin;
         int i = 0;
 #if defined(__SSE2__)
+        // Four texels at a time, each weighted and added as soon as it is computed.
         {
-            const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-            const __m128 sign = _mm_set1_ps(-0.0f);
-            const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
-            const __m128 vtdx = _mm_set1_ps(tdx), vddx = _mm_set1_ps(ddx), vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(dhw);
             for (; i + 4 <= n; i += 4) {
-                const __m128 xs = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin + i)), steps);
-                const __m128 t = _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(xs, vtdx));
-                const __m128 d = _mm_andnot_ps(sign, _mm_add_ps(_mm_set1_ps(d0), _mm_mul_ps(xs, vddx)));
+                const __m128 xv = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin + i)), steps);
+                const __m128 t = _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(xv, vtdx));
+                const __m128 d = _mm_andnot_ps(sign, _mm_add_ps(_mm_set1_ps(d0), _mm_mul_ps(xv, vddx)));
                 const __m128 inside = _mm_and_ps(_mm_cmpge_ps(t, zero), _mm_cmple_ps(t, one));
                 const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
                 const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
                 __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(d, _mm_rcp_ps(hw))));
                 across = _mm_and_ps(across, inside);
-                const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(tc, _mm_set1_ps(kHot))));
-
-                const __m128 along = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(tc, _mm_set1_ps(kHaloHot))),
-                                                _mm_mul_ps(_mm_set1_ps(kHaloTail), _mm_sub_ps(one, tc)));
-                auto replicate = [&](__m128 v) {
-                    const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
-                    const __m128i q2 = _mm_or_si128(q, _mm_slli_epi32(q, 8));
-                    return _mm_or_si128(q2, _mm_slli_epi32(q2, 16));
-                };
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(halo + i), replicate(_mm_mul_ps(across, along)));
-                // Past the hot end the core is dark, and only read there by the tail below.
-                if (i + 4 > coreBegin && i < coreEnd)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(core + i), replicate(_mm_mul_ps(across, hot)));
+                const __m128 along = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(tc, vHaloHot)),
+                                                _mm_mul_ps(vHaloTail, _mm_sub_ps(one, tc)));
+                const __m128i qh = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, along), scale), half));
+                auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+                __m128i lo, hi;
+                if (i + 4 > coreBegin && i < coreEnd) {
+                    const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(tc, vHot)));
+                    const __m128i qc = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, hot), scale), half));
+                    // Each texel's intensity in the four 16-bit lanes of its pixel, two pixels a register.
+                    const __m128i both = _mm_packs_epi32(qh, qc);  // h0..h3 c0..c3
+                    const __m128i hh = _mm_unpacklo_epi16(both, both), cc = _mm_unpackhi_epi16(both, both);
+                    lo = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi32(cc, cc), w.coreLanes));
+                    hi = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes),
+                                        _mm_mullo_epi16(_mm_unpackhi_epi32(cc, cc), w.coreLanes));
+                } else {
+                    const __m128i hq = _mm_packs_epi32(qh, zeroI);
+                    const __m128i hh = _mm_unpacklo_epi16(hq, hq);
+                    lo = _mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes);
+                    hi = _mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes);
+                }
+                lo = _mm_srli_epi16(lo, 8);
+                hi = _mm_srli_epi16(hi, 8);
+                _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
             }
         }
+#else
+        (void)coreBegin;  // every texel computes its core below
+        (void)coreEnd;
 #endif
         for (; i < n; ++i) {
             const float x = static_cast<float>(begin + i);
@@ -403,11 +440,10 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
             across = t >= 0 && t <= 1 ? across : 0;
             const float hot = std::max(0.0f, 1 - tc * kHot);
             const float along = std::max(1 - tc * kHaloHot, kHaloTail * (1 - tc));
-            halo[i] = static_cast<std::uint32_t>(across * along * 255.0f + 0.5f) * 0x01010101u;
-            core[i] = static_cast<std::uint32_t>(across * hot * 255.0f + 0.5f) * 0x01010101u;
+            const auto h = static_cast<std::uint32_t>(across * along * 255.0f + 0.5f);
+            const auto c = static_cast<std::uint32_t>(across * hot * 255.0f + 0.5f);
+            AddPixel(dst + 4 * i, h, c, w.halo, w.core);
         }
-        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + 4 * begin;
-        AddRow(dst, halo, core, end - begin, coreBegin, coreEnd, w);
     }
 }
 

@@ -9,12 +9,16 @@
 //
 // A streak is one stroke (DrawStroke): from its head to its tail it narrows and fades, and
 // across it its light falls from the centre line to nothing at its edge, so every row it
-// crosses gets one span of smooth, anti-aliased light. Its colour runs from hot (halo plus
+// crosses gets one span of smooth, anti-aliased light, its texels computed four at a time and
+// added as they are made. Its colour runs from hot (halo plus
 // core colour) at the head to the halo colour at kStrokeHotEnd of its length, then to nothing.
 //
 // Draw only queues; End adds the queued sparks band by band (a few dozen rows of the target
 // at a time), so the pixels being added to stay in the CPU's cache instead of being fetched
-// from memory for every spark. Addition is order-free, so the picture is the same.
+// from memory for every spark. The bands are shared out over a pool of threads (WorkerPool),
+// each band drawn whole by one of them: bands never share a pixel, and a pixel's light does
+// not depend on the band or the order it is added in (saturating adds of light), so the
+// picture is the same byte for byte with any number of threads.
 // Drawing allocates nothing once the queue has grown to the largest frame and every sprite
 // size in use has been made.
 //
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "backend/sdl/GlowSprite.h"
+#include "backend/sdl/WorkerPool.h"
 
 struct SDL_Surface;
 struct SDL_PixelFormat;
@@ -49,7 +54,8 @@ public:
     static constexpr int kMinSizePixels = 2;
     static constexpr int kMaxSizePixels = 256;
 
-    GlowCompositor();
+    // Bands go to pool, or to WorkerPool::Shared() when none is given.
+    explicit GlowCompositor(WorkerPool* pool = nullptr);
     ~GlowCompositor();
     GlowCompositor(const GlowCompositor&) = delete;
     GlowCompositor& operator=(const GlowCompositor&) = delete;
@@ -95,9 +101,11 @@ private:
     void Composite();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
     void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
+    WorkerPool& Pool();
 
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
+    WorkerPool* pool_ = nullptr;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
     int width_ = 0, height_ = 0, pitch_ = 0;
@@ -106,8 +114,6 @@ private:
     int byteOf_[3] = {-1, -1, -1};
     std::vector<Placed> queue_;
     std::vector<Stroke> strokes_;
-    // One row of a stroke's texels, as a sprite's (intensity in every byte).
-    std::vector<std::uint32_t> strokeHalo_, strokeCore_;
     // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
     // -1 - their index into strokes_).
     std::vector<int> bandStart_;

@@ -63,11 +63,19 @@ GlowSprite::GlowSprite(int sizePixels) : size_(std::max(1, sizePixels)), stride_
     const auto texels = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(size_);
     halo_.resize(texels);  // the padding stays dark
     core_.resize(texels);
-    for (int y = 0; y < size_; ++y)
-        for (int x = 0; x < size_; ++x) {
-            const auto i = static_cast<std::size_t>(y) * stride_ + x;
-            halo_[i] = Replicated(Sample(Halo, size_, x, y));
-            core_[i] = Replicated(Sample(Core, size_, x, y));
+    // The glow is the same in all four quarters: one is computed, the others are its mirrors
+    // (the sprites are made before the first frame, and the largest take most of that time).
+    const int quarter = (size_ + 1) / 2;
+    for (int y = 0; y < quarter; ++y)
+        for (int x = 0; x < quarter; ++x) {
+            const std::uint32_t halo = Replicated(Sample(Halo, size_, x, y));
+            const std::uint32_t core = Replicated(Sample(Core, size_, x, y));
+            for (const int ty : {y, size_ - 1 - y})
+                for (const int tx : {x, size_ - 1 - x}) {
+                    const auto i = static_cast<std::size_t>(ty) * stride_ + tx;
+                    halo_[i] = halo;
+                    core_[i] = core;
+                }
         }
     haloSpans_.resize(static_cast<std::size_t>(size_));
     coreSpans_.resize(static_cast<std::size_t>(size_));

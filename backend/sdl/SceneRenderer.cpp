@@ -44,14 +44,16 @@ constexpr float kStreakHot = 0.45f;
 constexpr float kSkyGlowScale = 2.5f;
 constexpr float kSkyGlowLight = 0.06f;
 constexpr float kRayWidth = 0.03f;  // half-width at the centre, a share of the flash's size
-// A crowd gives way to the newest bursts: each burst's light is kCrowdKeep to the power of the
-// number of bursts that opened after it (never below kCrowdFloor); past the newest
-// kStreakCrowd, with more than kCalmCrowd bursts open, they dim further by the square root of
-// kCalmCrowd over their number and draw no streaks.
-constexpr float kCrowdKeep = 0.92f;
+// A crowd gives way to the newest bursts, by age rather than by count (a storm opens many a
+// second, so a count would leave only the last few lit): with more than kCalmCrowd bursts open,
+// a burst's light halves every kCrowdHalfLife seconds after it opens (never below kCrowdFloor),
+// and past kStreakAge it draws no streak; every burst of such a crowd, the newest too, is
+// dimmed by the fourth root of kCalmCrowd over their number, so the storm's light stays near
+// that of a calm sky's.
+constexpr float kCrowdHalfLife = 0.35f;
 constexpr float kCrowdFloor = 0.3f;
 constexpr int kCalmCrowd = 12;
-constexpr int kStreakCrowd = 16;
+constexpr float kStreakAge = 0.45f;
 
 bool Drawable(const engine::ParticleSystem* ps) {
     return ps && !ps->IsDestroyRequested() && ps->sceneObject().activeInHierarchy();
@@ -103,16 +105,15 @@ int ForEachSpark(const engine::World& world, const SceneRenderer::Mapping& m, in
     const float crowd = opened > kCalmCrowd ? std::sqrt(static_cast<float>(kCalmCrowd) / static_cast<float>(opened)) : 1;
     // and even the newest a little, by the square root of that, so their openings pulse less.
     const float storm = std::sqrt(crowd);
-    int newer = opened;  // bursts that opened after this one
+    const bool crowded = opened > kCalmCrowd;
     for (const engine::ParticleSystem* ps : world.ParticleSystems()) {
         if (!Drawable(ps)) continue;
         float give = 1;
         bool streaks = true;
-        if (ps->givesWayInCrowd && ps->burstAge() >= 0) {
-            --newer;
-            give = storm * std::max(kCrowdFloor, std::pow(kCrowdKeep, static_cast<float>(newer)));
-            if (newer >= kStreakCrowd) give *= crowd;
-            streaks = newer < kStreakCrowd;
+        if (crowded && ps->givesWayInCrowd && ps->burstAge() >= 0) {
+            const float age = ps->burstAge();
+            give = storm * std::max(kCrowdFloor, std::exp2(-age / kCrowdHalfLife));
+            streaks = age < kStreakAge;
         }
         if (const engine::ParticleSystem::Flash flash = ps->FlashNow(); flash.light * give > kMinLight) {
             const engine::Vector3 p = flash.position;
@@ -190,7 +191,7 @@ void FillWith(SDL_Renderer* renderer, SDL_Surface* surface, engine::Color c) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* target, SceneRendererOptions options)
-    : renderer_(renderer), target_(target), options_(options) {
+    : renderer_(renderer), target_(target), options_(options), compositor_(options.pool) {
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     vertices_.reserve(8 * 1024);

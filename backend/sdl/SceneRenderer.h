@@ -62,6 +62,8 @@ namespace sdlbackend {
 struct SceneRendererOptions {
     // Draw the sparks as textured quads even on the software renderer (for tests and comparison).
     bool forceGeometry = false;
+    // The threads that composite the sparks; nullptr: the process's (WorkerPool::Shared).
+    WorkerPool* pool = nullptr;
 };
 
 class SceneRenderer {

@@ -39,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Near enough the program's start (static initialisation, before main), for the first frame's time.
+const Clock::time_point kProgramStart = Clock::now();
+
 void Fail(const std::string& what) { engine::Log::Error(what + ": " + SDL_GetError()); }
 
 // SIGINT and SIGTERM end the run even while the child lock ignores the window's close; SDL would
@@ -308,10 +311,14 @@ public:
             // A rest is no slow frame.
             const double periodMs = frame_ > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
             engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
-                Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::LiveSparkCount()));
+                Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::SparkBudgetLoad()));
         }
         previousStart_ = start;
         afterRest_ = false;
+        // How long a child waits for the first picture: start-up's cost, said once.
+        if (frame_ == 0 && drawn)
+            engine::Log::Info("first frame shown " + std::to_string(static_cast<int>(Milliseconds(workEnd_ - kProgramStart) + 0.5)) +
+                              " ms after start");
         ++frame_;
         spent = end - start;
         return !engine::Application::IsQuitRequested();

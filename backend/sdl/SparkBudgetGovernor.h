@@ -23,7 +23,8 @@ public:
     // (0: no limit).
     SparkBudgetGovernor(int startBudget, int ceiling);
 
-    // One frame's figures; returns the budget to use from now on (0: no limit).
+    // One frame's figures, with what the budget counts (engine::ParticleSystem::SparkBudgetLoad:
+    // sparks and flashes); returns the budget to use from now on (0: no limit).
     int OnFrame(double workMs, double periodMs, int liveSparks);
     int budget() const { return budget_; }
 

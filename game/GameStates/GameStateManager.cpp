@@ -21,7 +21,12 @@ void GameStateManager::RegisterExplosionTracks() {
         {"Explode", "Audio/Firework Explode 1short2"},
         {"Explode2", "Audio/Firework Explode Immediate"},
         {"Explode3", "Audio/Firework Explode Immediate2"},
+        {"Explode4", "Audio/Firework Explode Crackle"},
+        {"Explode5", "Audio/Firework Explode Rumble"},
+        {"Explode6", "Audio/Firework Explode Snap"},
     });
+    // A firework's "Explode" is any of the six, never the same twice in a row.
+    toolkit::AudioManager::SetVariants("Explode", {"Explode", "Explode2", "Explode3", "Explode4", "Explode5", "Explode6"});
 }
 
 void GameStateManager::Awake() {

@@ -8,7 +8,7 @@ namespace game {
 
 class GameStateManager : public engine::Behaviour {
 public:
-    // The tracks every firework plays from, by name.
+    // The tracks every firework plays from, by name, with "Explode" any one of the six.
     static void RegisterExplosionTracks();
 
     void Awake() override;

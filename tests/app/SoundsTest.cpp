@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kClips[] = {"Audio/Firework Explode 1short2", "Audio/Firework Explode Immediate",
-                              "Audio/Firework Explode Immediate2"};
+                              "Audio/Firework Explode Immediate2", "Audio/Firework Explode Crackle",
+                              "Audio/Firework Explode Rumble", "Audio/Firework Explode Snap"};
 const char* const kTap = "Audio/Button Tap";
 
 double Decibels(double amplitude) { return 20 * std::log10(amplitude); }
@@ -62,6 +63,14 @@ std::vector<double> Band(const std::vector<float>& s, int rate, double hz, bool 
     return out;
 }
 
+// The mean square of the loudest 50 ms.
+double LoudestPower(const std::vector<double>& s) {
+    constexpr std::size_t kWindow = 2400;
+    double loudest = 0;
+    for (std::size_t i = 0; i + kWindow <= s.size(); i += kWindow / 8) loudest = std::max(loudest, Energy(s, i, i + kWindow));
+    return loudest / kWindow;
+}
+
 std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -93,10 +102,15 @@ TEST(SoundsTest, EachClipLoadsFromTheBuildsAssetsFolderAndIsAShortSoftBangWithAF
         EXPECT_LT(std::abs(s.front()), 1e-4f);
         EXPECT_LT(std::abs(s.back()), 1e-4f);
 
-        // A boom at the bottom, nothing piercing at the top, and a tail that dies away.
+        // A thump at the bottom for big speakers, the loudest moment carried above 400 Hz for a
+        // phone's small one, nothing piercing at the top, and a tail that dies away.
         std::vector<double> all(s.begin(), s.end());
         const double total = Energy(all);
-        EXPECT_GE(Energy(Band(s, rate, 150, false)) / total, 0.25) << "share below 150 Hz";
+        EXPECT_GE(Energy(Band(s, rate, 150, false)) / total, 0.08) << "share below 150 Hz";
+        EXPECT_GE(Energy(Band(s, rate, 150, false), 0, std::size_t(rate) / 5), Energy(all, 0, std::size_t(rate) / 5) / 20)
+            << "the thump in the first 200 ms";
+        EXPECT_GE(LoudestPower(Band(s, rate, 400, true)), LoudestPower(all) * std::pow(10.0, -0.4))
+            << "loudest 50 ms above 400 Hz";
         EXPECT_LE(Energy(Band(s, rate, 8000, true)) / total, 0.01) << "share above 8 kHz";
         const std::size_t tenth = std::size_t(rate) / 10;
         EXPECT_LT(Energy(all, 5 * tenth, 8 * tenth) / 3, Energy(all, 0, tenth) / 30) << "0.5-0.8 s against 0-0.1 s";
@@ -135,7 +149,9 @@ TEST(SoundsTest, TheGeneratorWritesTheSameMonoPcmBytesEveryTime) {
         command += "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    for (const char* path : {kClips[0], kClips[1], kClips[2], kTap}) {
+    std::vector<const char*> paths(std::begin(kClips), std::end(kClips));
+    paths.push_back(kTap);
+    for (const char* path : paths) {
         SCOPED_TRACE(path);
         const std::string name = fs::path(path).filename().string();
         const std::string bytes = Bytes(FileOf(first.String(), name.c_str()));

@@ -385,6 +385,66 @@ TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {
     EXPECT_LT(Peak(out), kMinus1dB);
 }
 
+// A steady tone at the end of a render, per channel (the last 2400 frames).
+struct Channels {
+    float left, right;
+};
+Channels SteadyLevels(const std::vector<float>& out) {
+    Channels c{0, 0};
+    for (std::size_t i = out.size() - 4800; i < out.size(); i += 2) {
+        c.left = std::max(c.left, std::fabs(out[i]));
+        c.right = std::max(c.right, std::fabs(out[i + 1]));
+    }
+    return c;
+}
+
+TEST_F(AudioMixerTest, ThePanPlacesASoundByEqualPowerWithTheMiddleAtTheClipsOwnLevel) {
+    // Below the loudness threshold the output is the clip x the headroom of one half x the pan's weight.
+    const struct {
+        float pan;
+        float left, right;
+    } cases[] = {{0, 1, 1}, {-1, std::sqrt(2.0f), 0}, {1, 0, std::sqrt(2.0f)}, {-0.5f, 1.3066f, 0.5412f},
+                 {0.5f, 0.5412f, 1.3066f}, {-7, std::sqrt(2.0f), 0}, {std::nanf(""), 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.pan);
+        auto& source = Source(Constant(kRate, 0.1f), 0.5f);
+        source.pan = c.pan;
+        source.Play();
+        const Channels out = SteadyLevels(Render(kRate / 2));
+        EXPECT_NEAR(out.left, 0.025f * c.left, 2e-4f);
+        EXPECT_NEAR(out.right, 0.025f * c.right, 2e-4f);
+        source.Stop();
+        Render(4800);
+    }
+}
+
+TEST_F(AudioMixerTest, APanMovedWhilePlayingGlidesThereWithoutAClick) {
+    auto& source = Source(Constant(2 * kRate, 0.1f), 0.5f);
+    source.pan = -1;
+    source.Play();
+    Render(9600);
+    source.pan = 1;
+    const std::vector<float> out = Render(9600);
+    const Channels end = SteadyLevels(out);
+    EXPECT_NEAR(end.left, 0, 1e-6f);
+    EXPECT_NEAR(end.right, 0.025f * std::sqrt(2.0f), 2e-4f);
+    // Over the 5 ms ramp, no jump of the whole step in one frame.
+    EXPECT_LT(LargestStep(out), 0.001f);
+}
+
+TEST_F(AudioMixerTest, TheLimiterBringsBothChannelsDownTogetherSoASoundKeepsItsPlace) {
+    // Eight full-scale voices half-way to the left: far past the limiter's threshold on the left
+    // and, on its own, past it on the right too. One gain for both keeps the right's share.
+    for (int i = 0; i < 8; ++i) {
+        auto& s = Source(Constant(kRate, 1));
+        s.pan = -0.5f;
+        s.Play();
+    }
+    const Channels out = SteadyLevels(Render(kRate / 2));
+    EXPECT_LT(out.left, 0.6f);
+    EXPECT_NEAR(out.right / out.left, 0.5412f / 1.3066f, 0.01f);
+}
+
 TEST_F(AudioMixerTest, ASourceDestroyedWhilePlayingFadesOutAndItsClipLastsUntilThen) {
     std::weak_ptr<AudioClip> clip;
     AudioSource* source = nullptr;

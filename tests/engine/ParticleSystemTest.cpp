@@ -147,6 +147,236 @@ TEST_F(ParticleTest, TheSparkBudgetThinsNewBurstsOnlyWhenTheScreenIsFull) {
     EXPECT_EQ(fourth.particleCount(), 20);  // never less than a sixth of a burst
 }
 
+TEST_F(ParticleTest, TheBudgetHoldsEveryFrameTakingTheOldestSparksFirstWhileEveryBurstGetsItsShare) {
+    // A storm: five long-lived bursts a frame, far more than the budget holds.
+    constexpr int kBudget = 1000, kBurst = 120;
+    engine::ParticleSystem::SetSparkBudget(kBudget);
+    std::vector<engine::ParticleSystem*> systems;  // in the order made
+    std::vector<int> given;                         // what each burst got
+    for (int frame = 0; frame < 40; ++frame) {
+        const std::size_t first = systems.size();
+        for (int k = 0; k < 5; ++k) {
+            auto& ps = Make(kBurst);
+            ps.main.startLifetime = 100;
+            systems.push_back(&ps);
+        }
+        world.world.Step(0.01f);
+        ASSERT_LE(engine::ParticleSystem::LiveSparkCount(), kBudget) << frame;
+        for (std::size_t i = first; i < systems.size(); ++i) {
+            given.push_back(systems[i]->particleCount());
+            // Thinned, but never below a twentieth of a burst.
+            EXPECT_GE(given.back(), kBurst / 20) << frame;
+        }
+        // What was taken, was taken from the oldest: a system short of its burst has only empty
+        // ones before it.
+        bool olderAllEmpty = true;
+        for (std::size_t i = 0; i < systems.size(); ++i) {
+            if (systems[i]->particleCount() < given[i]) {
+                EXPECT_TRUE(olderAllEmpty) << frame << " " << i;
+            }
+            olderAllEmpty = olderAllEmpty && systems[i]->particleCount() == 0;
+        }
+    }
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), kBudget);
+    // A crowded sky thins new bursts below the sixth they got before, so the budget can hold.
+    EXPECT_LT(given.back(), kBurst / 6);
+    EXPECT_EQ(systems.back()->particleCount(), given.back());  // the newest keeps all of its
+    EXPECT_EQ(systems.front()->particleCount(), 0);
+    // Systems that do not use the budget are neither thinned nor taken from.
+    auto& own = Make(kBurst);
+    own.useSparkBudget = false;
+    own.main.startLifetime = 100;
+    world.world.Step(0.01f);
+    EXPECT_EQ(own.particleCount(), kBurst);
+    // With no budget, nothing is thinned.
+    engine::ParticleSystem::SetSparkBudget(0);
+    auto& free = Make(kBurst);
+    world.world.Step(0.01f);
+    EXPECT_EQ(free.particleCount(), kBurst);
+}
+
+TEST_F(ParticleTest, InASteadyStormEveryBurstGetsAFairShareAndLivesItsWholeLife) {
+    // Five bursts a frame that live a quarter of a second: 125 in the sky, 15,000 sparks asked
+    // for, and room for 1000.
+    constexpr int kBudget = 1000, kBurst = 120;
+    engine::ParticleSystem::SetSparkBudget(kBudget);
+    struct Launched {
+        engine::ParticleSystem* particles;
+        int frame;
+        int given;
+    };
+    std::vector<Launched> sky;
+    int largest = 0, smallest = kBurst;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            auto& ps = Make(kBurst);
+            ps.main.startLifetime = 0.25f;
+            sky.push_back({&ps, frame, -1});
+        }
+        world.world.Step(0.01f);
+        ASSERT_LE(engine::ParticleSystem::LiveSparkCount(), kBudget) << frame;
+        for (auto& l : sky) {
+            if (l.given < 0) l.given = l.particles->particleCount();
+            if (frame < 100) continue;  // past the start, when the first bursts found the sky empty
+            if (l.frame == frame) {
+                largest = std::max(largest, l.given);
+                smallest = std::min(smallest, l.given);
+            }
+            // Nearly at its end, a burst still has the sparks it was given: none was cut short.
+            if (frame - l.frame == 23) {
+                EXPECT_EQ(l.particles->particleCount(), l.given) << frame;
+            }
+        }
+        if (frame >= 100) {
+            EXPECT_GE(engine::ParticleSystem::LiveSparkCount(), kBudget * 3 / 4) << frame;
+        }
+        // The spent ones go, as a firework's object does.
+        std::erase_if(sky, [&](const Launched& l) {
+            if (frame - l.frame < 30) return false;
+            engine::Destroy(&l.particles->sceneObject());
+            return true;
+        });
+    }
+    // Alike: a burst that finds the sparks of a full one just gone out takes no more than the rest.
+    EXPECT_LE(largest - smallest, 1);
+    EXPECT_GE(smallest, kBurst / 20);
+    // Destroyed in the middle of their lives, they leave the sky whole to the next burst.
+    for (auto& l : sky) engine::Destroy(&l.particles->sceneObject());
+    world.world.Step(0.01f);
+    auto& alone = Make(kBurst);
+    world.world.Step(0.01f);
+    EXPECT_EQ(alone.particleCount(), kBurst);
+}
+
+TEST_F(ParticleTest, AShiningFlashTakesRoomFromTheSparksUntilItEndsOrGoes) {
+    constexpr int kFlash = engine::ParticleSystem::kSparksPerFlash;
+    engine::ParticleSystem::SetSparkBudget(400);
+    auto& steady = Make(400);  // fills the budget, and lives on
+    steady.main.startLifetime = 100;
+    world.world.Step(0.01f);
+    ASSERT_EQ(steady.particleCount(), 400);
+    EXPECT_EQ(engine::ParticleSystem::SparkBudgetLoad(), 400);
+
+    auto& flashing = Make(120);
+    flashing.main.startLifetime = 100;
+    flashing.flashDuration = 0.25f;
+    world.world.Step(0.01f);
+    EXPECT_GT(flashing.particleCount(), 0);
+    // Its flash counts as sparks: the sparks make room for it, the oldest first.
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), 400 - kFlash);
+    EXPECT_EQ(engine::ParticleSystem::SparkBudgetLoad(), 400);
+    EXPECT_EQ(steady.particleCount(), 400 - kFlash - flashing.particleCount());
+    const int steadyAfterFlash = steady.particleCount();
+
+    world.Step(30, 0.01f);  // the flash is over
+    EXPECT_EQ(flashing.FlashNow().light, 0);
+    EXPECT_EQ(engine::ParticleSystem::SparkBudgetLoad(), 400 - kFlash);
+    // The room it took is there again: a burst without a flash fills it and takes nothing.
+    auto& late = Make(120);
+    late.main.startLifetime = 100;
+    world.world.Step(0.01f);
+    EXPECT_EQ(late.particleCount(), kFlash);
+    EXPECT_EQ(steady.particleCount(), steadyAfterFlash);
+
+    // A system destroyed while its flash shines gives its room back too.
+    auto& gone = Make(1);
+    gone.flashDuration = 10;
+    world.world.Step(0.01f);
+    EXPECT_EQ(engine::ParticleSystem::SparkBudgetLoad(), 400);
+    engine::Destroy(&gone.sceneObject());
+    world.world.Step(0.01f);
+    EXPECT_EQ(engine::ParticleSystem::SparkBudgetLoad(), 400 - kFlash - 1);  // its flash and its spark
+
+    // However many flash, a quarter of the budget stays for sparks.
+    for (int i = 0; i < 40; ++i) Make(10).flashDuration = 10;
+    world.world.Step(0.01f);
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), 100);
+}
+
+TEST_F(ParticleTest, AColourSetInPlaceReachesEveryLiveSparkAndNothingElse) {
+    auto& ps = Make(37);  // not a whole number of vector lanes
+    ps.main.startColor = {1, 0, 0, 1};
+    ps.main.maxParticles = 60;
+    world.world.Step(0.01f);
+    std::vector<engine::Particle> before, after;
+    ps.GetParticles(before);
+    const engine::Color step{0.25f, 0.5f, 0.75f, 0.875f};
+    ps.SetColor(step);
+    ASSERT_EQ(ps.GetParticles(after), 37);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].startColor, step) << i;
+        EXPECT_EQ(after[i].position, before[i].position) << i;
+        EXPECT_EQ(after[i].remainingLifetime, before[i].remainingLifetime) << i;
+        EXPECT_EQ(after[i].startLifetime, before[i].startLifetime) << i;
+        EXPECT_EQ(after[i].startSize, before[i].startSize) << i;
+        EXPECT_EQ(after[i].seed, before[i].seed) << i;
+    }
+    // Sparks born later take the system's start colour, as before.
+    ps.Emit(5);
+    ps.GetParticles(after);
+    EXPECT_EQ(after[36].startColor, step);
+    EXPECT_EQ(after[37].startColor, engine::Color(1, 0, 0, 1));
+}
+
+TEST_F(ParticleTest, SparksMoveInDepthOnlyWhenGravityOrWhatIsWrittenBackGivesThemDepth) {
+    // Gravity along z pulls sparks born flat out of their plane.
+    engine::Physics::setGravity({0, 0, -10});
+    auto& pulled = Make(8, {0, 0, 2});
+    pulled.trailTime = 0.1f;
+    world.world.Step(0.0f);
+    world.Step(5, 0.02f);
+    std::vector<engine::Particle> sparks;
+    pulled.GetParticles(sparks);
+    EXPECT_LT(sparks[0].velocity.z, -0.5f);
+    EXPECT_LT(sparks[0].position.z, 2);
+    EXPECT_LT(sparks[0].trailEnd.z, 2);  // the streak follows
+    EXPECT_GT(sparks[0].trailEnd.z, sparks[0].position.z);
+
+    // Without gravity, a streak written back with a far end in depth closes on its spark...
+    engine::Physics::setGravity({0, 0, 0});
+    auto& written = Make(2);
+    written.trailTime = 0.1f;
+    written.main.quadraticDrag = 1;
+    world.world.Step(0.0f);
+    written.GetParticles(sparks);
+    sparks[0].velocity = {0, 0, 0};
+    sparks[0].trailEnd = sparks[0].position + engine::Vector3{0, 0, 1};
+    written.SetParticles(sparks);
+    world.world.Step(0.1f);
+    written.GetParticles(sparks);
+    EXPECT_LT(sparks[0].trailEnd.z - sparks[0].position.z, 0.01f);
+    // ...and a velocity in depth moves it, quadratic drag counting that speed too.
+    sparks[1].velocity = {0, 0, 10};
+    sparks[1].trailEnd = sparks[1].position;
+    written.SetParticles(sparks);
+    const float z1 = sparks[1].position.z;
+    world.world.Step(0.1f);
+    written.GetParticles(sparks);
+    EXPECT_NEAR(sparks[1].velocity.z, 10 / (1 + 10 * 0.1f), 1e-4f);
+    EXPECT_NEAR(sparks[1].position.z, z1 + 0.5f, 1e-4f);
+}
+
+TEST_F(ParticleTest, NoSystemHoldsMoreThanItsMaxParticlesWhateverBlockItGets) {
+    auto& big = Make(170);
+    world.world.Step(0.0f);
+    ASSERT_EQ(big.particleCount(), 170);
+    engine::Destroy(&big.sceneObject());  // its block goes to the pool
+    world.world.Step(0.0f);
+    auto& small = Make(50);
+    small.main.maxParticles = 20;  // given the larger block from the pool
+    world.world.Step(0.0f);
+    EXPECT_EQ(small.particleCount(), 20);
+    small.Emit(100);
+    EXPECT_EQ(small.particleCount(), 20);
+    std::vector<engine::Particle> sparks(100);
+    small.SetParticles(sparks);
+    EXPECT_EQ(small.particleCount(), 0);  // all of them dead on arrival
+    for (auto& p : sparks) p.remainingLifetime = 1;
+    small.SetParticles(sparks);
+    EXPECT_EQ(small.particleCount(), 20);
+    EXPECT_EQ(engine::ParticleSystem::LiveSparkCount(), 20);
+}
+
 TEST_F(ParticleTest, AliveAndSizeFactorsFadeOverLife) {
     auto& ps = Make(1);
     ps.fadeInFraction = 0.1f;

@@ -120,6 +120,28 @@ TEST_F(FireworkTest, SparksShiftColourEveryFifthOfASecondAndTheFireworkEndsWithI
     EXPECT_EQ(steps, static_cast<int>(std::ceil(lifetime / 0.2f - 1e-4f)));
 }
 
+TEST_F(FireworkTest, AtEachColourStepEverySparkTakesExactlyThatStepsColour) {
+    engine::SceneObject* object = Launch();
+    engine::Ref<engine::SceneObject> alive(object);
+    world.Step(2, 0.01f);  // started, then burst
+    auto* firework = object->GetComponent<game::FireworkController>();
+    auto* particles = object->GetComponent<engine::ParticleSystem>();
+    std::vector<engine::Particle> sparks;
+    float last = firework->currentLifetime();
+    int checked = 0;
+    while (alive) {
+        world.Step(1, 0.01f);
+        if (!alive || firework->currentLifetime() == last) continue;
+        last = firework->currentLifetime();
+        const float t = std::clamp(last / firework->maxLifetime(), 0.0f, 1.0f);
+        const engine::Color expected = engine::Color::LerpUnclamped(firework->startColor(), firework->endColor(), t);
+        if (particles->GetParticles(sparks) == 0) continue;
+        ++checked;
+        for (std::size_t i = 0; i < sparks.size(); ++i) ASSERT_EQ(sparks[i].startColor, expected) << i;
+    }
+    EXPECT_GE(checked, 3);
+}
+
 TEST_F(FireworkTest, TheBurstIsUnevenFlashesInItsStartColourDroopsAndKeepsItsStreaksThroughColourSteps) {
     engine::Physics::setGravity({0, -9.8f, 0});
     engine::SceneObject* object = Launch({1, 2, 0});

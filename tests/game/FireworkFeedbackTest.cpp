@@ -2,6 +2,7 @@
 // own that stands in for an Android vibrator and records each request with the game time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -221,22 +222,45 @@ TEST_F(FireworkFeedbackTest, WhileSoundsAreMutedAFireworkIsSilentButStillVibrate
     EXPECT_EQ(bridge->vibrations.size(), 1u);
 }
 
-TEST_F(FireworkFeedbackTest, TheGameStateManagerRegistersTheThreeExplosionTracks) {
+TEST_F(FireworkFeedbackTest, TheGameStateManagerRegistersSixBangsAndExplodeIsAnyOfThemNeverTwiceInARow) {
+    const char* const paths[] = {"Audio/Firework Explode 1short2", "Audio/Firework Explode Immediate",
+                                 "Audio/Firework Explode Immediate2", "Audio/Firework Explode Crackle",
+                                 "Audio/Firework Explode Rumble", "Audio/Firework Explode Snap"};
+    for (const char* path : paths)
+        testing_support::WriteToneWav(testing_support::WavResource(assets.Path(), path), 4000, 8000);
     AudioManager::ResetForTests();
     world.scene.CreateObject("GamePlayScene").AddComponent<game::GameStateManager>();
-    const struct {
-        const char* name;
-        const char* path;
-    } tracks[] = {
-        {"Explode", "Audio/Firework Explode 1short2"},
-        {"Explode2", "Audio/Firework Explode Immediate"},
-        {"Explode3", "Audio/Firework Explode Immediate2"},
-    };
-    for (const auto& t : tracks) {
+    const char* const names[] = {"Explode2", "Explode3", "Explode4", "Explode5", "Explode6"};
+    for (std::size_t i = 0; i < 5; ++i) {
         auto& source = world.scene.CreateObject("Speaker").AddComponent<engine::AudioSource>();
-        AudioManager::PlaySound(t.name, source);
-        EXPECT_EQ(source.clip, engine::Resources::LoadAudioClip(t.path)) << t.name;
+        AudioManager::PlaySound(names[i], source);
+        EXPECT_EQ(source.clip, engine::Resources::LoadAudioClip(paths[i + 1])) << names[i];
     }
+    // The fireworks' own way: each plays "Explode".
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (const char* path : paths) clips.push_back(engine::Resources::LoadAudioClip(path));
+    std::vector<int> played(6, 0);
+    std::shared_ptr<engine::AudioClip> last;
+    for (int i = 0; i < 60; ++i) {
+        const Launched f = LaunchAndStart();
+        const auto clip = f.object->GetComponent<engine::AudioSource>()->clip;
+        const auto at = std::find(clips.begin(), clips.end(), clip);
+        ASSERT_NE(at, clips.end()) << i;
+        ++played[static_cast<std::size_t>(at - clips.begin())];
+        EXPECT_NE(clip, last) << "the same bang twice in a row, at " << i;
+        last = clip;
+        engine::Destroy(f.object);
+        world.Step(1, kFrame);
+    }
+    for (std::size_t v = 0; v < 6; ++v) EXPECT_GT(played[v], 0) << paths[v] << " never played";
+}
+
+TEST_F(FireworkFeedbackTest, ABangIsPannedByItsPlaceAcrossTheView) {
+    EXPECT_FLOAT_EQ(FireworkController::ExplosionPan(0.5f), 0);
+    EXPECT_FLOAT_EQ(FireworkController::ExplosionPan(0), -FireworkController::kPanWidth);
+    EXPECT_FLOAT_EQ(FireworkController::ExplosionPan(1), FireworkController::kPanWidth);
+    EXPECT_FLOAT_EQ(FireworkController::ExplosionPan(-3), -FireworkController::kPanWidth);
+    EXPECT_FLOAT_EQ(FireworkController::ExplosionPan(std::nanf("")), 0);
 }
 
 }  // namespace

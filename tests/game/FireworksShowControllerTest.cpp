@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Resources.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "game/FireworkController.h"
@@ -183,25 +188,57 @@ TEST_F(FireworksShowTest, TheLaunchAreaFollowsTheViewWhenTheScreenTurnsOrIsResiz
     EXPECT_NEAR(start.width, 20, 1e-4);
     EXPECT_NEAR(start.height, 10, 1e-4);
     show->IsEnabled = true;
-    // Turned to portrait, then a wide window: each time every burst lands inside the new view,
-    // and they spread over it, not over the old one.
+    // The game's own shapes, the screen changed under a running show: every burst opens in the
+    // upper half of the view as it is now, far enough in that all of it is on the screen (where
+    // the view is narrower than a burst, on its middle line), and they spread over that area,
+    // not over the old view's.
+    const float reach = game::FireworksShowController::kBurstReach;
     const struct {
         int width, height;
-        float halfWidth, halfHeight;
-    } screens[] = {{500, 1000, 2.5f, 5}, {2400, 600, 20, 5}};
+    } screens[] = {{390, 844}, {844, 390}, {1080, 2400}, {768, 1024}, {1920, 1080}, {2400, 600}, {500, 1000}};
     for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         engine::Screen::SetSize(screen.width, screen.height);
+        const float halfHeight = 5, halfWidth = halfHeight * static_cast<float>(screen.width) / static_cast<float>(screen.height);
+        const float room = std::max(0.0f, halfWidth - reach);  // how far from the middle a centre may be
         const auto launches = Run(12);
-        ASSERT_GE(launches.size(), 10u) << screen.width;
-        float widest = 0;
+        ASSERT_GE(launches.size(), 10u);
+        float widest = 0, lowest = halfHeight, highest = 0;
         for (const Launch& l : launches) {
-            EXPECT_LE(std::abs(l.at.x), screen.halfWidth + 1e-4f) << screen.width;
-            EXPECT_LE(std::abs(l.at.y), screen.halfHeight + 1e-4f) << screen.width;
+            EXPECT_LE(std::abs(l.at.x), room + 1e-4f);
+            EXPECT_GE(l.at.y, -1e-4f) << "below the middle of the sky";
+            EXPECT_LE(l.at.y, halfHeight - reach + 1e-4f) << "its top would leave the screen";
             widest = std::max(widest, std::abs(l.at.x));
+            lowest = std::min(lowest, l.at.y);
+            highest = std::max(highest, l.at.y);
         }
-        EXPECT_GT(widest, screen.halfWidth / 2) << screen.width;
-        EXPECT_NEAR(show->worldRect().width, 2 * screen.halfWidth, 1e-3f) << screen.width;
+        EXPECT_GE(widest, room / 2);
+        EXPECT_GT(highest - lowest, (halfHeight - reach) / 2);
+        EXPECT_NEAR(show->worldRect().width, 2 * halfWidth, 1e-3f);
     }
+}
+
+// The reach the show keeps from the edges is the template's: bursts watched over their whole
+// lives never have a spark farther sideways or upwards from their centre (downwards they droop
+// farther, into the lower half of the sky that the show leaves free).
+TEST_F(FireworksShowTest, NoSparkOfABurstGoesFartherThanTheReachTheShowKeepsFree) {
+    float farthest = 0;
+    for (int round = 0; round < 20; ++round) {  // strengths drawn at random: the strongest among them
+        const engine::ObjectTemplate* burst = engine::Resources::LoadTemplate(game::kRoundFireworkPath);
+        engine::SceneObject* root = engine::Instantiate(burst, {0, 0, 0}, engine::Quaternion::identity());
+        ASSERT_NE(root, nullptr);
+        auto* particles = root->GetComponent<engine::ParticleSystem>();
+        std::vector<engine::Particle> sparks;
+        for (int frame = 0; frame < 90 && particles && !root->IsDestroyRequested(); ++frame) {
+            world.Step(1, 1.0f / 60);
+            particles->GetParticles(sparks);
+            for (const engine::Particle& p : sparks)
+                farthest = std::max({farthest, std::abs(p.position.x), p.position.y});
+        }
+        world.Step(60, 1.0f / 30);  // the burst ends
+    }
+    EXPECT_GT(farthest, game::FireworksShowController::kBurstReach * 0.6f) << "the bursts were measured";
+    EXPECT_LE(farthest, game::FireworksShowController::kBurstReach);
 }
 
 TEST_F(FireworksShowTest, SwitchedOffItStopsAtOnceAndItsFireworksLiveOutTheirLives) {

@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -69,7 +70,42 @@ std::map<std::string, std::shared_ptr<engine::AudioClip>>& AudioManager::AudioCl
     return dictionary;
 }
 
+namespace {
+struct Variants {
+    std::vector<std::string> names;
+    int last = -1;
+};
+std::map<std::string, Variants>& VariantTable() {
+    static std::map<std::string, Variants> table;
+    return table;
+}
+}  // namespace
+
 void AudioManager::Awake() { AddTracks(AudioClips); }
+
+void AudioManager::SetVariants(const std::string& name, std::vector<std::string> variants) {
+    if (variants.empty()) VariantTable().erase(name);
+    else VariantTable()[name] = Variants{std::move(variants), -1};
+}
+
+bool AudioManager::HasVariants(const std::string& audioName) { return VariantTable().contains(audioName); }
+
+std::string AudioManager::ChooseVariant(const std::string& audioName) {
+    const auto found = VariantTable().find(audioName);
+    if (found == VariantTable().end()) return audioName;
+    Variants& v = found->second;
+    const int count = static_cast<int>(v.names.size());
+    // The k-th of the others: uniform, and never the last one again.
+    int pick = 0;
+    if (v.last < 0 || count < 2) {
+        pick = engine::Random::Range(0, count);
+    } else {
+        pick = engine::Random::Range(0, count - 1);
+        if (pick >= v.last) ++pick;
+    }
+    v.last = pick;
+    return v.names[static_cast<std::size_t>(pick)];
+}
 
 void AudioManager::SetTracks(const TrackPaths& tracks) {
     auto& dictionary = AudioClipDictionary();
@@ -133,9 +169,11 @@ void AudioManager::PlaySound(const std::string& audioName, float pitch, float vo
 
 void AudioManager::PlaySound(const std::string& audioName, engine::Vector3 position, float pitch,
                              float volumeMultiplier, bool dontDestoryOnLoad) {
-    const auto clip = GetOrLoadClip(audioName);
+    if (HasVariants(audioName) && IsSoundMuted()) return;
+    const std::string chosen = ChooseVariant(audioName);
+    const auto clip = GetOrLoadClip(chosen);
     if (!clip) {
-        LogMissingClip(audioName);
+        LogMissingClip(chosen);
         return;
     }
     if (IsSoundMuted()) return;
@@ -144,16 +182,20 @@ void AudioManager::PlaySound(const std::string& audioName, engine::Vector3 posit
     engine::SceneObject* instance = CopyOf(*original, position);
     if (!instance) return;
     if (dontDestoryOnLoad) engine::World::Current().DontDestroyOnLoad(*instance);
-    PlaySound(audioName, *instance->GetComponent<engine::AudioSource>(), pitch, volumeMultiplier);
+    auto& source = *instance->GetComponent<engine::AudioSource>();
+    source.clip = clip;
+    PlayAsSound(source, pitch, volumeMultiplier);
     // The clip's own length, not stretched by the pitch.
     engine::Destroy(instance, clip->length());
 }
 
 void AudioManager::PlaySound(const std::string& audioName, engine::AudioSource& source, float pitch,
                              float volumeMultiplier) {
-    const auto clip = GetOrLoadClip(audioName);
+    if (HasVariants(audioName) && IsSoundMuted()) return;
+    const std::string chosen = ChooseVariant(audioName);
+    const auto clip = GetOrLoadClip(chosen);
     if (!clip) {
-        LogMissingClip(audioName);
+        LogMissingClip(chosen);
         return;
     }
     if (IsSoundMuted()) return;
@@ -228,6 +270,7 @@ engine::SceneObject* AudioManager::TempAudioSourceTemplate() {
 
 void AudioManager::ResetForTests() {
     AudioClipDictionary().clear();
+    VariantTable().clear();
     MusicVolume = kStartingMusicVolume;
     SoundVolume = kStartingSoundVolume;
     _MusicObject.Reset();

@@ -58,6 +58,10 @@ public:
     static void AddTracks(const TrackPaths& tracks);
     // Adds each clip under its own name, skipping empty entries and names already present.
     static void AddTracks(const AudioClipList& clips);
+    // A sound asked for by name plays one of variants (track names or resource paths), chosen
+    // at random and never the one it played last; an empty list makes the name plain again.
+    // Music ignores it. While sounds are muted no variant is chosen (nothing is drawn).
+    static void SetVariants(const std::string& name, std::vector<std::string> variants);
 
     // Music on the default music source, or on source when one is given. With restart false, a
     // source that is playing the same clip (by name) goes on from where it is, taking the new
@@ -107,6 +111,8 @@ public:
 
 private:
     static std::shared_ptr<engine::AudioClip> GetOrLoadClip(const std::string& audioName);
+    static bool HasVariants(const std::string& audioName);
+    static std::string ChooseVariant(const std::string& audioName);
     static engine::AudioSource* MusicSource();
     static engine::SceneObject* TempAudioSourceTemplate();
 

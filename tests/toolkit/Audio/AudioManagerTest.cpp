@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -418,6 +422,53 @@ TEST_F(AudioManagerTest, APositionalSoundPlaysOnACopyOfTheIdleTemplateThatLivesF
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->clip, nullptr);
     EXPECT_FALSE(idle->isPlaying());
+}
+
+TEST_F(AudioManagerTest, ANameWithVariantsPlaysAnyOfThemAtRandomNeverTheSameTwiceInARowOnASourceOrACopy) {
+    AudioManager::SetTracks(audio_test::kGameTracks);
+    AudioManager::SetVariants("Bang", {"Explode", "Explode2", "Audio/Firework Explode Immediate2"});
+    const std::shared_ptr<engine::AudioClip> clips[] = {Load("Audio/Firework Explode 1short2"),
+                                                        Load("Audio/Firework Explode Immediate"),
+                                                        Load("Audio/Firework Explode Immediate2")};
+    int played[3] = {0, 0, 0};
+    std::shared_ptr<engine::AudioClip> last;
+    for (int i = 0; i < 60; ++i) {
+        std::shared_ptr<engine::AudioClip> clip;
+        if (i % 2 == 0) {
+            AudioSource& source = NewSource();
+            AudioManager::PlaySound("Bang", source, 0.8f);
+            EXPECT_TRUE(source.isPlaying());
+            clip = source.clip;
+        } else {
+            AudioManager::PlaySound("Bang", engine::Vector3{});
+            engine::SceneObject* copy = world.scene.Find("TempAudioSource(Clone)");
+            ASSERT_NE(copy, nullptr);
+            clip = copy->GetComponent<AudioSource>()->clip;
+            engine::Destroy(copy);
+            world.Step(1, 0.01f);
+        }
+        const auto at = std::find(std::begin(clips), std::end(clips), clip);
+        ASSERT_NE(at, std::end(clips)) << i;
+        ++played[at - std::begin(clips)];
+        EXPECT_NE(clip, last) << i;
+        last = clip;
+    }
+    for (int v = 0; v < 3; ++v) EXPECT_GE(played[v], 10) << v;
+
+    // Muted: nothing chosen, nothing drawn. Without its variants the name is a plain track again.
+    AudioManager::SetIsSoundMuted(true);
+    const std::uint64_t draws = engine::Random::DrawCount();
+    AudioSource& muted = NewSource();
+    AudioManager::PlaySound("Bang", muted);
+    AudioManager::PlaySound("Bang", engine::Vector3{});
+    EXPECT_EQ(engine::Random::DrawCount(), draws);
+    EXPECT_EQ(muted.clip, nullptr);
+    AudioManager::SetIsSoundMuted(false);
+    AudioManager::SetVariants("Explode", {"Explode2"});
+    AudioManager::SetVariants("Explode", {});
+    AudioSource& plain = NewSource();
+    AudioManager::PlaySound("Explode", plain);
+    EXPECT_EQ(plain.clip, clips[0]);
 }
 
 TEST_F(AudioManagerTest, APositionlessSoundPlaysAtTheMainCamera) {
