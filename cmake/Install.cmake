@@ -4,6 +4,7 @@
 #   share/applications/ID.desktop       the menu entry
 #   share/icons/hicolor/NxN/apps/ID.png, share/icons/hicolor/scalable/apps/ID.svg
 #   share/metainfo/ID.metainfo.xml      for software centres
+#   share/locale/LANG/LC_MESSAGES/fireworks.mo   the catalogues of the toy's languages
 #   share/man/man6/fireworks.6.gz, share/doc/fireworks/{copyright,changelog.Debian.gz}
 # With FIREWORKS_DEBIAN (scripts/package.sh) the tree is the Debian package's: the Andika fonts are
 # links to Debian's fonts-sil-andika (the same files), OFL.txt is left out (the copyright file
@@ -61,6 +62,7 @@ if(FIREWORKS_DEBIAN)
 else()
   install(DIRECTORY ${FIREWORKS_ASSETS_DIR}/ DESTINATION share/fireworks)
 endif()
+install(DIRECTORY ${FIREWORKS_LOCALE_DIR}/ DESTINATION share/locale)
 install(FILES ${generated}/${FIREWORKS_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${FIREWORKS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 foreach(size IN LISTS FIREWORKS_ICON_SIZES)

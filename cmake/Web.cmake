@@ -33,8 +33,11 @@ target_link_options(fireworks PRIVATE
   # names start with $.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${FIREWORKS_WEB_FOLDER}/library-functions.json
   "SHELL:--pre-js ${FIREWORKS_WEB_FOLDER}/page.js"
-  "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@/assets")
+  "SHELL:--preload-file ${FIREWORKS_ASSETS_DIR}@/assets"
+  # The catalogues as /locale, beside /assets as share/locale lies beside share/fireworks.
+  "SHELL:--preload-file ${FIREWORKS_LOCALE_DIR}@/locale")
 set_property(TARGET fireworks APPEND PROPERTY LINK_DEPENDS ${FIREWORKS_WEB_FOLDER}/page.js)
-add_dependencies(fireworks fireworks-assets)
+add_dependencies(fireworks fireworks-assets fireworks-translations)
+set_property(TARGET fireworks APPEND PROPERTY LINK_DEPENDS ${catalogues})
 # The page's fonts, its index.html and the compressed copies (fireworks-page).
 include(${CMAKE_CURRENT_LIST_DIR}/WebPage.cmake)

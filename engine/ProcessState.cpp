@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Translation.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void ResetProcessState() {
     detail::ResetResources();
     detail::ResetApplication();
     detail::ResetScreenLock();
+    detail::ResetTranslation();
 }
 
 }  // namespace engine

@@ -1,23 +1,29 @@
 #include "game/PlaySceneCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cmath>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/FireworksShowController.h"
 #include "game/KeyboardFireworksController.h"
 #include "game/GUI/Look.h"
 #include "game/GUI/OrientationLayoutController.h"
 #include "game/GUI/SceneWidgets.h"
+#include "game/GUI/TextFitController.h"
 #include "game/GUI/Slider.h"
 #include "game/Settings/SettingsManager.h"
 #include "game/GameStates/CreditsState.h"
@@ -57,6 +63,27 @@ constexpr float kWideMargin = 16;
 constexpr float LinesHeight(int size, int lines) { return static_cast<float>(size) * Look::kLineHeight * static_cast<float>(lines) + 6; }
 bool Portrait(Vector2 canvas) { return OrientationLayoutController::IsPortrait(canvas); }
 
+// Words are measured as the labels are, at a size in canvas units: the longest line's width, and
+// the lines a width wraps them into. A translation is as long as it is, so a layout makes room.
+float LineWidth(const std::string& text, int size) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = 1e6f;
+    settings.wordWrap = false;
+    float width = 0;
+    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
+        width = std::max(width, line.width);
+    return width;
+}
+int LineCount(const std::string& text, int size, float width) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = width;
+    return static_cast<int>(engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines.size());
+}
+// Room for a word measured at one scale and drawn at another, whose pixels round differently.
+float WithRoom(float width) { return width * 1.04f + 8; }
+
 // The last part of a path: the name of the object at it.
 std::string NameOf(const char* path) {
     const std::string p = path;
@@ -94,23 +121,31 @@ void FaceByShape(engine::RectTransform& element) {
 }
 
 // The header's row: the way back at the top left, the title beside it.
-constexpr Vector2 kBackSize{250, kTarget};
 float HeaderTop(Vector2 canvas) { return Portrait(canvas) ? kMargin : kWideMargin; }
 float HeaderBottom(Vector2 canvas) { return HeaderTop(canvas) + kTarget; }
 
 // The title and the way back along the top of a screen other than the menu.
 void AddHeader(OrientationLayoutController& layout, engine::SceneObject& panel, const std::string& title) {
-    auto& back = W::AddButton(panel, "BackButton", "Back", Look::kSlate, Icon::Back, kBackSize, Look::kButtonTextSize)
-                     .sceneObject();
+    // TRANSLATORS: the way back to the menu, on a button beside the screen's title.
+    const std::string word = engine::Tr("Back");
+    // As wide as the arrow, the word and their margins need (W::ArrangeFace), at least 250.
+    const float icon = Look::kButtonTextSize * 1.1f, pad = 27;
+    const Vector2 backSize{
+        std::max(250.0f, WithRoom(LineWidth("<b>" + word + "</b>", Look::kButtonTextSize)) + icon * 1.4f + pad * 1.5f),
+        kTarget};
+    auto& back =
+        W::AddButton(panel, "BackButton", word, Look::kSlate, Icon::Back, backSize, Look::kButtonTextSize).sceneObject();
     LeadsTo<MenuState>(back);
-    Arrange(layout, back, [](Vector2 canvas) { return FromTopLeft(kMargin, HeaderTop(canvas), kBackSize); });
+    Arrange(layout, back, [backSize](Vector2 canvas) { return FromTopLeft(kMargin, HeaderTop(canvas), backSize); });
     auto& heading = W::AddLabel(panel, "Title", title, Look::kHeadingSize, engine::TextAnchor::MiddleCenter, true,
                                 Look::kTitle)
                         .sceneObject();
-    // Centred on a wide screen; on a narrow one in the room right of the back button.
-    Arrange(layout, heading, [](Vector2 canvas) {
-        const float side = kMargin + kBackSize.x + kGap;
-        if (!Portrait(canvas)) return FromTop(HeaderTop(canvas), {canvas.x - 2 * side, kTarget});
+    const float titleWidth = WithRoom(LineWidth("<b>" + title + "</b>", Look::kHeadingSize));
+    // Centred on a wide screen where it fits so; else in the room right of the back button.
+    Arrange(layout, heading, [backSize, titleWidth](Vector2 canvas) {
+        const float side = kMargin + backSize.x + kGap;
+        if (!Portrait(canvas) && canvas.x - 2 * side >= titleWidth)
+            return FromTop(HeaderTop(canvas), {canvas.x - 2 * side, kTarget});
         return FromTopLeft(side, HeaderTop(canvas), {canvas.x - side - kMargin, kTarget});
     });
 }
@@ -131,7 +166,7 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
     };
     auto wide = [](Vector2 c) {
         const float width = std::min(c.x - 2 * kMargin, 1240.0f);
-        const float tile = std::clamp((width - 2 * kGap) * 0.31f, 300.0f, 360.0f);
+        const float tile = std::clamp((width - 2 * kGap) * 0.31f, 316.0f, 360.0f);
         const float play = std::min(width - 2 * tile - 2 * kGap, 440.0f);
         const float block = play + 2 * tile + 2 * kGap, blockHeight = 2 * kTileHeight + kGap;
         const float free = std::max(0.0f, c.y - 2 * kMargin - kTitleHeight - kGap - blockHeight);
@@ -155,7 +190,8 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
                            : FromTop(wide(c).titleTop, {c.x - 2 * kMargin, kTitleHeight});
     });
 
-    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), "Play", Look::kWarm, Icon::Play,
+    // TRANSLATORS: the big button that starts the fireworks.
+    auto& play = W::AddButton(panel, NameOf(ScenePaths::kPlayButton), engine::Tr("Play"), Look::kWarm, Icon::Play,
                               {248, 2 * kTileHeight + kGap}, Look::kBigButtonTextSize, true)
                      .sceneObject();
     LeadsTo<PlayState>(play);
@@ -173,15 +209,16 @@ void BuildMenu(OrientationLayoutController& layout, engine::SceneObject& canvas)
 
     struct Secondary {
         const char* path;
-        const char* label;
+        std::string label;
         engine::Color color;
         Icon icon;
     };
     const Secondary buttons[] = {
-        {ScenePaths::kSettingsButton, "Settings", Look::kViolet, Icon::Gear},
-        {ScenePaths::kCreditsButton, "Credits", Look::kTeal, Icon::Star},
-        {ScenePaths::kWhatsNewButton, "What's New", Look::kSlate, Icon::Sparkle},
-        {ScenePaths::kPrivacyPolicyButton, "Privacy", Look::kSlate, Icon::Document},
+        {ScenePaths::kSettingsButton, engine::Tr("Settings"), Look::kViolet, Icon::Gear},
+        {ScenePaths::kCreditsButton, engine::Tr("Credits"), Look::kTeal, Icon::Star},
+        {ScenePaths::kWhatsNewButton, engine::Tr("What's New"), Look::kSlate, Icon::Sparkle},
+        // TRANSLATORS: opens the privacy policy in the browser.
+        {ScenePaths::kPrivacyPolicyButton, engine::Tr("Privacy"), Look::kSlate, Icon::Document},
     };
     for (int i = 0; i < 4; ++i) {
         const Secondary& b = buttons[i];
@@ -263,7 +300,7 @@ void BuildPlay(OrientationLayoutController& layout, engine::SceneObject& canvas)
         if (Portrait(c)) return FromTop(kInset, {kPicture, kPicture});
         return At({0, 0.5f}, {kInset, 0}, {kPicture, kPicture});
     });
-    auto& words = W::AddLabel(directions, "Text", "Touch the sky to make fireworks!", Look::kHeadingSize,
+    auto& words = W::AddLabel(directions, "Text", engine::Tr("Touch the sky to make fireworks!"), Look::kHeadingSize,
                               engine::TextAnchor::MiddleCenter, true)
                       .sceneObject();
     Arrange(layout, words, [cardSize](Vector2 c) {
@@ -294,41 +331,62 @@ public:
 
 // The settings' rows in a glass card under the header: one column that scrolls where it does not
 // fit (a wide screen is 720 units high), or two columns side by side on a wide canvas that holds
-// them whole.
+// them whole. A row is as high as its words need: a label too long for one line takes two.
 struct SettingsGrid {
     static constexpr float kRowHeight = kTarget, kPad = 12, kInset = 8, kBar = 12;
+    // Two lines of a switch's label.
+    static constexpr float kTallRow = 150;
     // One column's rows; two columns: the short switches on the left, the rows with an "i" and
     // the bedtime's choices (the longer ones) on the right.
-    static constexpr float kNarrowRow = 620, kLeftRow = 500, kRightRow = 668;
-    // The bedtime block: its label row over its row of choices.
-    static constexpr float kBedtimeHeight = 2 * kRowHeight + kGap;
-    static constexpr int kRows = 6, kLeftRows = 3;
-    static constexpr float kHeights[kRows] = {kRowHeight, kRowHeight, kRowHeight, kRowHeight, kRowHeight, kBedtimeHeight};
+    static constexpr float kNarrowRow = 628, kLeftRow = 500, kRightRow = 668;
+    static constexpr int kRows = 6, kLeftRows = 3, kBedtimeRow = 5;
     static constexpr float kTwoWide = kLeftRow + kGap + kRightRow + 2 * kPad;
+    // The width each row's words need on one line (the bedtime's: its label with the "i").
+    using Needs = std::array<float, kRows>;
 
     bool twoColumns;
+    std::array<float, kRows> heights;
+    float bedtimeLabel;  // the bedtime label's height, one line or two
     Vector2 content;  // the rows' own area, kPad - kInset above and below them
     Vector2 card;
     float cardTop;
 
-    static float ColumnHeight(int from, int to) {
+    float ColumnHeight(int from, int to) const {
         float h = 0;
-        for (int i = from; i < to; ++i) h += kHeights[i] + (i > from ? kGap : 0);
+        for (int i = from; i < to; ++i) h += heights[static_cast<std::size_t>(i)] + (i > from ? kGap : 0);
         return h;
     }
-    static SettingsGrid For(Vector2 c) {
+    // The rows as high as their words need at the widths they have.
+    void FitHeights(const Needs& needs) {
+        for (int i = 0; i < kRows; ++i) {
+            const float h = needs[static_cast<std::size_t>(i)] > RowWidth(i) ? kTallRow : kRowHeight;
+            heights[static_cast<std::size_t>(i)] = h;
+        }
+        bedtimeLabel = heights[kBedtimeRow];
+        heights[kBedtimeRow] = bedtimeLabel + kGap + kRowHeight;
+    }
+    static SettingsGrid For(Vector2 c, const Needs& needs) {
         SettingsGrid g{};
         // The rows seen through the view keep a target's gap from the header's back button.
         g.cardTop = HeaderBottom(c) + kGap - kInset;
         const float room = c.y - g.cardTop - (Portrait(c) ? kMargin : kWideMargin);
         g.twoColumns = !Portrait(c) && c.x - 2 * kMargin >= kTwoWide - 0.5f;
+        g.FitHeights(needs);
         if (g.twoColumns) {
             g.content = {kTwoWide - 2 * kPad,
-                         std::max(ColumnHeight(0, kLeftRows), ColumnHeight(kLeftRows, kRows)) + 2 * (kPad - kInset)};
+                         std::max(g.ColumnHeight(0, kLeftRows), g.ColumnHeight(kLeftRows, kRows)) + 2 * (kPad - kInset)};
             g.card = {kTwoWide, g.content.y + 2 * kInset};
-        } else {
+            // Two columns that scroll (taller rows of longer words) need room for the bar too,
+            // else they stand in one column.
+            if (g.card.y > room + 0.5f) {
+                if (c.x - 2 * kMargin >= kTwoWide + 8 + kBar - 0.5f) g.card.x += 8 + kBar;
+                else g.twoColumns = false;
+            }
+        }
+        if (!g.twoColumns) {
+            g.FitHeights(needs);
             // Room on the right for the bar.
-            g.content = {kNarrowRow, ColumnHeight(0, kRows) + 2 * (kPad - kInset)};
+            g.content = {kNarrowRow, g.ColumnHeight(0, kRows) + 2 * (kPad - kInset)};
             g.card = {kPad + kNarrowRow + 8 + kBar + kPad, g.content.y + 2 * kInset};
         }
         g.card.y = std::min(g.card.y, std::max(room, 3 * kRowHeight));
@@ -347,57 +405,67 @@ struct SettingsGrid {
 
 // The words of the settings' newer rows, for parents.
 namespace SettingsTexts {
-constexpr const char* kVolume = "Volume";
-constexpr const char* kBedtime = "Bedtime (minutes)";
-constexpr const char* kBedtimeOff = "Off";
+constexpr const char* kVolume = engine::TrNoop("Volume");
+constexpr const char* kBedtime = engine::TrNoop("Bedtime (minutes)");
+// TRANSLATORS: the bedtime's first choice, beside 5, 10 and 20 minutes: no bedtime. A short word.
+constexpr const char* kBedtimeOff = engine::TrNoop("Off");
 }  // namespace SettingsTexts
+
+// A label as the switches draw it (bold, at the switches' size): its width on one line.
+float LabelWidth(const std::string& words) { return LineWidth("<b>" + words + "</b>", Look::kSwitchTextSize) * 1.02f + 4; }
 
 using ArrangeRow = std::function<void(engine::SceneObject&, int)>;
 
-// "Volume" and a slider across the rest of the row.
+// "Volume" and a slider across the rest of the row; the label is as wide as its word.
 void BuildVolumeRow(engine::SceneObject& rows, const ArrangeRow& arrangeRow, int row) {
-    constexpr float kLabelWidth = 180;
+    const std::string words = engine::Tr(SettingsTexts::kVolume);
+    const float labelWidth = std::max(180.0f, WithRoom(LabelWidth(words)));
     auto& group = rows.CreateChild(NameOf(ScenePaths::kVolumeGroup));
     W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
     arrangeRow(group, row);
-    auto& label = W::AddLabel(group, "Label", SettingsTexts::kVolume, Look::kSwitchTextSize,
-                              engine::TextAnchor::MiddleLeft, true)
+    auto& label = W::AddLabel(group, "Label", words, Look::kSwitchTextSize, engine::TextAnchor::MiddleLeft, true)
                       .sceneObject();
     label.GetComponent<engine::Text>()->wordWrap = false;
     auto* labelRect = label.GetComponent<engine::RectTransform>();
     labelRect->setAnchorMax({0, 1});
     labelRect->setOffsetMin({0, 0});
-    labelRect->setOffsetMax({kLabelWidth, 0});
+    labelRect->setOffsetMax({labelWidth, 0});
     auto& slider = W::AddSlider(group, NameOf(ScenePaths::kVolumeSlider),
-                                {SettingsGrid::kNarrowRow - kLabelWidth - 24, SettingsGrid::kRowHeight});
+                                {SettingsGrid::kNarrowRow - labelWidth - 24, SettingsGrid::kRowHeight});
     auto* rect = slider.sceneObject().GetComponent<engine::RectTransform>();
     rect->setAnchorMin({0, 0});
     rect->setAnchorMax({1, 1});
     rect->setPivot({0.5f, 0.5f});
-    rect->setOffsetMin({kLabelWidth + 24, 0});
+    rect->setOffsetMin({labelWidth + 24, 0});
     rect->setOffsetMax({0, 0});
 }
 
-// "Bedtime (minutes)" with its "i", over a row of choices: off, 5, 10, 20.
+// "Bedtime (minutes)" with its "i", over a row of choices: off, 5, 10, 20. The label takes two
+// lines where one does not hold it.
 void BuildBedtimeRow(OrientationLayoutController& layout, engine::SceneObject& rows, const ArrangeRow& arrangeRow,
-                     int row) {
+                     int row, const SettingsGrid::Needs& needs) {
     auto& group = rows.CreateChild(NameOf(ScenePaths::kBedtimeGroup));
-    W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kBedtimeHeight});
+    W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, 2 * kTarget + kGap});
     arrangeRow(group, row);
-    auto& label = W::AddLabel(group, "Label", SettingsTexts::kBedtime, Look::kSwitchTextSize,
+    auto& label = W::AddLabel(group, "Label", engine::Tr(SettingsTexts::kBedtime), Look::kSwitchTextSize,
                               engine::TextAnchor::MiddleLeft, true)
                       .sceneObject();
-    label.GetComponent<engine::Text>()->wordWrap = false;
-    auto* labelRect = label.GetComponent<engine::RectTransform>();
-    labelRect->setAnchorMin({0, 1});
-    labelRect->setOffsetMin({0, -kTarget});
-    labelRect->setOffsetMax({-(kTarget + kGap), 0});
+    label.GetComponent<TextFitController>()->floorSize = Look::kSwitchTextSize;
+    Arrange(layout, label, [row, needs](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c, needs);
+        return At({0, 1}, {0, 0}, {g.RowWidth(row) - (kTarget + kGap), g.bedtimeLabel});
+    });
     auto& info = W::AddInfoButton(group, NameOf(ScenePaths::kBedtimeInfoButton), kTarget);
     W::PlaceAt(info.sceneObject(), {1, 1}, {0, 0}, {kTarget, kTarget});
+    Arrange(layout, info.sceneObject(), [needs](Vector2 c) {
+        // Beside the label, half way down it.
+        const SettingsGrid g = SettingsGrid::For(c, needs);
+        return At({1, 1}, {0, -(g.bedtimeLabel - kTarget) * 0.5f}, {kTarget, kTarget});
+    });
     constexpr int kChoices = static_cast<int>(std::size(SettingsManager::kBedtimeChoices));
     for (int i = 0; i < kChoices; ++i) {
         const int minutes = SettingsManager::kBedtimeChoices[i];
-        const std::string word = minutes == 0 ? std::string(SettingsTexts::kBedtimeOff) : std::to_string(minutes);
+        const std::string word = minutes == 0 ? engine::Tr(SettingsTexts::kBedtimeOff) : std::to_string(minutes);
         auto& button = W::AddButton(group, NameOf(ScenePaths::kBedtimeChoices[i]), word, Look::kSlate, Icon::None,
                                     {131, kTarget}, Look::kButtonTextSize)
                            .sceneObject();
@@ -410,17 +478,32 @@ void BuildBedtimeRow(OrientationLayoutController& layout, engine::SceneObject& r
         rect->setOffsetMin({at * kGap / n, 0});
         rect->setOffsetMax({(at + 1 - n) * kGap / n, kTarget});
     }
-    (void)layout;
 }
 
 void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kSettingsPanel);
-    AddHeader(layout, panel, "Settings");
+    AddHeader(layout, panel, engine::Tr("Settings"));
+
+    // The rows' words, and the heights they need: a switch's track before its label
+    // (W::AddSwitch), an "i" after it.
+    constexpr float kTrackRoom = kTarget * 0.55f * 1.7f + 24, kInfoRoom = kTarget + kGap;
+    const std::string vibration = engine::Tr("Vibration"), sound = engine::Tr("Sound");
+    const std::string show = engine::Tr("Fireworks Show");
+    // TRANSLATORS: Android's screen pinning; use the name Android gives it in your language.
+    const std::string pinning = engine::Tr("App Pinning");
+    // The volume's label is as wide as its word (BuildVolumeRow): it needs no second line.
+    const SettingsGrid::Needs needs = {LabelWidth(vibration) + kTrackRoom,
+                                       LabelWidth(sound) + kTrackRoom,
+                                       0,
+                                       LabelWidth(show) + kTrackRoom + kInfoRoom,
+                                       LabelWidth(pinning) + kTrackRoom + kInfoRoom,
+                                       LabelWidth(engine::Tr(SettingsTexts::kBedtime)) + kInfoRoom};
+
     auto& card = panel.CreateChild(NameOf(ScenePaths::kTogglePanel));
     W::Place(card, {0, 0}, {672, 560});
     W::MakeGlass(card);
-    Arrange(layout, card, [](Vector2 c) {
-        const SettingsGrid g = SettingsGrid::For(c);
+    Arrange(layout, card, [needs](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c, needs);
         return FromTop(g.cardTop, g.card);
     });
     // The view: the card less a thin edge, taking pointers between the rows so that a drag
@@ -430,14 +513,14 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
     W::AddImage(viewport, {0, 0, 0, 0}, true);
     auto& rows = card.CreateChild("Rows");
     W::Place(rows, {0, 0}, {620, 900});
-    Arrange(layout, rows, [](Vector2 c) {
-        const SettingsGrid g = SettingsGrid::For(c);
+    Arrange(layout, rows, [needs](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c, needs);
         return At({0, 1}, {SettingsGrid::kPad, -SettingsGrid::kInset}, g.content);
     });
     auto& bar = card.CreateChild("Scrollbar");
     W::PlaceAt(bar, {1, 0.5f}, {-SettingsGrid::kPad + 4, 0}, {SettingsGrid::kBar, 400});
-    Arrange(layout, bar, [](Vector2 c) {
-        const SettingsGrid g = SettingsGrid::For(c);
+    Arrange(layout, bar, [needs](Vector2 c) {
+        const SettingsGrid g = SettingsGrid::For(c, needs);
         return At({1, 0.5f}, {-(SettingsGrid::kPad - 4), 0}, {SettingsGrid::kBar, g.card.y - 2 * SettingsGrid::kPad});
     });
     W::AddImage(bar, {1, 1, 1, 0.12f}, true, engine::ImageShape::RoundedRectangle, SettingsGrid::kBar * 0.5f);
@@ -455,25 +538,27 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
 
     // Each row is placed from the rows' top left corner; its width follows the grid's.
     auto arrangeRow = [&](engine::SceneObject& object, int row) {
-        Arrange(layout, object, [row](Vector2 c) {
-            const SettingsGrid g = SettingsGrid::For(c);
-            return FromTopLeft(g.RowAt(row).x, g.RowAt(row).y, {g.RowWidth(row), SettingsGrid::kHeights[row]});
+        Arrange(layout, object, [row, needs](Vector2 c) {
+            const SettingsGrid g = SettingsGrid::For(c, needs);
+            return FromTopLeft(g.RowAt(row).x, g.RowAt(row).y,
+                               {g.RowWidth(row), g.heights[static_cast<std::size_t>(row)]});
         });
     };
     // Within a row: anchored to its left or right end, so a narrower row keeps them in place.
     auto toRowEnd = [](engine::SceneObject& object, float fromRight, Vector2 size) {
         W::PlaceAt(object, {1, 0.5f}, {-fromRight, 0}, size);
     };
-    auto plainRow = [&](const char* path, const char* label, int row) {
+    auto plainRow = [&](const char* path, const std::string& label, int row) {
+        // Made a target high, so that its track keeps its size in a taller row.
         auto& toggle = W::AddSwitch(rows, NameOf(path), label, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
         arrangeRow(toggle.sceneObject(), row);
     };
-    auto rowWithInfo = [&](const char* groupPath, const char* togglePath, const char* infoPath, const char* label,
-                           int row) {
+    auto rowWithInfo = [&](const char* groupPath, const char* togglePath, const char* infoPath,
+                           const std::string& label, int row) {
         auto& group = rows.CreateChild(NameOf(groupPath));
         W::Place(group, {0, 0}, {SettingsGrid::kNarrowRow, SettingsGrid::kRowHeight});
         arrangeRow(group, row);
-        const float toggleWidth = SettingsGrid::kNarrowRow - kTarget - kGap;
+        const float toggleWidth = SettingsGrid::kNarrowRow - kInfoRoom;
         auto& toggle = W::AddSwitch(group, NameOf(togglePath), label, {toggleWidth, SettingsGrid::kRowHeight});
         // Stretched from the row's left end to the info button's gap.
         auto* rect = toggle.sceneObject().GetComponent<engine::RectTransform>();
@@ -481,32 +566,39 @@ void BuildSettings(OrientationLayoutController& layout, engine::SceneObject& can
         rect->setAnchorMax({1, 1});
         rect->setPivot({0.5f, 0.5f});
         rect->setOffsetMin({0, 0});
-        rect->setOffsetMax({-(kTarget + kGap), 0});
+        rect->setOffsetMax({-kInfoRoom, 0});
         auto& info = W::AddInfoButton(group, NameOf(infoPath), kTarget);
         toRowEnd(info.sceneObject(), 0, {kTarget, kTarget});
     };
-    plainRow(ScenePaths::kVibrateToggle, "Vibration", 0);
-    plainRow(ScenePaths::kSoundToggle, "Sound", 1);
+    plainRow(ScenePaths::kVibrateToggle, vibration, 0);
+    plainRow(ScenePaths::kSoundToggle, sound, 1);
     BuildVolumeRow(rows, arrangeRow, 2);
     rowWithInfo(ScenePaths::kFireworksShowGroup, ScenePaths::kFireworksShowToggle, ScenePaths::kFireworksShowInfoButton,
-                "Fireworks Show", 3);
+                show, 3);
     rowWithInfo(ScenePaths::kScreenPinningGroup, ScenePaths::kScreenPinningToggle, ScenePaths::kScreenPinningInfoButton,
-                "App Pinning", 4);
-    BuildBedtimeRow(layout, rows, arrangeRow, 5);
+                pinning, 4);
+    BuildBedtimeRow(layout, rows, arrangeRow, SettingsGrid::kBedtimeRow, needs);
 }
 
 void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canvas) {
     auto& panel = AddPanel(canvas, ScenePaths::kCreditsPanel);
-    AddHeader(layout, panel, "Credits");
+    AddHeader(layout, panel, engine::Tr("Credits"));
     // From the card's top: the words about us, the two channels (side by side on a wide screen,
-    // one above the other on a tall one) and the font's line.
+    // one above the other on a tall one) and the font's line. The words take two lines on a wide
+    // screen and three on a tall one, or as many as a translation wraps into.
     constexpr float kPad = 24, kButtonWidth = 400;
-    constexpr float kAbout[] = {LinesHeight(Look::kBodySize, 2), LinesHeight(Look::kBodySize, 3)};
-    constexpr float kFont[] = {LinesHeight(Look::kSmallBodySize, 2), LinesHeight(Look::kSmallBodySize, 3)};
+    const std::string aboutText = engine::Tr("Made for little hands by Lanternfield Games.\nWatch our videos:");
+    const std::string fontText = engine::Tr("Letters: Andika by SIL International, under the SIL Open Font License.");
+    auto cardWidth = [](Vector2 c) { return std::min(c.x - 2 * kMargin, 960.0f); };
+    auto linesHeight = [=](const std::string& text, int size, Vector2 c) {
+        const int least = Portrait(c) ? 3 : 2;
+        return LinesHeight(size, std::max(least, LineCount(text, size, cardWidth(c) - 2 * kPad)));
+    };
+    auto aboutHeight = [=](Vector2 c) { return linesHeight(aboutText, Look::kBodySize, c); };
+    auto fontHeight = [=](Vector2 c) { return linesHeight(fontText, Look::kSmallBodySize, c); };
     auto cardSize = [=](Vector2 c) {
-        const int tall = Portrait(c) ? 1 : 0;
-        const float buttons = tall ? 2 * kTarget + kGap : kTarget;
-        return Vector2{std::min(c.x - 2 * kMargin, 960.0f), 4 * kPad + kAbout[tall] + buttons + kFont[tall]};
+        const float buttons = Portrait(c) ? 2 * kTarget + kGap : kTarget;
+        return Vector2{cardWidth(c), 4 * kPad + aboutHeight(c) + buttons + fontHeight(c)};
     };
     auto& card = panel.CreateChild("Card");
     W::Place(card, {0, 0}, {940, 500});
@@ -516,31 +608,27 @@ void BuildCredits(OrientationLayoutController& layout, engine::SceneObject& canv
         const float room = std::max(0.0f, c.y - top - cardSize(c).y - kMargin);
         return FromTop(top + room * 0.3f, cardSize(c));
     });
-    auto& about = W::AddLabel(card, "About", "Made for little hands by Lanternfield Games.\nWatch our videos:",
-                              Look::kBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
+    auto& about = W::AddLabel(card, "About", aboutText, Look::kBodySize, engine::TextAnchor::MiddleCenter, false,
+                              Look::kSoftText)
                       .sceneObject();
-    Arrange(layout, about, [=](Vector2 c) {
-        return FromTop(kPad, {cardSize(c).x - 2 * kPad, kAbout[Portrait(c) ? 1 : 0]});
-    });
+    Arrange(layout, about, [=](Vector2 c) { return FromTop(kPad, {cardSize(c).x - 2 * kPad, aboutHeight(c)}); });
     auto channel = [&](const char* path, const char* label, engine::Color color, int index) {
         auto& button = W::AddButton(card, NameOf(path), label, color, Icon::Star, {kButtonWidth, kTarget},
                                     Look::kButtonTextSize)
                            .sceneObject();
         const auto i = static_cast<float>(index);
         Arrange(layout, button, [=](Vector2 c) {
-            const float top = 2 * kPad + kAbout[Portrait(c) ? 1 : 0];
+            const float top = 2 * kPad + aboutHeight(c);
             if (Portrait(c)) return FromTop(top + i * (kTarget + kGap), {kButtonWidth, kTarget});
             return At({0.5f, 1}, {(i - 0.5f) * (kButtonWidth + kGap), -top}, {kButtonWidth, kTarget});
         });
     };
     channel(ScenePaths::kMerrowbellButton, "Merrowbell", Look::kViolet, 0);
     channel(ScenePaths::kDandlewickButton, "Dandlewick", Look::kTeal, 1);
-    auto& font = W::AddLabel(card, "Font", "Letters: Andika by SIL International, under the SIL Open Font License.",
-                             Look::kSmallBodySize, engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
+    auto& font = W::AddLabel(card, "Font", fontText, Look::kSmallBodySize, engine::TextAnchor::MiddleCenter, false,
+                             Look::kSoftText)
                      .sceneObject();
-    Arrange(layout, font, [=](Vector2 c) {
-        return At({0.5f, 0}, {0, kPad}, {cardSize(c).x - 2 * kPad, kFont[Portrait(c) ? 1 : 0]});
-    });
+    Arrange(layout, font, [=](Vector2 c) { return At({0.5f, 0}, {0, kPad}, {cardSize(c).x - 2 * kPad, fontHeight(c)}); });
 }
 
 // The toy's name over a burst, on its own canvas above everything; it lets every touch through.
@@ -569,7 +657,7 @@ void BuildSplash(engine::SceneObject& canvas) {
     auto& title = W::AddLabel(splash, "Title", "Fireworks", kNameSize, engine::TextAnchor::MiddleCenter, true, Look::kTitle)
                       .sceneObject();
     W::Place(title, {0, 40}, {660, LinesHeight(kNameSize, 1)});
-    auto& tagline = W::AddLabel(splash, "Tagline", "for little hands", Look::kHeadingSize,
+    auto& tagline = W::AddLabel(splash, "Tagline", engine::Tr("for little hands"), Look::kHeadingSize,
                                 engine::TextAnchor::MiddleCenter, false, Look::kSoftText)
                         .sceneObject();
     W::Place(tagline, {0, 40 - LinesHeight(kNameSize, 1) * 0.5f - LinesHeight(Look::kHeadingSize, 1) * 0.5f},

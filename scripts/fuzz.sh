@@ -18,8 +18,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
 # The longest input each target tries: a few settings more than the toy writes; a script of
 # some dozens of lines; a table, a save record and a data file of some dozens of entries.
 declare -A max_len=([preference_format]=4096 [input_script]=2048 [csv_reader]=4096 [save_record]=4096
-  [data_file]=4096)
-targets=(preference_format input_script csv_reader save_record data_file)
+  [data_file]=4096 [catalogue]=4096)
+targets=(preference_format input_script csv_reader save_record data_file catalogue)
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 failed=()

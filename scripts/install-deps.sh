@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   zlib1g-dev
   desktop-file-utils appstream
+  gettext
 )
 for option in "$@"; do
   case "$option" in

@@ -48,6 +48,8 @@ const char* CommandLine::Usage() {
            "  --data-dir DIR        where settings are kept\n"
            "  --assets DIR          the sounds, fonts and texts (default: $FIREWORKS_ASSETS, else\n"
            "                        ../share/fireworks beside the program, or the build tree's)\n"
+           "  --lang CODE           the language of its texts (de, pt_BR, en, ...; default: the\n"
+           "                        system's, from LC_ALL, LC_MESSAGES or LANG)\n"
            "  --editor / --no-editor  mouse and arrow keys stand in for touch and tilt (default on)\n"
            "  --scene NAME          play (the toy, default), sky (fireworks alone, no screens)\n"
            "                        or gallery (the widgets and effects)\n"
@@ -158,6 +160,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!path(c.dataDir)) return std::nullopt;
         } else if (a == "--assets") {
             if (!path(c.assetsDir)) return std::nullopt;
+        } else if (a == "--lang") {
+            if (!value(c.language)) return std::nullopt;
+            // A code names a folder of catalogues: letters, digits and _ - . @ only.
+            if (c.language.empty() || c.language.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                                   "0123456789_-.@") != std::string::npos) {
+                error = "--lang needs a language code such as de or pt_BR, not \"" + c.language + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + a + "\" (try --help)";
             return std::nullopt;

@@ -22,6 +22,7 @@ struct CommandLine {
     bool stats = false;
     std::string dataDir;
     std::string assetsDir;            // unset: $FIREWORKS_ASSETS, else found beside the program
+    std::string language;             // --lang CODE; unset: the system's (LC_ALL, LC_MESSAGES, LANG)
     std::optional<bool> editor;       // unset: the desktop build's default (on)
     bool software = false;            // windowed: force the software renderer
     std::string scene = "play";       // "play", "sky" or "gallery"

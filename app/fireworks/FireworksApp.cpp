@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "backend/headless/HeadlessRunner.h"
@@ -13,6 +16,7 @@
 #include "backend/headless/WavWriter.h"
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/ImageDecoder.h"
+#include "backend/sdl/Languages.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SdlApp.h"
 #include "backend/sdl/TextRenderer.h"
@@ -28,6 +32,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/Translation.h"
 #include "engine/World.h"
 #include "engine/ui/TextMeasure.h"
 #include "game/AndroidScreenLock.h"
@@ -45,6 +50,9 @@
 
 #ifndef FIREWORKS_VERSION
 #define FIREWORKS_VERSION "0.0.0"
+#endif
+#ifndef FIREWORKS_LANGUAGES
+#define FIREWORKS_LANGUAGES ""
 #endif
 
 namespace app {
@@ -98,6 +106,7 @@ nlohmann::json WorldStats(const engine::World& world, std::uint64_t frames) {
         {"dialogs_open", CountDialogs(world)},
         {"pinned", game::AndroidScreenLock::IsLocked()},
         {"bedtime", bedtime},
+        {"language", engine::Translation::Language()},
         {"at_rest", world.IsAtRest()},
         {"seconds_until_due", std::isfinite(due) ? nlohmann::json(due) : nlohmann::json(nullptr)},
     };
@@ -186,10 +195,24 @@ bool UseAssetsFolder(const CommandLine& c) {
     return true;
 }
 
+// The catalogues lie in locale/ beside the assets folder: share/locale beside share/fireworks
+// installed, the build's locale/ beside its assets/, /locale beside /assets in the page.
+void UseLanguage(const CommandLine& c) {
+    std::filesystem::path assets = std::filesystem::path(engine::Resources::AssetsFolder()).lexically_normal();
+    if (!assets.has_filename()) assets = assets.parent_path();
+    std::vector<std::string> shipped;
+    std::istringstream codes(FIREWORKS_LANGUAGES);
+    for (std::string code; codes >> code;) shipped.push_back(code);
+    const bool asked = !c.language.empty();
+    engine::Translation::ChooseAndUse(asked ? std::vector<std::string>{c.language} : sdlbackend::PreferredLanguages(),
+                                      (assets.parent_path() / "locale").string(), shipped, asked);
+}
+
 }  // namespace
 
 int RunFireworks(const CommandLine& c) {
     if (!UseAssetsFolder(c)) return 1;
+    UseLanguage(c);
     engine::Application::SetVersion(FIREWORKS_VERSION);
 #if defined(__ANDROID__)
     // The screens tell a phone's App Pinning from the desktop's child lock by it.

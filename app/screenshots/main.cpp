@@ -3,10 +3,12 @@
 // credits also on a long phone and a tablet upright. The labels are measured with the fonts
 // they are drawn in, as in the app.
 //
-//   fireworks-screenshots OUTPUT_FOLDER [WIDTHxHEIGHT...]
+//   fireworks-screenshots OUTPUT_FOLDER [--lang CODE] [--only NAME,...] [WIDTHxHEIGHT...]
 //
 // Writes NAME-WIDTHxHEIGHT.png for every screen (every screen at each size given instead, when
-// sizes are given); exits 1 when one cannot be written.
+// sizes are given); exits 1 when one cannot be written. With --lang the screens are in that
+// language (its catalogue from the locale folder beside the assets) and the files are
+// NAME-CODE-WIDTHxHEIGHT.png; --only takes those screens alone (menu, settings, ...).
 #include <stdlib.h>
 
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/Translation.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextMeasure.h"
@@ -163,12 +166,19 @@ struct Size {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: fireworks-screenshots OUTPUT_FOLDER [WIDTHxHEIGHT...]\n", stderr);
+        std::fputs("usage: fireworks-screenshots OUTPUT_FOLDER [--lang CODE] [--only NAME,...] [WIDTHxHEIGHT...]\n",
+                   stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];
     std::vector<Size> asked;
+    std::string language, only;
     for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if ((option == "--lang" || option == "--only") && i + 1 < argc) {
+            (option == "--lang" ? language : only) = argv[++i];
+            continue;
+        }
         Size size{};
         char rest = 0;
         if (std::sscanf(argv[i], "%dx%d%c", &size.width, &size.height, &rest) != 2 || size.width <= 0 ||
@@ -186,6 +196,17 @@ int main(int argc, char** argv) {
     game::GameController::IsEditor = true;
     // Measured with the faces they are drawn in, as the app does.
     engine::TextMeasure::SetMetrics(std::make_shared<sdlbackend::TtfFontMetrics>(engine::Resources::AssetsFolder()));
+    if (!language.empty()) {
+        const auto assets = std::filesystem::path(engine::Resources::AssetsFolder()).lexically_normal();
+        const auto locale = (assets.has_filename() ? assets : assets.parent_path()).parent_path() / "locale";
+        if (engine::Translation::ChooseAndUse({language}, locale.string(), {}, true).language == "en" &&
+            !engine::Translation::IsEnglish(language)) {
+            std::fprintf(stderr, "fireworks-screenshots: no catalogue for %s in %s\n", language.c_str(),
+                         locale.string().c_str());
+            return 1;
+        }
+    }
+    const std::string suffix = language.empty() ? "" : "-" + language;
     game::RegisterPlayScene();
     const std::vector<Size> common = {{720, 1280}, {1280, 720}};
     const std::vector<Size> more = {{1080, 2400}, {768, 1024}};
@@ -194,10 +215,11 @@ int main(int argc, char** argv) {
         Run run(size.width, size.height, shot.seenThisVersion);
         shot.drive(run);
         const std::string name =
-            std::string(shot.name) + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+            std::string(shot.name) + suffix + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
         if (!run.Shoot((out / name).string())) status = 1;
     };
     for (const Shot& shot : Shots()) {
+        if (!only.empty() && ("," + only + ",").find("," + std::string(shot.name) + ",") == std::string::npos) continue;
         for (const Size& size : asked.empty() ? common : asked) take(shot, size);
         if (asked.empty() && shot.onEveryShape)
             for (const Size& size : more) take(shot, size);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/RectTransform.h"
+#include "engine/Translation.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -15,9 +16,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasure.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
 #include "game/GUI/Look.h"
+#include "game/GUI/TextFitController.h"
 
 namespace game {
 
@@ -160,6 +163,18 @@ engine::Text& Label(engine::SceneObject& object, const std::string& text, int si
     return label;
 }
 
+// A line's width in canvas units at a size, as the labels are measured.
+float Width(const std::string& text, int size) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = 1e6f;
+    settings.wordWrap = false;
+    float width = 0;
+    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
+        width = std::max(width, line.width);
+    return width;
+}
+
 engine::Button& AddButton(engine::SceneObject& parent, const char* name, const std::string& caption,
                           engine::Color color, int captionSize = kButtonLabelSize) {
     auto& object = parent.CreateChild(name);
@@ -172,7 +187,9 @@ engine::Button& AddButton(engine::SceneObject& parent, const char* name, const s
     auto& captionObject = object.CreateChild("Text");
     Stretch(captionObject);
     Label(captionObject, "<b>" + caption + "</b>", captionSize, engine::Color::white(),
-          engine::TextAnchor::MiddleCenter);
+          engine::TextAnchor::MiddleCenter)
+        .wordWrap = false;
+    captionObject.AddComponent<TextFitController>().floorSize = std::min(captionSize, kButtonLabelSize);
     return button;
 }
 
@@ -242,7 +259,7 @@ void BuildDialogTemplate(engine::SceneObject& root) {
     constexpr float bottom = 28 + kButtonHeight + 24;
     AddTextView(panel, bottom);
     auto& controller = root.AddComponent<DialogController>();
-    engine::Button& ok = AddButton(panel, "OkButton", "OK", kWarm);
+    engine::Button& ok = AddButton(panel, "OkButton", engine::Tr("OK"), kWarm);
     Place(ok.sceneObject(), {0.5f, 0}, {0.5f, 0}, {-140, 28}, {140, 28 + kButtonHeight});
     ok.onClick.Add([&controller] { controller.Hide(); });
     AddCloseButton(panel).onClick.Add([&controller] { controller.Hide(); });
@@ -252,22 +269,35 @@ void BuildDialogConfirmTemplate(engine::SceneObject& root) {
     engine::SceneObject& panel = BuildFrame(root, 1100);
     constexpr float buttonsTop = 28 + kButtonHeight;
     constexpr int hintSize = Look::kSmallBodySize;
-    constexpr float hintHeight = hintSize * Look::kLineHeight + 6;
+    const std::string hintText = "<i>" + engine::Tr("Read to the end to confirm.") + "</i>";
+    // One line, or two where a translation does not fit across the narrowest card.
+    constexpr float narrowest = 720 - 2 * kScreenMargin - 2 * kInset;
+    const float hintHeight = static_cast<float>(hintSize) * Look::kLineHeight *
+                                 (Width(hintText, hintSize) * 1.04f + 8 > narrowest ? 2.0f : 1.0f) + 6;
     AddTextView(panel, buttonsTop + 16 + hintHeight + 8);
 
     auto& hint = panel.CreateChild("Hint");
     Place(hint, {0, 0}, {1, 0}, {kInset, buttonsTop + 16}, {-kInset, buttonsTop + 16 + hintHeight});
-    Label(hint, "<i>Read to the end to confirm.</i>", hintSize, kHintText, engine::TextAnchor::MiddleCenter);
+    Label(hint, hintText, hintSize, kHintText, engine::TextAnchor::MiddleCenter);
 
-    engine::Button& cancel = AddButton(panel, "CancelButton", "Cancel", kCalm);
-    Place(cancel.sceneObject(), {0, 0}, {0.5f, 0}, {kInset, 28}, {-16, buttonsTop});
+    // The two buttons share the row as their words need (a long "Confirm" takes more of it).
+    const std::string cancelText = engine::Tr("Cancel"), confirmText = engine::Tr("Confirm");
+    const float cancelWidth = Width("<b>" + cancelText + "</b>", kButtonLabelSize),
+                confirmWidth = Width("<b>" + confirmText + "</b>", kButtonLabelSize);
+    constexpr float half = (720 - 2 * kScreenMargin) * 0.5f - kInset - 16;
+    const bool even = std::max(cancelWidth, confirmWidth) * 1.04f + 8 <= half;
+    const float split =
+        even ? 0.5f
+             : std::clamp(0.5f + 0.6f * (cancelWidth - confirmWidth) / (cancelWidth + confirmWidth), 0.35f, 0.65f);
+    engine::Button& cancel = AddButton(panel, "CancelButton", cancelText, kCalm);
+    Place(cancel.sceneObject(), {0, 0}, {split, 0}, {kInset, 28}, {-16, buttonsTop});
     // The disabled confirm button is half seen over a backing of the card's own colour, so
     // nothing behind the card shows through it.
     auto& backing = panel.CreateChild("ConfirmBacking");
-    Place(backing, {0.5f, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
+    Place(backing, {split, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
     Round(Fill(backing, {kGlass.r, kGlass.g, kGlass.b, 1}, false), kButtonRadius);
-    engine::Button& confirm = AddButton(panel, "ConfirmButton", "Confirm", kWarm);
-    Place(confirm.sceneObject(), {0.5f, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
+    engine::Button& confirm = AddButton(panel, "ConfirmButton", confirmText, kWarm);
+    Place(confirm.sceneObject(), {split, 0}, {1, 0}, {16, 28}, {-kInset, buttonsTop});
     // The group's half alpha alone shows it disabled.
     confirm.disabledColor = engine::Color::white();
     confirm.sceneObject().AddComponent<engine::CanvasGroup>();

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Translation.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 #include "game/GUI/DialogTemplates.h"
 #include "game/GUI/Look.h"
 #include "game/GUI/SceneWidgets.h"
+#include "game/GUI/TextFitController.h"
 #include "toolkit/Touch/TouchManager.h"
 
 namespace game {
@@ -22,11 +24,18 @@ namespace game {
 namespace W = SceneWidgets;
 using engine::Vector2;
 
-const char* const GrownUpGate::kTitle = "For grown-ups";
-const char* const GrownUpGate::kInstructions =
-    "To open the page in your browser, press and hold the number {0} for three seconds.";
-const char* const GrownUpGate::kNumberWords[9] = {"one", "two", "three", "four", "five",
-                                                  "six", "seven", "eight", "nine"};
+const char* const GrownUpGate::kTitle = engine::TrNoop("For grown-ups");
+const char* const GrownUpGate::kInstructions = engine::TrNoop(
+    // TRANSLATORS: {0} is one of the number words below (one to nine), put in as it is. Word it
+    // so that the number asked for cannot be mistaken for the three seconds.
+    "To open the page in your browser, press and hold the number {0} for three seconds.");
+// TRANSLATORS: the numbers the gate asks for, each as a word in the instructions' {0}; each one
+// different.
+const char* const GrownUpGate::kNumberWords[9] = {engine::TrNoop("one"),  engine::TrNoop("two"),
+                                                  engine::TrNoop("three"), engine::TrNoop("four"),
+                                                  engine::TrNoop("five"), engine::TrNoop("six"),
+                                                  engine::TrNoop("seven"), engine::TrNoop("eight"),
+                                                  engine::TrNoop("nine")};
 
 namespace {
 constexpr float kMaxWidth = 860, kScreenMargin = 24, kInset = 32, kTopRow = 12 + Look::kMinTarget + 12;
@@ -74,7 +83,7 @@ void GrownUpGate::Build() {
     W::MakeGlass(panel, 32);
     if (engine::SceneObject* glass = panel.Find("Glass")) glass->GetComponent<engine::Image>()->color.a = 0.96f;
     panel_ = panel.GetComponent<engine::RectTransform>();
-    W::AddLabel(panel, "Title", kTitle, Look::kHeadingSize, engine::TextAnchor::MiddleLeft, true, Look::kTitle);
+    W::AddLabel(panel, "Title", engine::Tr(kTitle), Look::kHeadingSize, engine::TextAnchor::MiddleLeft, true, Look::kTitle);
     auto& close = W::AddButton(panel, "CloseButton", "\xC3\x97", Look::kSlate, W::Icon::None,  // U+00D7
                                {Look::kMinTarget, Look::kMinTarget}, 56);
     close.onClick.Add([this] { Close(); });
@@ -112,8 +121,12 @@ void GrownUpGate::AskAgain() {
             label->GetComponent<engine::Text>()->text = "<b>" + std::to_string(number->digit) + "</b>";
     }
     if (engine::Text* text = instructions_.Get()) {
-        std::string words = kInstructions;
-        words.replace(words.find("{0}"), 3, kNumberWords[asked_ - 1]);
+        std::string words = engine::Tr(kInstructions);
+        // A translation that lost its {0} still shows its words, with the number after them.
+        const std::size_t slot = words.find("{0}");
+        const std::string number = engine::Tr(kNumberWords[asked_ - 1]);
+        if (slot == std::string::npos) words += " " + number;
+        else words.replace(slot, 3, number);
         text->text = words;
     }
     held_ = 0;
@@ -145,6 +158,10 @@ void GrownUpGate::Layout() {
         FromTop(*p.Find("Number" + std::to_string(i)), x, numbersTop, {number, number});
     }
     FromTop(*p.Find("Progress"), 0, barTop, {inner, kBarHeight});
+    // Its words fitted to their boxes now, not a frame later: a longer language's title would
+    // show cut in the gate's first frame.
+    for (const char* label : {"Title", "Instructions"})
+        if (auto* fit = p.Find(label)->GetComponent<TextFitController>()) fit->Fit();
 }
 
 void GrownUpGate::Update() {

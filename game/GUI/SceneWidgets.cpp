@@ -7,8 +7,9 @@
 #include "engine/ui/TextMeasure.h"
 #include "game/GUI/DisabledLookController.h"
 #include "game/GUI/Look.h"
-#include "toolkit/Audio/ButtonSoundEffectController.h"
 #include "game/GUI/Slider.h"
+#include "game/GUI/TextFitController.h"
+#include "toolkit/Audio/ButtonSoundEffectController.h"
 
 namespace game::SceneWidgets {
 
@@ -70,10 +71,26 @@ engine::Text& AddLabel(engine::SceneObject& parent, const std::string& name, con
     label.alignment = alignment;
     label.color = color;
     label.raycastTarget = false;
+    object.AddComponent<TextFitController>().designSize = fontSize;
     return label;
 }
 
 namespace {
+// A control's label is never drawn under 44 units (22 sp).
+constexpr int kControlFloor = 44;
+
+// Centred at x units from the parent's left edge, half way up: it stays there as the parent
+// widens (the pivot stays in the middle, so the object's own children keep their places).
+void AtLeftEdge(engine::SceneObject& object, float x, Vector2 size) {
+    auto* rt = object.GetComponent<engine::RectTransform>();
+    if (!rt) rt = &object.AddComponent<engine::RectTransform>();
+    rt->setAnchorMin({0, 0.5f});
+    rt->setAnchorMax({0, 0.5f});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta(size);
+    rt->setAnchoredPosition({x, 0});
+}
+
 engine::SceneObject& Part(engine::SceneObject& parent, const char* name, Vector2 position, Vector2 size, Color color,
                           ImageShape shape = ImageShape::Rectangle, float radius = 0) {
     auto& object = parent.CreateChild(name);
@@ -140,7 +157,10 @@ void ArrangeFace(engine::SceneObject& button, bool stacked) {
     const Vector2 size = rect->rect().size();
     engine::SceneObject* icon = button.Find("Content/Icon");
     auto* iconRect = icon ? icon->GetComponent<engine::RectTransform>() : nullptr;
-    const float line = static_cast<float>(label->fontSize) * Look::kLineHeight + 4;
+    // Placed for the size it is made at; its fitter makes it smaller where the word needs.
+    const auto* fit = labelObject->GetComponent<TextFitController>();
+    const int fontSize = fit && fit->designSize > 0 ? fit->designSize : label->fontSize;
+    const float line = static_cast<float>(fontSize) * Look::kLineHeight + 4;
     if (!iconRect) {
         Fill(*labelObject);
         return;
@@ -149,13 +169,13 @@ void ArrangeFace(engine::SceneObject& button, bool stacked) {
     if (stacked) {
         const float block = iconSize + 8 + line;
         Place(*icon, {0, (block - iconSize) * 0.5f}, {iconSize, iconSize});
-        Place(*labelObject, {0, (line - block) * 0.5f}, {size.x - 16, line});
+        Place(*labelObject, {0, (line - block) * 0.5f}, {size.x - 12, line});
         label->alignment = engine::TextAnchor::MiddleCenter;
         return;
     }
     // The word's width as drawn, with room for a size rounded up to whole pixels.
     engine::TextSettings settings;
-    settings.size = label->fontSize;
+    settings.size = fontSize;
     settings.width = 1e6f;
     settings.wordWrap = false;
     const engine::TextLayout measured = engine::LayoutText(label->text, settings, engine::TextMeasure::Metrics());
@@ -181,6 +201,7 @@ engine::Button& AddButton(engine::SceneObject& parent, const std::string& name, 
     Fill(content);
     auto& text = AddLabel(content, "Label", label, fontSize, engine::TextAnchor::MiddleCenter, true);
     text.wordWrap = false;
+    text.GetComponent<TextFitController>()->floorSize = std::min(fontSize, kControlFloor);
     if (icon == Icon::None) return button;
     const float line = static_cast<float>(fontSize) * Look::kLineHeight + 4;
     const float iconSize = stacked ? std::min(size.y * 0.36f, size.y - line - 24)
@@ -212,25 +233,19 @@ engine::Toggle& AddSwitch(engine::SceneObject& parent, const std::string& name, 
 
     // The track is a little over half the row's height, so that a long word has room beside it.
     const float h = size.y * 0.55f, w = h * 1.7f, knob = h * 0.8f;
-    // Anchored at the row's left end (pivots in the middle), so a row resized keeps them there.
-    auto atLeft = [w, h](engine::SceneObject& part) {
-        auto& rt = Place(part, {0, 0}, {w, h});
-        rt.setAnchorMin({0, 0.5f});
-        rt.setAnchorMax({0, 0.5f});
-        rt.setAnchoredPosition({w * 0.5f, 0});
-    };
     auto& track = object.CreateChild("Track");
-    atLeft(track);
+    AtLeftEdge(track, w * 0.5f, {w, h});
     AddImage(track, Look::kOff, false, ImageShape::RoundedRectangle, h * 0.5f);
     Part(track, "KnobOff", {-(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
     auto& on = object.CreateChild("Checkmark");
-    atLeft(on);
+    AtLeftEdge(on, w * 0.5f, {w, h});
     auto& onImage = AddImage(on, Look::kWarm, false, ImageShape::RoundedRectangle, h * 0.5f);
     Part(on, "KnobOn", {(w - h) * 0.5f, 0}, {knob, knob}, Look::kKnob, ImageShape::Ellipse);
     toggle.setGraphic(&onImage);
 
+    // A long word wraps onto a second line where the row is made tall enough for it.
     auto& text = AddLabel(object, "Label", label, Look::kSwitchTextSize, engine::TextAnchor::MiddleLeft, true);
-    text.wordWrap = false;
+    text.GetComponent<TextFitController>()->floorSize = kControlFloor;
     text.sceneObject().GetComponent<engine::RectTransform>()->setOffsetMin({w + 24, 0});
     return toggle;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Resources.h"
+#include "engine/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/GUI/DialogController.h"
@@ -37,7 +38,7 @@ void MenuState::EndFn() {
     if (Group) toolkit::CanvasGroupExtension::SetVisible(*Group, false, true);
 }
 
-void MenuState::OnClickWhatsNew() { DialogController::Show(WhatsNewText ? *WhatsNewText : std::string()); }
+void MenuState::OnClickWhatsNew() { DialogController::Show(WhatsNewText ? engine::Tr(*WhatsNewText) : std::string()); }
 
 // A link out of the toy waits behind the grown-ups' gate.
 void MenuState::OnClickPrivacyPolicy() { GrownUpGate::Show(WebAddresses::kPrivacyPolicy); }

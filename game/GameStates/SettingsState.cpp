@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Application.h"
+#include "engine/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/AndroidScreenLock.h"
@@ -22,80 +23,81 @@ namespace game {
 
 namespace RichText = toolkit::RichTextExtension;
 
-const char* const SettingsState::kFireworksShowBody =
+const char* const SettingsState::kFireworksShowBody = engine::TrNoop(
     "There will be a fireworks show while in Play Mode! Touching the screen will temporarily cancel the show, but it "
-    "will return once the screen has been idle for 3 seconds.";
+    "will return once the screen has been idle for 3 seconds.");
 
-const char* const SettingsState::kScreenPinningBody =
-    "\r\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
+const char* const SettingsState::kScreenPinningBody = engine::TrNoop(
+    // TRANSLATORS: the long texts keep their line breaks; "1 2" over "4 3" shows the corners' order.
+    "\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
     "child during fireworks play mode. This has been great for letting my kids play without worrying about them "
-    "magically finding ways to delete my emails.\r\n\r\nThe toggle will be disabled if the device doesn't support App "
-    "Pinning.\r\n\r\nBecause this will lock the screen in fireworks play mode and you won't be able to exit normally, "
-    "it's REALLY IMPORTANT you understand how to exit App Pinning.\r\n\r\nYou can exit play mode App Pinning "
-    "by:\r\n\r\n- Tapping the four corners of the screen in a clockwise direction, starting with any corner.\r\nFor "
-    "example:\r\n1 2\r\n4 3\r\n\r\nOR\r\n\r\n- Android's built in way to exit: hold down the triangle (Back) and "
-    "square (Overview) buttons for about 2 seconds. Swipe from the right edge to show the buttons.\r\n\r\nOR\r\n\r\n- "
+    "magically finding ways to delete my emails.\n\nThe toggle will be disabled if the device doesn't support App "
+    "Pinning.\n\nBecause this will lock the screen in fireworks play mode and you won't be able to exit normally, "
+    "it's REALLY IMPORTANT you understand how to exit App Pinning.\n\nYou can exit play mode App Pinning "
+    "by:\n\n- Tapping the four corners of the screen in a clockwise direction, starting with any corner.\nFor "
+    "example:\n1 2\n4 3\n\nOR\n\n- Android's built in way to exit: hold down the triangle (Back) and "
+    "square (Overview) buttons for about 2 seconds. Swipe from the right edge to show the buttons.\n\nOR\n\n- "
     "You may need to enter your PIN/Pattern to unlock, if you have App Pinning already setup on your "
-    "device.\r\n\r\nOR\r\n\r\n- Restarting the device should unpin the app.";
+    "device.\n\nOR\n\n- Restarting the device should unpin the app.");
 
-const char* const SettingsState::kScreenPinningConfirmBody =
-    "\r\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
+const char* const SettingsState::kScreenPinningConfirmBody = engine::TrNoop(
+    "\nEnables Android's built-in App Pinning to lock the screen to the app, and prevent accidental exit by your "
     "child during fireworks play mode. This has been great for letting my kids play without worrying about them "
-    "magically finding ways to delete my emails.\r\n\r\nPLEASE SCROLL DOWN AND READ THIS WHOLE MESSAGE TO CONFIRM YOU "
-    "UNDERSTAND HOW TO EXIT APP PINNING.\r\n\r\nBecause this will lock the screen in fireworks play mode and you won't "
-    "be able to exit normally, it's REALLY IMPORTANT you understand how to exit App Pinning.\r\n\r\nYou can exit play "
-    "mode App Pinning by:\r\n\r\n- Tapping the four corners of the screen in a clockwise direction, starting with any "
-    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nOR\r\n\r\n- Android's built in way to exit: hold down the triangle "
+    "magically finding ways to delete my emails.\n\nPLEASE SCROLL DOWN AND READ THIS WHOLE MESSAGE TO CONFIRM YOU "
+    "UNDERSTAND HOW TO EXIT APP PINNING.\n\nBecause this will lock the screen in fireworks play mode and you won't "
+    "be able to exit normally, it's REALLY IMPORTANT you understand how to exit App Pinning.\n\nYou can exit play "
+    "mode App Pinning by:\n\n- Tapping the four corners of the screen in a clockwise direction, starting with any "
+    "corner.\nFor example:\n1 2\n4 3\n\nOR\n\n- Android's built in way to exit: hold down the triangle "
     "(Back) and square (Overview) buttons for about 2 seconds. Swipe from the right edge to show the "
-    "buttons.\r\n\r\nOR\r\n\r\n- You may need to enter your PIN/Pattern to unlock, if you have App Pinning already "
-    "setup on your device.\r\n\r\nOR\r\n\r\n- Restarting the device should unpin the app.\r\n\r\n\r\nBy clicking "
+    "buttons.\n\nOR\n\n- You may need to enter your PIN/Pattern to unlock, if you have App Pinning already "
+    "setup on your device.\n\nOR\n\n- Restarting the device should unpin the app.\n\n\nBy clicking "
     "confirm, you acknowledge that you understand how to exit App Pinning and that you take full responsibility for "
-    "your device and using this feature.\r\n\r\n";
+    "your device and using this feature.\n\n");
 
-const char* const SettingsState::kChildLockBody =
-    "\r\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
+const char* const SettingsState::kChildLockBody = engine::TrNoop(
+    "\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
     "keyboard and the pointer to itself as far as the computer lets it, and a click on its close button is "
     "ignored. Your child can play without leaving the fireworks or reaching your other windows by "
-    "accident.\r\n\r\nThe toggle will be disabled if the child lock is not available here.\r\n\r\nThe way out of "
+    "accident.\n\nThe toggle will be disabled if the child lock is not available here.\n\nThe way out of "
     "play is for grown-ups: tap or click the four corners of the screen one after another, clockwise, starting at "
-    "any corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe lock ends with play, and the window comes back as it "
-    "was. A few keys always belong to the computer itself, such as Ctrl+Alt+Del on Windows.";
+    "any corner.\nFor example:\n1 2\n4 3\n\nThe lock ends with play, and the window comes back as it "
+    "was. A few keys always belong to the computer itself, such as Ctrl+Alt+Del on Windows.");
 
-const char* const SettingsState::kChildLockConfirmBody =
-    "\r\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
+const char* const SettingsState::kChildLockConfirmBody = engine::TrNoop(
+    "\nOn a computer, App Pinning turns fireworks play into a child lock: the toy goes full screen, keeps the "
     "keyboard and the pointer to itself as far as the computer lets it, and a click on its close button is "
-    "ignored.\r\n\r\nPlease read to the end, so that you know the way out before you turn it on.\r\n\r\nTo leave "
+    "ignored.\n\nPlease read to the end, so that you know the way out before you turn it on.\n\nTo leave "
     "play, tap or click the four corners of the screen one after another, clockwise, starting at any "
-    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe lock ends with play, and the window comes back as it "
-    "was.\r\n\r\nBy confirming, you say that you know this way out and that you look after your computer while "
-    "the lock is on.\r\n\r\n";
+    "corner.\nFor example:\n1 2\n4 3\n\nThe lock ends with play, and the window comes back as it "
+    "was.\n\nBy confirming, you say that you know this way out and that you look after your computer while "
+    "the lock is on.\n\n");
 
-const char* const SettingsState::kPageLockBody =
-    "\r\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the fireworks and "
-    "not the browser's tabs and buttons.\r\n\r\nThe toggle is disabled where the browser does not let a page go "
-    "full screen (Safari on an iPhone, for one).\r\n\r\nThe way out of play is for grown-ups: tap or click the four "
-    "corners of the screen one after another, clockwise, starting at any corner.\r\nFor example:\r\n1 2\r\n4 "
-    "3\r\n\r\nThe browser keeps its own way out of full screen, which no page can take away: the Escape key, or "
+const char* const SettingsState::kPageLockBody = engine::TrNoop(
+    "\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the fireworks and "
+    "not the browser's tabs and buttons.\n\nThe toggle is disabled where the browser does not let a page go "
+    "full screen (Safari on an iPhone, for one).\n\nThe way out of play is for grown-ups: tap or click the four "
+    "corners of the screen one after another, clockwise, starting at any corner.\nFor example:\n1 2\n4 "
+    "3\n\nThe browser keeps its own way out of full screen, which no page can take away: the Escape key, or "
     "the browser's exit-full-screen control (on a phone, the Back button or gesture). Play then goes on in the "
     "browser's window until the four corners end it. A page cannot keep your child from closing the tab or "
-    "switching apps.";
+    "switching apps.");
 
-const char* const SettingsState::kPageLockConfirmBody =
-    "\r\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the "
-    "fireworks.\r\n\r\nPlease read to the end, so that you know the ways out before you turn it on.\r\n\r\nTo "
+const char* const SettingsState::kPageLockConfirmBody = engine::TrNoop(
+    "\nIn a web page, App Pinning puts fireworks play in full screen, so your child sees only the "
+    "fireworks.\n\nPlease read to the end, so that you know the ways out before you turn it on.\n\nTo "
     "leave play, tap or click the four corners of the screen one after another, clockwise, starting at any "
-    "corner.\r\nFor example:\r\n1 2\r\n4 3\r\n\r\nThe browser always keeps its own way out of full screen: "
+    "corner.\nFor example:\n1 2\n4 3\n\nThe browser always keeps its own way out of full screen: "
     "the Escape key, or the browser's exit-full-screen control (on a phone, the Back button or gesture). Your "
     "child may find it too; play then goes on in the browser's window until the four corners end it. A page "
-    "cannot keep anyone from closing the tab or switching apps.\r\n\r\nBy confirming, you say that you know "
-    "these ways out and that you look after your device while the lock is on.\r\n\r\n";
+    "cannot keep anyone from closing the tab or switching apps.\n\nBy confirming, you say that you know "
+    "these ways out and that you look after your device while the lock is on.\n\n");
 
-const char* const SettingsState::kBedtimeTitle = "Bedtime";
+const char* const SettingsState::kBedtimeTitle = engine::TrNoop("Bedtime");
 
-const char* const SettingsState::kBedtimeBody =
-    "\r\nChoose how many minutes of play there are before bed.\r\n\r\nWhen they are up, a few last fireworks "
+const char* const SettingsState::kBedtimeBody = engine::TrNoop(
+    "\nChoose how many minutes of play there are before bed.\n\nWhen they are up, a few last fireworks "
     "light the sky. Then the sky dims, the sound fades, and touches make only small, quiet sparkles, until the toy "
-    "rests.\r\n\r\nLeaving play and coming back starts the minutes again.";
+    "rests.\n\nLeaving play and coming back starts the minutes again.");
 
 namespace {
 constexpr int kTitleSize = 10;
@@ -104,7 +106,7 @@ constexpr const char* kOwner = "SettingsState";
 }  // namespace
 
 std::string SettingsState::BuildFireworksShowInfo() {
-    return RichText::NL(RichText::NL(RichText::Size("Fireworks Show", kTitleSize))) + kFireworksShowBody;
+    return RichText::NL(RichText::NL(RichText::Size(engine::Tr("Fireworks Show"), kTitleSize))) + engine::Tr(kFireworksShowBody);
 }
 
 bool SettingsState::PinsLikeAndroid() { return engine::Application::platform() == engine::RuntimePlatform::Android; }
@@ -120,17 +122,20 @@ constexpr bool kInPage = false;
 
 std::string SettingsState::BuildScreenPinningInfo() {
     const char* body = PinsLikeAndroid() ? kScreenPinningBody : kInPage ? kPageLockBody : kChildLockBody;
-    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(body, kBodySize);
+    return RichText::NL(RichText::Size(engine::Tr("App Pinning"), kTitleSize)) +
+           RichText::Size(engine::Tr(body), kBodySize);
 }
 
 std::string SettingsState::BuildScreenPinningConfirmInfo() {
     const char* body =
         PinsLikeAndroid() ? kScreenPinningConfirmBody : kInPage ? kPageLockConfirmBody : kChildLockConfirmBody;
-    return RichText::NL(RichText::Size("App Pinning", kTitleSize)) + RichText::Size(body, kBodySize);
+    return RichText::NL(RichText::Size(engine::Tr("App Pinning"), kTitleSize)) +
+           RichText::Size(engine::Tr(body), kBodySize);
 }
 
 std::string SettingsState::BuildBedtimeInfo() {
-    return RichText::NL(RichText::Size(kBedtimeTitle, kTitleSize)) + RichText::Size(kBedtimeBody, kBodySize);
+    return RichText::NL(RichText::Size(engine::Tr(kBedtimeTitle), kTitleSize)) +
+           RichText::Size(engine::Tr(kBedtimeBody), kBodySize);
 }
 
 SettingsState::SettingsState()

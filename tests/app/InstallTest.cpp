@@ -274,6 +274,26 @@ TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);
 }
 
+TEST_F(InstallTest, TheInstalledToySpeaksItsLanguagesFromShareLocale) {
+    std::istringstream codes(FIREWORKS_LANGUAGES);
+    int languages = 0;
+    for (std::string code; codes >> code; ++languages) {
+        const fs::path built = fs::path(FIREWORKS_LOCALE_DIR) / code / "LC_MESSAGES" / "fireworks.mo";
+        const fs::path installed = Usr() / "share" / "locale" / code / "LC_MESSAGES" / "fireworks.mo";
+        ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+        EXPECT_TRUE(Bytes(installed) == Bytes(built)) << code;
+    }
+    EXPECT_EQ(languages, 10);
+    for (const char* code : {"de", "pt_BR", "uk"}) {
+        const ToyRun r = RunInstalled(Join("--headless --frames 2 --stats --lang ", code));
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::string last = r.output;
+        while (!last.empty() && last.back() == '\n') last.pop_back();
+        EXPECT_EQ(nlohmann::json::parse(last.substr(last.rfind('\n') + 1))["language"], code) << r.output;
+        EXPECT_EQ(r.output.find("Translation:"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(InstallTest, TheInstalledToyReadsTheInstalledFolderAndStopsWithoutOne) {
     // A sound taken out of the installed folder is missed, by its installed path: no other
     // folder (the build's) stands in for it. The buttons' tap is loaded as the menu is built.

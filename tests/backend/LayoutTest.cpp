@@ -1,17 +1,22 @@
 // Every screen, dialog and the gallery laid out at the screen sizes people have, measured with
-// the shipped fonts as they are drawn: every word inside its box, every control on the screen,
-// apart from the others and large enough for a finger, also after the screen changes size.
+// the shipped fonts as they are drawn, in every language the toy speaks: every word inside its
+// box, every control on the screen, apart from the others and large enough for a finger, also
+// after the screen changes size; and in a translation no line left in English.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/TextRenderer.h"
 #include "engine/Resources.h"
+#include "engine/ScreenLock.h"
+#include "engine/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
@@ -21,7 +26,9 @@
 #include "engine/ui/TextMeasure.h"
 #include "engine/Time.h"
 #include "engine/ui/Toggle.h"
+#include "game/GUI/GrownUpGate.h"
 #include "game/GalleryScene.h"
+#include "game/GameStates/SettingsState.h"
 #include "toolkit/GUI/Popup.h"
 #include "tests/game/support/ScreensFixture.h"
 
@@ -37,6 +44,41 @@ const Size kSizes[] = {{320, 480},   {480, 800},   {800, 480},   {390, 844},   {
                        {2400, 1080}, {1920, 1080}, {2560, 1440}, {500, 680},   {3840, 2160}};
 
 std::string Name(Size s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// English and every catalogue the build compiled.
+std::vector<std::string> Languages() {
+    std::vector<std::string> codes = {"en"};
+    std::istringstream list(FIREWORKS_LANGUAGES);
+    for (std::string code; list >> code;) codes.push_back(code);
+    return codes;
+}
+
+// The lines a label shows, its tags taken out.
+std::vector<std::string> ShownLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (const engine::TextSpan& span : engine::ParseRichText(text, 40, engine::Color::white(), true, 1)) {
+        if (span.lineBreak) lines.emplace_back();
+        else lines.back() += span.text;
+    }
+    return lines;
+}
+
+// What a translated screen may show: the catalogue's lines (a text with a place for a number,
+// the grown-ups' gate's, with each of the catalogue's number words in it), and names that stay as
+// they are.
+std::set<std::string> TranslatedLines(const engine::Catalogue& catalogue) {
+    std::set<std::string> lines = {"Fireworks", "\xC3\x97", "i", "\xE2\x86\x90", "Merrowbell", "Dandlewick"};
+    for (const auto& [id, text] : catalogue.Entries()) {
+        for (const std::string& line : ShownLines(text)) lines.insert(line);
+        const std::size_t slot = text.find("{0}");
+        if (slot == std::string::npos) continue;
+        for (const char* number : game::GrownUpGate::kNumberWords)
+            if (const std::string* word = catalogue.Find(number))
+                for (const std::string& line : ShownLines(text.substr(0, slot) + *word + text.substr(slot + 3)))
+                    lines.insert(line);
+    }
+    return lines;
+}
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b, float e = 0.5f) {
     return a.xMin() < b.xMax() - e && b.xMin() < a.xMax() - e && a.yMin() < b.yMax() - e && b.yMin() < a.yMax() - e;
@@ -65,7 +107,9 @@ std::string PathOf(const engine::SceneObject& object) {
 // Checks one screen (a panel, a dialog, a canvas) as it is drawn now.
 class LayoutCheck {
 public:
-    LayoutCheck(engine::FontMetrics& metrics, std::string where) : metrics_(metrics), where_(std::move(where)) {}
+    // With translated, every line shown must be one of them.
+    LayoutCheck(engine::FontMetrics& metrics, std::string where, const std::set<std::string>* translated = nullptr)
+        : metrics_(metrics), where_(std::move(where)), translated_(translated) {}
 
     void Check(const engine::SceneObject& root) {
         items_.clear();
@@ -197,6 +241,13 @@ private:
         settings.richText = text.richText;
         settings.sizeTagScale = text.sizeTagScale;
         const engine::TextLayout layout = engine::LayoutText(text.text, settings, metrics_);
+        if (translated_) {
+            for (const std::string& line : ShownLines(text.text)) {
+                // Numbers (the bedtime's minutes, the gate's digits) are the same in every language.
+                const bool number = line.find_first_not_of("0123456789") == std::string::npos;
+                EXPECT_TRUE(number || translated_->count(line)) << at << ": \"" << line << "\" is not translated";
+            }
+        }
         engine::Rect ink;
         bool any = false;
         for (const engine::TextLine& line : layout.lines) {
@@ -231,19 +282,27 @@ private:
 
     engine::FontMetrics& metrics_;
     std::string where_;
+    const std::set<std::string>* translated_;
     std::vector<Item> items_;
 };
 
-class LayoutTest : public testing_support::ScreensFixture {
+// The screens in one language (English unless a test says otherwise).
+class LayoutFixture : public testing_support::ScreensFixture {
 protected:
-    void SetUp() override {
+    void SetUpIn(const std::string& code) {
         ScreensFixture::SetUp();
+        language = code;
+        if (code != "en") {
+            ASSERT_EQ(engine::Translation::ChooseAndUse({code}, FIREWORKS_LOCALE_DIR, {}, true).language, code);
+            translated = TranslatedLines(*engine::Translation::Current());
+        }
         engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
         metrics = std::make_shared<sdlbackend::TtfFontMetrics>(FIREWORKS_SOURCE_DIR "/assets");
         engine::TextMeasure::SetMetrics(metrics);
         // A phone with the screen-pinning plugin, so that its switch and confirmation are there.
         UseDevice(true, true);
     }
+    void SetUp() override { SetUpIn("en"); }
     void TearDown() override {
         engine::TextMeasure::SetMetrics(nullptr);
         ScreensFixture::TearDown();
@@ -256,7 +315,9 @@ protected:
     // At the size it was reached at, then turned into the other size and back.
     void CheckHere(const std::string& path, Size size, Size then, const std::string& what) {
         auto check = [&](Size at) {
-            LayoutCheck(*metrics, what + " at " + Name(at) + " (reached at " + Name(size) + ")").Check(Object(path));
+            LayoutCheck(*metrics, language + ": " + what + " at " + Name(at) + " (reached at " + Name(size) + ")",
+                        translated.empty() ? nullptr : &translated)
+                .Check(Object(path));
         };
         check(size);
         SetSize(then);
@@ -265,13 +326,21 @@ protected:
         check(size);
     }
 
+    std::string language;
     std::shared_ptr<sdlbackend::TtfFontMetrics> metrics;
+    std::set<std::string> translated;
 };
+
+class LayoutTest : public LayoutFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override { SetUpIn(GetParam()); }
+};
+using GalleryLayoutTest = LayoutFixture;
 
 constexpr const char* kInformation = "DialogTemplate(Clone)";
 constexpr const char* kConfirmation = "DialogConfirmTemplate(Clone)";
 
-TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) {
+TEST_P(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) {
     constexpr int kCount = static_cast<int>(std::size(kSizes));
     for (int i = 0; i < kCount; ++i) {
         const Size size = kSizes[i], then = kSizes[(i + 5) % kCount];
@@ -296,6 +365,10 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
         CheckHere(Paths::kSettingsPanel, size, then, "settings");
         Click(Paths::kFireworksShowInfoButton);
         CheckHere(kInformation, size, then, "a short information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
+        ASSERT_TRUE(ScrollIntoView(Paths::kScreenPinningInfoButton)) << Name(size);
+        Click(Paths::kScreenPinningInfoButton);
+        CheckHere(kInformation, size, then, "the pinning information");
         Click(std::string(kInformation) + "/Panel/OkButton");
         ASSERT_TRUE(ScrollIntoView(Paths::kScreenPinningToggle)) << Name(size);
         Click(Paths::kScreenPinningToggle);
@@ -324,9 +397,49 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsEveryShapeAndFollowsItWhenItChanges) 
     }
 }
 
-// The gallery as "--scene gallery" opens it: its show on the effects page (the message box over
+// A desktop's child lock has texts of its own behind the same switch.
+TEST_P(LayoutTest, TheDesktopsChildLockTextsFitEveryShape) {
+    struct QuietLock : engine::ScreenLock {
+        void Lock() override {}
+        void Unlock() override {}
+        bool IsLocked() const override { return false; }
+    } lock;
+    engine::JavaBridge::SetCurrent(nullptr);
+    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine::ScreenLock::Install(&lock);
+    constexpr int kCount = static_cast<int>(std::size(kSizes));
+    for (int i = 0; i < kCount; ++i) {
+        const Size size = kSizes[i], then = kSizes[(i + 7) % kCount];
+        engine::Screen::SetSize(size.width, size.height);
+        SeenThisVersion();
+        Start();
+        Step(400);
+        Click(Paths::kSettingsButton);
+        Step(60);
+        ASSERT_TRUE(ScrollIntoView(Paths::kScreenPinningInfoButton)) << Name(size);
+        Click(Paths::kScreenPinningInfoButton);
+        CheckHere(kInformation, size, then, "the child lock's information");
+        Click(std::string(kInformation) + "/Panel/OkButton");
+        ASSERT_TRUE(ScrollIntoView(Paths::kScreenPinningToggle)) << Name(size);
+        Click(Paths::kScreenPinningToggle);
+        CheckHere(kConfirmation, size, then, "the child lock's confirmation");
+        EXPECT_NE(Get<engine::Text>(std::string(kConfirmation) + "/Panel/Scroll View/DialogText")
+                      .text.find(engine::Tr(game::SettingsState::kChildLockConfirmBody)),
+                  std::string::npos)
+            << Name(size);
+        Click(std::string(kConfirmation) + "/Panel/CancelButton");
+    }
+    engine::ScreenLock::Install(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutTest, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& language) { return language.param; });
+
+
+// The gallery as "--scene gallery" opens it, in English (its words are for developers, not
+// translated): its show on the effects page (the message box over
 // it, popups stacked in their area), then the widgets page a tab away.
-TEST_F(LayoutTest, TheGalleryFitsEveryShapeAndFollowsItWhenItChanges) {
+TEST_F(GalleryLayoutTest, TheGalleryFitsEveryShapeAndFollowsItWhenItChanges) {
     game::RegisterGalleryScene();
     constexpr int kCount = static_cast<int>(std::size(kSizes));
     // Popups climb to their place and re-measure their words after a change of size.

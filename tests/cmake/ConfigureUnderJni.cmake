@@ -13,7 +13,7 @@ set(build ${WORK}/build)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${copy})
 # What the configure reads; the build folders of the checkout stay behind.
-foreach(item CMakeLists.txt cmake engine toolkit game backend app tests bench android packaging)
+foreach(item CMakeLists.txt cmake engine toolkit game backend app tests bench android packaging po)
   file(COPY ${SOURCE}/${item} DESTINATION ${copy})
 endforeach()
 

@@ -359,6 +359,19 @@ try {
   await page.tapElement(kPlayButton);
   await fourCorners('mouse', 'a mouse beside the touch screen');
 
+  // A browser that prefers German (navigator.languages): the page opened again speaks German,
+  // its catalogue read from the packed /locale.
+  await page.send('Page.addScriptToEvaluateOnNewDocument',
+    { source: "Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de', 'en'] });" });
+  await page.load({ at: '' });
+  const german = await page.pastSplash();
+  await shot('menu-de');
+  check(german.language === 'de' && german.state === 'MenuState',
+    `with navigator.languages de-DE the page speaks German (${german.language}, ${german.state})`);
+  await page.tapElement('Canvas/MenuPanel/SettingsButton');
+  const settings = await page.stats();
+  check(settings.state === 'SettingsState', `the German menu's Settings opens the settings (${settings.state})`);
+
 } catch (error) {
   check(false, `the page got through the test (${error.message})\n${page.log()}`);
 }

@@ -5,6 +5,7 @@
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,22 @@ std::string CpuWebGl() {
     std::string text = name ? name : "";
     std::free(name);
     return text;
+}
+
+std::vector<std::string> BrowserLanguages() {
+    auto* joined = reinterpret_cast<char*>(static_cast<std::uintptr_t>(EM_ASM_INT({
+        const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+        return stringToNewUTF8(list.join(","));
+    })));
+    std::vector<std::string> languages;
+    std::string text = joined ? joined : "";
+    std::free(joined);
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        if (end > start) languages.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return languages;
 }
 
 void Start() {

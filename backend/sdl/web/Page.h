@@ -16,12 +16,15 @@
 //   (within the browser's time for a gesture); the browser keeps its own way out (Escape).
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sdlbackend::web {
 
 // The renderer of the browser's WebGL when it rasterises on the CPU, else empty: the toy's own
 // CPU drawing into a 2D canvas is then much faster.
 std::string CpuWebGl();
+// The browser's navigator.languages ("de-DE", "en"), most wanted first.
+std::vector<std::string> BrowserLanguages();
 // After SDL has opened: the device's pointers, the tilt readings and the page's lifecycle.
 void Start();
 // What to call inside the page's first gesture: opening the sound.

@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Translation.h"
+#include "engine/ui/Text.h"
 #include "game/GUI/GrownUpGate.h"
 #include "game/Settings/WebAddresses.h"
 #include "tests/game/support/ScreensFixture.h"
@@ -180,6 +184,82 @@ TEST_F(GrownUpGateTest, AChildsRandomTapsNeverPassIt) {
             // Wherever the taps led, back to the menu for the next child.
             if (State() != "MenuState") Start();
         }
+    }
+}
+
+// In German, as a German-speaking parent reads it: the words come from the shipped catalogue,
+// the number among them as a German word, and only that number held passes the gate.
+TEST_F(GrownUpGateTest, InGermanItAsksForItsNumberInGermanWordsAndOpensOnlyForIt) {
+    ASSERT_EQ(engine::Translation::ChooseAndUse({"de"}, FIREWORKS_LOCALE_DIR, {}, true).language, "de");
+    Start();
+    const char* const german[] = {"eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun"};
+    for (int round = 0; round < 6; ++round) {
+        opened.clear();
+        Click(Paths::kPrivacyPolicyButton);
+        ASSERT_TRUE(GateOpen());
+        EXPECT_EQ(Get<engine::Text>(std::string(kGate) + "/Panel/Title").text, "<b>Für Erwachsene</b>");
+        const std::string words = Get<engine::Text>(std::string(kGate) + "/Panel/Instructions").text;
+        EXPECT_EQ(words.find("press and hold"), std::string::npos) << words;
+        // "die Zahl" and the word after it; the three seconds come before it.
+        int digit = 0;
+        for (int i = 0; i < 9; ++i)
+            if (words.find(std::string("die Zahl ") + german[i] + " gedrückt") != std::string::npos) digit = i + 1;
+        ASSERT_EQ(digit, Get<GrownUpGate>(kGate).asked()) << words;
+        EXPECT_NE(words.find("drei Sekunden"), std::string::npos) << words;
+        std::string asked, wrong;
+        for (int i = 0; i < GrownUpGate::kNumbers; ++i) {
+            const std::string label = Get<engine::Text>(Number(i) + "/Content/Label").text;
+            (label == "<b>" + std::to_string(digit) + "</b>" ? asked : wrong) = Number(i);
+        }
+        ASSERT_FALSE(asked.empty()) << words;
+        Hold(wrong, 4 * kSecond);
+        EXPECT_TRUE(opened.empty()) << "a number not asked for";
+        ASSERT_TRUE(GateOpen());
+        // A wrong number asked anew: read again.
+        const std::string again = Get<engine::Text>(std::string(kGate) + "/Panel/Instructions").text;
+        digit = 0;
+        for (int i = 0; i < 9; ++i)
+            if (again.find(std::string("die Zahl ") + german[i] + " gedrückt") != std::string::npos) digit = i + 1;
+        ASSERT_EQ(digit, Get<GrownUpGate>(kGate).asked()) << again;
+        for (int i = 0; i < GrownUpGate::kNumbers; ++i)
+            if (Get<engine::Text>(Number(i) + "/Content/Label").text == "<b>" + std::to_string(digit) + "</b>") asked = Number(i);
+        Hold(asked, 3 * kSecond + 4);
+        EXPECT_EQ(opened, std::vector<std::string>{game::WebAddresses::kPrivacyPolicy}) << again;
+        EXPECT_FALSE(GateOpen());
+    }
+}
+
+// Every language's gate can be read: its sentence has one place for the number, and the nine
+// numbers are nine different words, so each of them makes another sentence.
+TEST_F(GrownUpGateTest, EveryLanguageAsksForEachNumberInItsOwnSentence) {
+    std::istringstream list(FIREWORKS_LANGUAGES);
+    for (std::string code; list >> code;) {
+        ASSERT_EQ(engine::Translation::ChooseAndUse({code}, FIREWORKS_LOCALE_DIR, {}, true).language, code);
+        const std::string sentence = engine::Tr(GrownUpGate::kInstructions);
+        EXPECT_NE(sentence, GrownUpGate::kInstructions) << code;
+        const std::size_t slot = sentence.find("{0}");
+        ASSERT_NE(slot, std::string::npos) << code;
+        EXPECT_EQ(sentence.find("{0}", slot + 1), std::string::npos) << code;
+        std::set<std::string> words;
+        int asInEnglish = 0;  // French "six" is one
+        for (const char* number : GrownUpGate::kNumberWords) {
+            const std::string word = engine::Tr(number);
+            asInEnglish += word == number;
+            EXPECT_FALSE(word.empty()) << code;
+            words.insert(word);
+        }
+        EXPECT_LE(asInEnglish, 1) << code << ": the numbers are left in English";
+        EXPECT_EQ(words.size(), 9u) << code;
+        // Through the gate itself: the sentence it shows is the catalogue's with the word asked for.
+        Start();
+        Click(Paths::kPrivacyPolicyButton);
+        ASSERT_TRUE(GateOpen()) << code;
+        const int asked = Get<GrownUpGate>(kGate).asked();
+        EXPECT_EQ(Get<engine::Text>(std::string(kGate) + "/Panel/Instructions").text,
+                  sentence.substr(0, slot) + engine::Tr(GrownUpGate::kNumberWords[asked - 1]) + sentence.substr(slot + 3))
+            << code;
+        PassGate();
+        EXPECT_FALSE(GateOpen()) << code;
     }
 }
 

@@ -793,8 +793,8 @@ TEST_F(ScreensTest, TheInformationTextsAreTitledAndSizedAsBuilt) {
               std::string("<size=10>App Pinning</size>\n<size=7>") + SettingsState::kScreenPinningBody + "</size>");
     EXPECT_EQ(SettingsState::BuildScreenPinningConfirmInfo(), std::string("<size=10>App Pinning</size>\n<size=7>") +
                                                                   SettingsState::kScreenPinningConfirmBody + "</size>");
-    EXPECT_TRUE(std::string(SettingsState::kScreenPinningBody).starts_with("\r\nEnables Android's"));
-    EXPECT_TRUE(std::string(SettingsState::kScreenPinningConfirmBody).ends_with("using this feature.\r\n\r\n"));
+    EXPECT_TRUE(std::string(SettingsState::kScreenPinningBody).starts_with("\nEnables Android's"));
+    EXPECT_TRUE(std::string(SettingsState::kScreenPinningConfirmBody).ends_with("using this feature.\n\n"));
 }
 
 TEST_F(ScreensTest, TheDialogsShowTheSmallSizesOfTheirMarkupLargeEnoughToRead) {

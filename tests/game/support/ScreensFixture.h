@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Screen.h"
+#include "engine/Translation.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -222,13 +223,17 @@ protected:
     }
 
     // The grown-ups' gate's number button that its words ask for, read as a grown-up reads it:
-    // the number in words in its instructions, then the button showing that digit.
+    // the number in words in its instructions (in the language in use, where the sentence has
+    // its number), then the button showing that digit.
     std::string GateButtonAsked() {
         engine::SceneObject& gate = Object(kGate);
         const std::string& words = gate.Find("Panel/Instructions")->GetComponent<engine::Text>()->text;
+        const std::string sentence = engine::Tr(game::GrownUpGate::kInstructions);
+        const std::size_t slot = sentence.find("{0}");
         int digit = 0;
-        for (int i = 0; i < 9; ++i)
-            if (words.find(std::string("number ") + game::GrownUpGate::kNumberWords[i] + " ") != std::string::npos) digit = i + 1;
+        for (int i = 0; i < 9 && slot != std::string::npos; ++i)
+            if (words == sentence.substr(0, slot) + engine::Tr(game::GrownUpGate::kNumberWords[i]) + sentence.substr(slot + 3))
+                digit = i + 1;
         for (int i = 0; i < game::GrownUpGate::kNumbers; ++i) {
             const std::string path = std::string(kGate) + "/Panel/Number" + std::to_string(i);
             if (Object(path + "/Content/Label").GetComponent<engine::Text>()->text == "<b>" + std::to_string(digit) + "</b>")
