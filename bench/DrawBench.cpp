@@ -15,12 +15,12 @@
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/GlowSprite.h"
 #include "backend/sdl/SoftwareWindow.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/World.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

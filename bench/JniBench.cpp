@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/base/Log.h"
 #include "engine/jni/JniBridge.h"
 #include "tests/jni/support/StartJvm.h"
 #include "toolkit/Android/AndroidVibrateManager.h"

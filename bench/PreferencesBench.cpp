@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
 
 int RunPreferencesBench(int, char**) {
     using Clock = std::chrono::steady_clock;

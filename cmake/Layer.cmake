@@ -23,7 +23,7 @@ function(fireworks_sources out folder)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# Headers are included with their folder from the project root ("engine/Input.h"). Each target
+# Headers are included with their folder from the project root ("engine/core/Input.h"). Each target
 # exports an include folder of its own in the build tree that holds only its sources' folder, as a
 # link: a file finds the headers of its own target and of what it links, and an include that goes
 # the wrong way (an engine source including "game/...") does not compile.

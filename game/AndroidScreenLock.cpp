@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/ScreenLock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ScreenLock.h"
 
 namespace game {
 namespace {

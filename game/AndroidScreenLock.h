@@ -3,13 +3,13 @@
 // (com.quillora.corvelandroidscreenlock.ScreenLock), reached over the engine's Java bridge.
 // Every call into the plugin is guarded: a failure is logged as a warning and the app goes on
 // unpinned. Without the plugin (no Java VM, no plugin class) the calls do nothing and log
-// nothing, unless the backend installed a desktop lock (engine/ScreenLock.h): then Lock, Unlock
+// nothing, unless the backend installed a desktop lock (engine/platform/ScreenLock.h): then Lock, Unlock
 // and IsLocked go to it, and HasScreenLock is true. Whether the app is pinned is the plugin's
 // (or the desktop lock's) state; nothing is cached here.
 // Main thread only.
 #include <string_view>
 
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 
 namespace game {
 

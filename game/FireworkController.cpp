@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/Settings/SettingsManager.h"
 #include "toolkit/Android/AndroidVibrateManager.h"
 #include "toolkit/Audio/AudioManager.h"

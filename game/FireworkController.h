@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/ParticleSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/particles/ParticleSystem.h"
 
 namespace game {
 

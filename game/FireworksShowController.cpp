@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Backdrop.h"
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/Rest.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/render/Backdrop.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Rest.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "game/FireworkController.h"
 #include "game/RoundFirework.h"
 #include "toolkit/Extensions/CameraExtension.h"

@@ -12,9 +12,9 @@
 // then on the idle show stays over and every touch's firework is small and quiet
 // (FireworkController::Bedtime) until play ends (EndBedtime puts the sky and the sound back).
 // Asleep it names no time to the rest, so the toy rests once the last sparks are out.
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/ObjectTemplate.h"
 #include "toolkit/Timing/Timer.h"
 
 namespace game {

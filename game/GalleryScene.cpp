@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Backdrop.h"
-#include "engine/Camera.h"
-#include "engine/Random.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/render/Backdrop.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Random.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -5,8 +5,8 @@
 // a short show plays by itself (a message box, popups stacking, floating text, a border flash
 // and a shake) and six buttons do each again, and "Widgets", the widget cards (WidgetGallery.h)
 // in a scroll view.
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Scene;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Physics.h"
-#include "engine/Resources.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/core/Camera.h"
+#include "engine/physics/Physics.h"
+#include "engine/assets/Resources.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/Time.h"
 #include "game/RoundFirework.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace game {
 

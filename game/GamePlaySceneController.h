@@ -1,6 +1,6 @@
 #pragma once
 // Marks the play scene; it has nothing to do of its own.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "game/KeyboardFireworksController.h"
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Camera.h"
+#include "engine/assets/Resources.h"
 #include "game/GameController.h"
 #include "game/RoundFirework.h"
 #include "toolkit/Extensions/CameraExtension.h"

@@ -4,9 +4,9 @@
 // visible sky, as the show does. Auto-repeat is no press, so a key held down launches once.
 // The keys the toy already uses launch nothing: the arrows while they tilt the sky (desktop
 // mode) and P in a development run (it saves a screenshot). No key does anything else here.
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/PlayScene.h"
 
-#include "engine/Backdrop.h"
-#include "engine/Camera.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/render/Backdrop.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "game/GUI/DialogTemplates.h"
 #include "game/GameController.h"
 #include "game/GamePlaySceneController.h"

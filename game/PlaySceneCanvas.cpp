@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Translation.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Audio.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/FireworkController.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // The "Fireworks/RoundFirework" template: a particle burst, an audio source, the firework
 // behaviour and its soft opening in a crowd.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace engine {
 class SceneObject;

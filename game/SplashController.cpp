@@ -1,8 +1,8 @@
 #include "game/SplashController.h"
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace game {
 

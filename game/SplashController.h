@@ -2,9 +2,9 @@
 // The splash over everything at start: fully opaque for ShowDuration seconds of game time, then
 // fading linearly to exactly 0 over FadeDuration. Only the alpha is touched, so whether the
 // splash catches touches stays as the scene made it (it lets them through).
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "toolkit/Billboard.h"
 
-#include "engine/Camera.h"
-#include "engine/Math.h"
-#include "engine/Transform.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Math.h"
+#include "engine/core/Transform.h"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object upright and facing the main camera's horizontal viewing direction, after
 // every frame's updates.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace toolkit {
 

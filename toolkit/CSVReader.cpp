@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 #include "toolkit/Extensions/StringExtensions.h"
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/Rest.h"
-#include "engine/Sprite.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Rest.h"
+#include "engine/render/Sprite.h"
 #include "toolkit/Timing/Timer.h"
 
 namespace toolkit {

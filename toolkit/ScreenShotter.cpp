@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/ScreenCapture.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/render/ScreenCapture.h"
 
 namespace toolkit {
 

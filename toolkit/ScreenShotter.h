@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace toolkit {
 

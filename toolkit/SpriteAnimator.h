@@ -1,6 +1,6 @@
 #pragma once
 // A flip-book on a sprite renderer in the world, stepped as ImageAnimator steps an image.
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "toolkit/FlipBook.h"
 
 namespace toolkit {

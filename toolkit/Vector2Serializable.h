@@ -2,7 +2,7 @@
 // A 2D vector for save data: plain fields, stored in JSON as {"x": ..., "y": ...}.
 #include <nlohmann/json.hpp>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace toolkit {
 

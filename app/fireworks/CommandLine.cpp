@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 
 namespace app {
 namespace {

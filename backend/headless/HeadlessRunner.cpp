@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
 
 namespace headless {
 

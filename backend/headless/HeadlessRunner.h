@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backend/headless/InputScript.h"
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace engine {
 class World;

@@ -11,11 +11,11 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/RectTransform.h"
-#include "engine/RegularFile.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/base/RegularFile.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 namespace headless {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace sdlbackend {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #if defined(__EMSCRIPTEN__)
 #include "backend/sdl/web/Page.h"

@@ -15,7 +15,7 @@
 //
 // It can be locked before the window exists (the state is kept and applied when the frame
 // loop attaches the window) and outlives the window.
-#include "engine/ScreenLock.h"
+#include "engine/platform/ScreenLock.h"
 
 struct SDL_Window;
 struct SDL_WindowEvent;

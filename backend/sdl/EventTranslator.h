@@ -18,7 +18,7 @@
 
 #include <SDL.h>
 
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 namespace sdlbackend {
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/Resources.h"
-#include "engine/Sprite.h"
+#include "engine/assets/Resources.h"
+#include "engine/render/Sprite.h"
 
 namespace sdlbackend {
 

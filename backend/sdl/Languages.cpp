@@ -1,6 +1,6 @@
 #include "backend/sdl/Languages.h"
 
-#include "engine/Translation.h"
+#include "engine/text/Translation.h"
 
 #if defined(__EMSCRIPTEN__)
 #include "backend/sdl/web/Page.h"

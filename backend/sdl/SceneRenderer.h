@@ -117,7 +117,7 @@ private:
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
     // surface: the CPU path's target, or nullptr.
     void DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface);
-    // What the immediate-mode pass drew (engine/Gui.h), above everything, lower depths on top.
+    // What the immediate-mode pass drew (engine/ui/Gui.h), above everything, lower depths on top.
     void DrawImmediate(const engine::World& world, int width, int height);
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.
     void DrawElement(const engine::Canvas& canvas, const engine::SceneObject& object, float alpha, float sx, float sy,

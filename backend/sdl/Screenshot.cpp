@@ -3,9 +3,9 @@
 #include <string>
 
 #include "backend/sdl/OffscreenCanvas.h"
-#include "engine/Log.h"
-#include "engine/ScreenCapture.h"
-#include "engine/Screen.h"
+#include "engine/base/Log.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/platform/Screen.h"
 
 namespace sdlbackend {
 namespace {

@@ -17,13 +17,13 @@
 #include "backend/sdl/SparkBudgetGovernor.h"
 #include "backend/sdl/UrlOpener.h"
 #include "backend/sdl/WindowPlacement.h"
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>

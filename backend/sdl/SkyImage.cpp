@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Backdrop.h"
-#include "engine/Log.h"
+#include "engine/render/Backdrop.h"
+#include "engine/base/Log.h"
 
 namespace sdlbackend {
 namespace {

@@ -3,7 +3,7 @@
 // only copies it. Painted again only when the size, pixel format or backdrop settings change.
 #include <cstdint>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 struct SDL_Surface;
 struct SDL_Texture;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/RegularFile.h"
-#include "engine/Resources.h"
+#include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
+#include "engine/assets/Resources.h"
 #include "engine/ui/Text.h"
 
 namespace sdlbackend {

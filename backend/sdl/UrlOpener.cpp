@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <unistd.h>

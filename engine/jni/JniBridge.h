@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
-#include "engine/Screen.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 

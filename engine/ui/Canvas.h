@@ -14,8 +14,8 @@
 // kept across scene loads on top, the rest in the order they were made); inside one canvas, children draw after their parent and later siblings
 // over earlier ones. A canvas is laid out (Refresh: its RectTransform added when the object has
 // none) when it is added to an object of a scene, and again in every frame's interface step.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // group that is not interactable makes the controls below it ignore pointers (they still
 // block them); a group that does not block raycasts lets pointers pass through what lies
 // below it to whatever is behind.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasure.h"

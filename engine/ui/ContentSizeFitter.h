@@ -4,7 +4,7 @@
 // scrolls exactly to its end. It fits in every Update, before the scroll views keep their
 // content in bounds, and when asked (Fit), e.g. right after the text was set. The height grows
 // from the pivot, so a content pinned at its top (pivot y 1) grows downwards.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
-#include "engine/WorldState.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -12,7 +12,7 @@
 // the ray, whether its controls are interactable or not.
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 // behind) in plain colour with smooth edges; pointers stop at the whole rectangle.
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/base/Math.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 

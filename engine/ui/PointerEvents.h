@@ -3,7 +3,7 @@
 // of an object may implement it; the event system sends a pointer's events to the handlers of
 // the nearest object, from the one under the pointer upwards, that has any. A behaviour that
 // is disabled hears nothing.
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 // bottom at the viewport's bottom. A vertical scrollbar is kept in step both ways: the view
 // sets its value and size, and moving the bar moves the content. The renderer clips what lies
 // under the view to the viewport.
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/PointerEvents.h"
 

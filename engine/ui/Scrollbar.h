@@ -6,7 +6,7 @@
 // RectTransform under it that is laid out to stretch across the bar at the value's place. The
 // handle's Image (the bar's own without a handle, or the target set) shows the state by tint as
 // a button's does (Selectable): pressed while a pointer holds the bar or the handle.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"

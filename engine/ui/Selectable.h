@@ -4,9 +4,9 @@
 // while held, disabled), put on it every LateUpdate so that it is current when drawn. A control
 // is interactable while it is, its object is active, it is enabled and no group above it says
 // otherwise.
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/ui/Text.h"
 
-#include "engine/ProcessState.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/TextMeasure.h"
 
 namespace engine {

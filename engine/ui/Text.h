@@ -4,8 +4,8 @@
 // the groups above it. fontSize is in canvas units, scaled with the canvas.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/base/Math.h"
 #include "engine/ui/RichText.h"
 
 namespace engine {

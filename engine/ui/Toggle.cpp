@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // the value stays. Its graphic (an Image on a child, the check mark) is shown only while on.
 // Its target image (its own Image, the box, unless set) shows the state by tint as a button's
 // does (Selectable).
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/Selectable.h"
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

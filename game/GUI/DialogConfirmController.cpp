@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

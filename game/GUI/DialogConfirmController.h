@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace engine {
 class Button;

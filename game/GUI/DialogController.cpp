@@ -1,9 +1,9 @@
 #include "game/GUI/DialogController.h"
 
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
-#include "engine/RectTransform.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"

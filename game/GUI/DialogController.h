@@ -3,8 +3,8 @@
 // makes a new dialog from the "Templates/DialogTemplate" template; closing destroys it.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/ObjectTemplate.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ObjectTemplate.h"
 
 namespace engine {
 class Text;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/RectTransform.h"
-#include "engine/Translation.h"
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/text/Translation.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a switch that cannot be changed (a feature the device lacks) half transparent, label and
 // all, so that it looks as dead as it is. It sets only the alpha of the group on its object.
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Toggle.h"
 

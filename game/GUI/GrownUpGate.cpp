@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Application.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/Translation.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/text/Translation.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Text.h"
 

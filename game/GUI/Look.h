@@ -4,7 +4,7 @@
 // / 360 px), or the longer side 960 on a screen squarer than 4:3: every layout fits 960 x 720
 // and 720 x 960 and spreads out on longer canvases. Text on a button or a panel keeps at least
 // 4.5:1 against it.
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 #include "engine/ui/Canvas.h"
 
 namespace game::Look {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace game {

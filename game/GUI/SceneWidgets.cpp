@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextMeasure.h"
 #include "game/GUI/DisabledLookController.h"

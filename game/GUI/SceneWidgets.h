@@ -3,9 +3,9 @@
 // drawn icon, switches and round information buttons, all in the toy's look (Look.h).
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Math.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -5,8 +5,8 @@
 // onValueChanged hears every change (a tap, a drag, setValue), nothing when the value stays.
 // The knob's image shows the state by tint as a button's does; a slider that is not
 // interactable ignores pointers.
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"

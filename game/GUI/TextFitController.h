@@ -6,8 +6,8 @@
 // fit even at the floor stays at the floor: the layout must make room for it.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
 #include "game/GUI/Look.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/GameStates/BackKeyController.h"
 
-#include "engine/Input.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/GUI/DialogConfirmController.h"

@@ -5,7 +5,7 @@
 // buttons do. On the menu with no dialog it does nothing; in play nothing either, so a child
 // pressing it only gets the firework every key gives there. On the object of the screens' state
 // machine.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace game {
 

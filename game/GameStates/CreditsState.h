@@ -1,7 +1,7 @@
 #pragma once
 // The credits screen: its panel and two buttons, each opening one of our video channels in the
 // browser once the grown-ups' gate is passed. It is left through its state button.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameStates/Subscriptions.h"
 #include "toolkit/StateMachine/StateMachineState.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "game/AndroidScreenLock.h"
 #include "game/GameStates/CreditsState.h"
 #include "game/GameStates/MenuState.h"

@@ -2,7 +2,7 @@
 // Starts the app's logic when the play scene is made: the device bridges first (the settings
 // screen asks them what the device has), the explosion tracks, then the four screens in order,
 // handed to a state machine on this object, which enters the first of them, the menu, at once.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace game {
 

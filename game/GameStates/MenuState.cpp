@@ -1,8 +1,8 @@
 #include "game/GameStates/MenuState.h"
 
-#include "engine/Application.h"
-#include "engine/Resources.h"
-#include "engine/Translation.h"
+#include "engine/platform/Application.h"
+#include "engine/assets/Resources.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/GUI/DialogController.h"

@@ -7,7 +7,7 @@
 // to are reached through state buttons in the scene.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameStates/Subscriptions.h"
 #include "toolkit/StateMachine/StateMachineState.h"

@@ -1,6 +1,6 @@
 #include "game/GameStates/PlayState.h"
 
-#include "engine/Camera.h"
+#include "engine/core/Camera.h"
 #include "game/AndroidScreenLock.h"
 #include "game/FireworksShowController.h"
 #include "game/KeyboardFireworksController.h"

@@ -9,9 +9,9 @@
 // resized window or page), before the frame's touches are read.
 #include <array>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/StateMachine/StateMachineState.h"
 

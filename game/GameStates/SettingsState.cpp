@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Application.h"
-#include "engine/Translation.h"
+#include "engine/platform/Application.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/AndroidScreenLock.h"

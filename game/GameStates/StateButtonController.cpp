@@ -1,6 +1,6 @@
 #include "game/GameStates/StateButtonController.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/GameStates/SceneLookup.h"
 #include "game/GameStates/ScenePaths.h"
 

@@ -3,8 +3,8 @@
 // to DestinationStateName. A name the machine does not know is logged by the machine.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "toolkit/StateMachine/StateMachine.h"

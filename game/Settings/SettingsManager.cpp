@@ -1,6 +1,6 @@
 #include "game/Settings/SettingsManager.h"
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace game {
 namespace {

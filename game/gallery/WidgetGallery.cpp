@@ -7,14 +7,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/RectTransform.h"
-#include "engine/Rest.h"
-#include "engine/SceneObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Rest.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToyProcess.h"
 

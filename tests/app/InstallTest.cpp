@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "backend/sdl/TextRenderer.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ProcessState.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToyProcess.h"
 

@@ -13,10 +13,10 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/Resources.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/assets/Resources.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"

@@ -1,4 +1,4 @@
-#include "engine/Backdrop.h"
+#include "engine/render/Backdrop.h"
 
 #include <gtest/gtest.h>
 

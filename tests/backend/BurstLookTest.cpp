@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "backend/sdl/OffscreenCanvas.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Input.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/core/SceneObject.h"
 #include "game/FireworkController.h"
 #include "game/PlayScene.h"
 #include "tests/support/FlashMeter.h"

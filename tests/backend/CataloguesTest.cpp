@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Translation.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Text.h"
 
 namespace {

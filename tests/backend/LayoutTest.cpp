@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "backend/sdl/TextRenderer.h"
-#include "engine/Resources.h"
-#include "engine/ScreenLock.h"
-#include "engine/Translation.h"
+#include "engine/assets/Resources.h"
+#include "engine/platform/ScreenLock.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
@@ -24,7 +24,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMeasure.h"
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Toggle.h"
 #include "game/GUI/GrownUpGate.h"
 #include "game/GalleryScene.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
-#include "engine/ScreenCapture.h"
+#include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/ToyProcess.h"

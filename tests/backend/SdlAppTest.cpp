@@ -13,13 +13,13 @@
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/WindowPlacement.h"
 
-#include "engine/Application.h"
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

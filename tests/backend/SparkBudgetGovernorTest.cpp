@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/base/Random.h"
+#include "engine/assets/Resources.h"
 #include "game/RoundFirework.h"
 #include "tests/support/TestWorld.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The mixer as the game and the backend use it: sources on scene objects play through the
 // world's mixer, rendered here block by block on the test's thread.
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "backend/headless/HeadlessRunner.h"
-#include "engine/Audio.h"
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Text.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Gui.h"
-#include "engine/ScreenCapture.h"
-#include "engine/SceneObject.h"
-#include "engine/Texture.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Gui.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

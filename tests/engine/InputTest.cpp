@@ -1,4 +1,4 @@
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "backend/headless/InputScript.h"
-#include "engine/ProcessState.h"
-#include "engine/World.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
 namespace engine {

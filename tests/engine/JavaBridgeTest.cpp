@@ -1,8 +1,8 @@
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/NoJavaBridge.h"
+#include "engine/java/NoJavaBridge.h"
 
 namespace {
 using engine::JavaBridge;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Time.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 

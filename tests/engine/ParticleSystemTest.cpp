@@ -1,4 +1,4 @@
-#include "engine/ParticleSystem.h"
+#include "engine/particles/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Physics.h"
+#include "engine/core/Camera.h"
+#include "engine/physics/Physics.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Resources.h"
+#include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/SceneObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/core/SceneObject.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Rest.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/core/Rest.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
 
 namespace {

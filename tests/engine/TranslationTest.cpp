@@ -1,7 +1,7 @@
 // The .mo reader, the language codes and the choice of a catalogue: the real catalogues the build
 // compiled, files made here byte by byte (either byte order), and damaged ones, which must be
 // refused with a reason and never read outside their bytes.
-#include "engine/Translation.h"
+#include "engine/text/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ProcessState.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Translation.h"
-#include "engine/Utf8.h"
+#include "engine/text/Translation.h"
+#include "engine/text/Utf8.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using fuzzing::Check;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "toolkit/CSVReader.h"
 #include "toolkit/Collections/DuplicateKeyError.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "toolkit/Storage/FileSaveUtils.h"
 #include "toolkit/Storage/RecordJson.h"

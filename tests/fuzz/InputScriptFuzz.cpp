@@ -10,10 +10,10 @@
 #include <string>
 
 #include "backend/headless/InputScript.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/World.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 using engine::Input;

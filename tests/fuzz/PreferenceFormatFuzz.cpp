@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/PreferenceFormat.h"
+#include "engine/store/PreferenceFormat.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace format = engine::preference_format;

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 #include "toolkit/Storage/RecordJson.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/base/Log.h"
 
 namespace {
 using engine::Log;

@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
-#include "engine/Resources.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/assets/Resources.h"
 #include "game/RoundFirework.h"
 #include "tests/support/TestWorld.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Audio.h"
-#include "engine/JavaBridge.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/audio/Audio.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "game/FireworkController.h"
 #include "game/GameStates/GameStateManager.h"
 #include "game/RoundFirework.h"

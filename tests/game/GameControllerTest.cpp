@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Physics.h"
+#include "engine/core/Input.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
 #include "game/FireworkController.h"
 #include "game/RoundFirework.h"
 #include "tests/support/TestWorld.h"

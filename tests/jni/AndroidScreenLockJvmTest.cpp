@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "game/AndroidScreenLock.h"
 #include "tests/jni/support/TestJvm.h"
 

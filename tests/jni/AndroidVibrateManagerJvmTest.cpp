@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "tests/jni/support/TestJvm.h"
 #include "toolkit/Android/AndroidVibrateManager.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 #include "tests/jni/support/TestJvm.h"
 
 namespace {

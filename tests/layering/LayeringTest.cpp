@@ -47,7 +47,7 @@ std::string Describe(const Violation& v) {
     return v.file + ":" + std::to_string(v.line) + ": #include " + v.include + ": " + v.why;
 }
 
-// The header named by an #include line ("engine/Input.h" or <SDL.h>, with its delimiters).
+// The header named by an #include line ("engine/core/Input.h" or <SDL.h>, with its delimiters).
 std::optional<std::string> IncludedHeader(std::string_view line) {
     auto skipBlanks = [&] {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -163,7 +163,7 @@ TEST(Layering, EachRuleIsApplied) {
         std::string line;
         bool wrong;
     } cases[] = {
-        {"engine/World.cpp", "#include \"engine/Input.h\"", false},
+        {"engine/core/World.cpp", "#include \"engine/core/Input.h\"", false},
         {"engine/Game.cpp", "#include \"game/GameController.h\"", true},
         {"engine/Toolkit.h", "#include <toolkit/Timing/Timer.h>", true},
         {"engine/Backend.cpp", "  #  include \"backend/sdl/SdlApp.h\"  // spaced", true},
@@ -175,14 +175,14 @@ TEST(Layering, EachRuleIsApplied) {
         {"engine/Comment.cpp", "// #include \"game/GameController.h\"", false},
         {"engine/Json.cpp", "#include <nlohmann/json.hpp>", false},
         {"engine/Sdlish.cpp", "#include \"engine/SDLWrapper.h\"", false},
-        {"toolkit/Down.cpp", "#include \"engine/Input.h\"", false},
+        {"toolkit/Down.cpp", "#include \"engine/core/Input.h\"", false},
         {"toolkit/Deep/Game.hpp", "#include \"game/GameController.h\"", true},
         {"toolkit/Backend.cpp", "#include \"backend/headless/InputScript.h\"", true},
         {"toolkit/App.cpp", "#include \"app/fireworks/CommandLine.h\"", true},
         {"game/Down.cpp", "#include \"toolkit/Timing/Timer.h\"", false},
         {"game/Backend.h", "#include \"backend/headless/HeadlessRunner.h\"", true},
         {"game/App.cpp", "#include \"app/fireworks/FireworksApp.h\"", true},
-        {"backend/sdl/Down.cpp", "#include \"engine/Input.h\"", false},
+        {"backend/sdl/Down.cpp", "#include \"engine/core/Input.h\"", false},
         {"backend/headless/Game.cpp", "#include \"game/GameController.h\"", true},
         {"backend/sdl/Sdl.cpp", "#include <SDL.h>", false},
         {"backend/sdl/Image.h", "#include <SDL_image.h>", false},
@@ -198,7 +198,7 @@ TEST(Layering, EachRuleIsApplied) {
         {"tests/backend/Sdl.cpp", "#include <SDL_image.h>", false},
         {"tests/backend/Deep/Sdl2.cpp", "#include <SDL2/SDL_image.h>", false},
         {"tests/support/Bench.h", "#include \"bench/AllocationCounter.h\"", true},
-        {"engine/Physics2D.cpp", "#include <box2d/box2d.h>", false},
+        {"engine/physics/Physics2D.cpp", "#include <box2d/box2d.h>", false},
         {"tests/engine/Box2d.cpp", "#include <box2d/b2_world.h>", false},
         {"toolkit/Box2d.cpp", "#include <box2d/box2d.h>", true},
         {"backend/sdl/Box2d.cpp", "#include \"box2d/b2_body.h\"", true},

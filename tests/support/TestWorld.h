@@ -4,13 +4,13 @@
 // generator. The world's own state (time, input, gravity, particles) starts clean with it.
 #include <cstdint>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/ProcessState.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/platform/ProcessState.h"
+#include "engine/base/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/World.h"
 
 namespace testing_support {
 

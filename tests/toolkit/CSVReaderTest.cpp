@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/CSVReader.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 

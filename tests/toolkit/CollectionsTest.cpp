@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "toolkit/Collections/ArrayExtension.h"
 #include "toolkit/Collections/DictionaryExtensions.h"
 #include "toolkit/Collections/EnumerationExtensions.h"

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/RectTransform.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/Extensions/CameraExtension.h"
 #include "toolkit/Extensions/MathM.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/LocalMessenger.h"
 #include "toolkit/Messaging/Messenger.h"

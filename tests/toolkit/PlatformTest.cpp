@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Scene.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/Messenger.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/ScreenCapture.h"
-#include "engine/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/core/SceneObject.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/ScreenShotter.h"
 

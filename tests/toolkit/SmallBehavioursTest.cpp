@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Raycast2D.h"
-#include "engine/SceneObject.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/physics/Raycast2D.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"

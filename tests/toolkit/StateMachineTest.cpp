@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "toolkit/StateMachine/StateMachine.h"
 #include "toolkit/StateMachine/StateMachineState.h"
 #include "toolkit/StateMachine/StateMachineStateBehaviour.h"

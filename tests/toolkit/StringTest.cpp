@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Extensions/RichTextExtension.h"
 #include "toolkit/Extensions/StringExtensions.h"
 

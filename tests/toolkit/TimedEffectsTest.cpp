@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/CameraEffects/CameraBorderFlasher.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Log.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "toolkit/Timing/AutoBehaviour.h"
 #include "toolkit/Timing/LerpHelper.h"
 #include "toolkit/Timing/Timer.h"

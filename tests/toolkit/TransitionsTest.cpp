@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"

@@ -1,7 +1,7 @@
 #include "toolkit/Android/AndroidVibrateManager.h"
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 
 namespace toolkit {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 
 namespace toolkit {
 

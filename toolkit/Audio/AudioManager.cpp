@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/base/Random.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "toolkit/Collections/DictionaryExtensions.h"
 
 namespace toolkit {

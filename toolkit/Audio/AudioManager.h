@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 #include "toolkit/Audio/AudioManagerLegacy.h"
 
-#include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/assets/Resources.h"
 
 namespace toolkit {
 

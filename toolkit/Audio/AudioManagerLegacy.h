@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 #include "toolkit/Audio/AudioRandomizer.h"
 
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Random.h"
+#include "engine/core/SceneObject.h"
 #include "toolkit/Collections/ListExtension.h"
 
 namespace toolkit {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
 
 namespace toolkit {
 

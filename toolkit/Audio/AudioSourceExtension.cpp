@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "toolkit/Timing/AutoBehaviour.h"
 
 namespace toolkit::AudioSourceExtension {

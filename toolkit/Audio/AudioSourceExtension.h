@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 
 namespace toolkit {
 

@@ -1,7 +1,7 @@
 #include "toolkit/Audio/ButtonSoundEffectController.h"
 
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/base/Random.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Selectable.h"
 #include "toolkit/Audio/AudioManager.h"
 #include "toolkit/Audio/SoundEffectManager.h"

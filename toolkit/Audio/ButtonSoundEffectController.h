@@ -7,8 +7,8 @@
 // switch and volume, as every sound of the toy does, and play on one child source per clip.
 #include <memory>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace toolkit {

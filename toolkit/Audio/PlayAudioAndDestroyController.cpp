@@ -1,9 +1,9 @@
 #include "toolkit/Audio/PlayAudioAndDestroyController.h"
 
-#include "engine/Audio.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "toolkit/Audio/AudioManager.h"
 
 namespace toolkit {

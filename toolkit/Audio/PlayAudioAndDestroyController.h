@@ -3,7 +3,7 @@
 // through the audio manager (silent while sounds are muted, at the sound volume x Volume) at a
 // pitch drawn from [PitchMin, PitchMax], and destroys its object once the clip's length has
 // passed, muted or not. The object must carry an audio source with a clip.
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 namespace toolkit {
 

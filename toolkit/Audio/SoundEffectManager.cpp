@@ -1,6 +1,6 @@
 #include "toolkit/Audio/SoundEffectManager.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace toolkit {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Transform.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 
 namespace toolkit {
 

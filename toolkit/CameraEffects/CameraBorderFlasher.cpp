@@ -1,10 +1,10 @@
 #include "toolkit/CameraEffects/CameraBorderFlasher.h"
 
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace toolkit {

@@ -1,10 +1,10 @@
 #include "toolkit/CameraEffects/CameraFlicker.h"
 
-#include "engine/Gui.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/ui/Gui.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/World.h"
 
 namespace toolkit {
 

@@ -7,10 +7,10 @@
 // with its own pixels, stretched over the screen.
 #include <memory>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Texture.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
 
 namespace toolkit {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace toolkit {
 

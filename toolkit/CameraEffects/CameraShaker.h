@@ -3,9 +3,9 @@
 // For the first three quarters of a shake the camera's local position is moved each frame by
 // up to Magnitude per axis (x and y), then less and less, and at the end it is back where it
 // was. A request during a shake does not start another: a longer or stronger one extends it.
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace toolkit::ArrayExtension {
 

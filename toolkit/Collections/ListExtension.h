@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Random.h"
+#include "engine/core/Object.h"
+#include "engine/base/Random.h"
 
 namespace toolkit::ListExtension {
 

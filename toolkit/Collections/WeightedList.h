@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "toolkit/Collections/DictionaryExtensions.h"
 
 namespace toolkit {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Routine.h"
-#include "engine/Time.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 #include "toolkit/EventChain/EventChain.h"
 #include "toolkit/UI/CanvasGroupExtension.h"
 

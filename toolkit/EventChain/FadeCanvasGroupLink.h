@@ -6,7 +6,7 @@
 // A group that goes away during the fade ends it early, and the chain goes on.
 #include <functional>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/EventChain/EventLink.h"
 

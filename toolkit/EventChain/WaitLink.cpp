@@ -1,6 +1,6 @@
 #include "toolkit/EventChain/WaitLink.h"
 
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 #include "toolkit/EventChain/EventChain.h"
 
 namespace toolkit {

@@ -1,8 +1,8 @@
 #pragma once
 // What a camera shows, in world units. Viewport (0, 0) is the bottom-left corner of the view and
 // (1, 1) the top-right; both are converted at depth 0.
-#include "engine/Camera.h"
-#include "engine/Math.h"
+#include "engine/core/Camera.h"
+#include "engine/base/Math.h"
 
 namespace toolkit::CameraExtension {
 

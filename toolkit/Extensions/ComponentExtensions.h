@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "toolkit/Extensions/SceneObjectM.h"
 #include "toolkit/Extensions/TransformExtensions.h"
 #include "toolkit/TypeName.h"

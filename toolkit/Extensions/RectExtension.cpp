@@ -1,6 +1,6 @@
 #include "toolkit/Extensions/RectExtension.h"
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "toolkit/Collections/ListExtension.h"
 
 namespace toolkit::RectExtension {

@@ -4,7 +4,7 @@
 // Edge and inside points step by whole units from the minimum corner.
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace toolkit::RectExtension {
 

@@ -1,6 +1,6 @@
 #include "toolkit/Extensions/RectTransformExtensions.h"
 
-#include "engine/Transform.h"
+#include "engine/core/Transform.h"
 
 namespace toolkit::RectTransformExtensions {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // Size and placement helpers for layout rectangles. "Size" is the width and height of the local
 // rectangle; positions are local positions (z kept) of the pivot, given for a chosen corner.
-#include "engine/Math.h"
-#include "engine/RectTransform.h"
+#include "engine/base/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace toolkit::RectTransformExtensions {
 

@@ -1,6 +1,6 @@
 #include "toolkit/Extensions/SceneObjectM.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "toolkit/Extensions/TransformExtensions.h"
 
 namespace toolkit {

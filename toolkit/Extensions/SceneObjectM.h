@@ -2,7 +2,7 @@
 // Scene objects by path or by name across the loaded scenes of the current world.
 #include <string_view>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace toolkit {
 

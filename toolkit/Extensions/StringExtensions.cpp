@@ -1,6 +1,6 @@
 #include "toolkit/Extensions/StringExtensions.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace toolkit::StringExtensions {
 namespace {

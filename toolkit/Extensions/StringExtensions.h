@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 #include "toolkit/Extensions/CompositeFormat.h"
 
 namespace toolkit::StringExtensions {

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace toolkit::TransformExtensions {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/base/Log.h"
+#include "engine/base/Math.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "toolkit/TypeName.h"
 
 namespace toolkit::TransformExtensions {

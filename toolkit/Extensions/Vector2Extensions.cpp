@@ -1,6 +1,6 @@
 #include "toolkit/Extensions/Vector2Extensions.h"
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace toolkit::Vector2Extensions {
 

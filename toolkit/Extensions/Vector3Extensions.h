@@ -1,6 +1,6 @@
 #pragma once
 // Component setters that return a changed copy.
-#include "engine/Math.h"
+#include "engine/base/Math.h"
 
 namespace toolkit::Vector3Extensions {
 

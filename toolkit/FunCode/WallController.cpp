@@ -1,7 +1,7 @@
 #include "toolkit/FunCode/WallController.h"
 
-#include "engine/Raycast2D.h"
-#include "engine/SceneObject.h"
+#include "engine/physics/Raycast2D.h"
+#include "engine/core/SceneObject.h"
 #include "toolkit/Extensions/ComponentExtensions.h"
 
 namespace toolkit {

@@ -5,9 +5,9 @@
 // arrangement (none matching: the sprite stays). The sprite is chosen once.
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/render/SpriteRenderer.h"
 #include "toolkit/FunCode/WallDirection.h"
 
 namespace toolkit {

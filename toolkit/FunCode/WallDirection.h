@@ -2,7 +2,7 @@
 // Which neighbouring cells of a wall piece hold walls.
 #include <optional>
 
-#include "engine/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace toolkit {
 

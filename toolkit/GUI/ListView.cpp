@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/RectTransform.h"
-#include "engine/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/World.h"
 #include "toolkit/Extensions/RectTransformExtensions.h"
 
 namespace toolkit {

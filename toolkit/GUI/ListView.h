@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace toolkit {

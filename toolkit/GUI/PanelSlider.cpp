@@ -4,12 +4,12 @@
 #include <any>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Rest.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/core/Rest.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "toolkit/Messaging/Messenger.h"
 #include "toolkit/Timing/LerpHelper.h"
 

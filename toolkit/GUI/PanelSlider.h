@@ -7,8 +7,8 @@
 // and, when opening, NAME + ".PanelSlider.OnShow".
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
 #include "toolkit/Messaging/Callback.h"
 
 namespace toolkit {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/Resources.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/base/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/assets/Resources.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

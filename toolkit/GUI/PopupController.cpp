@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/RectTransform.h"
-#include "engine/Rest.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Rest.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "toolkit/Extensions/RectTransformExtensions.h"
 #include "toolkit/GUI/Popup.h"

@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace toolkit {

@@ -1,9 +1,9 @@
 #include "toolkit/Platform/DeviceOrientationNotifier.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/core/World.h"
 #include "toolkit/Messaging/Messenger.h"
 
 namespace toolkit {

@@ -9,11 +9,11 @@
 // Main thread only.
 #include <string_view>
 
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace toolkit {
 

@@ -1,6 +1,6 @@
 #include "toolkit/StateMachine/StateMachine.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace toolkit {
 

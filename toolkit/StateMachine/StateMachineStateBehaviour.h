@@ -4,7 +4,7 @@
 // machine holds it weakly: once the behaviour is freed the machine treats it as absent.
 #include <string>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "toolkit/StateMachine/StateMachineStateCore.h"
 
 namespace toolkit {

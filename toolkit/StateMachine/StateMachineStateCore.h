@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "toolkit/StateMachine/ClassName.h"
 #include "toolkit/StateMachine/IStateMachineState.h"
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Application.h"
-#include "engine/RegularFile.h"
+#include "engine/platform/Application.h"
+#include "engine/base/RegularFile.h"
 
 namespace toolkit::FileSaveDetail {
 namespace {

@@ -31,7 +31,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/Storage/RecordJson.h"
 

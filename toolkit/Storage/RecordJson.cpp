@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "toolkit/TypeName.h"
 
 namespace toolkit {

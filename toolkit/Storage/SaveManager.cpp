@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Utf8.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/text/Utf8.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 #include "toolkit/Extensions/StringExtensions.h"
 

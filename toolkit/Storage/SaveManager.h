@@ -29,7 +29,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "toolkit/Storage/RecordJson.h"
 #include "toolkit/Storage/SavableData.h"
 #include "toolkit/Timing/Timer.h"

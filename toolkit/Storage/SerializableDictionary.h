@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 #include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/Storage/RecordJson.h"

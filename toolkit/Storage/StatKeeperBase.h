@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/Messaging/LocalMessenger.h"
 #include "toolkit/Storage/RecordJson.h"

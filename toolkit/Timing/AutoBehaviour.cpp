@@ -1,8 +1,8 @@
 #include "toolkit/Timing/AutoBehaviour.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 namespace toolkit {
 

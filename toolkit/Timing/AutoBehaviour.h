@@ -1,9 +1,9 @@
 #pragma once
 // An empty behaviour that static helpers attach to a scene object when they need a host for a
 // stepped routine (fades and the like). The routines end with the object.
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 
 namespace toolkit {
 

@@ -10,9 +10,9 @@
 // All times are scaled game time.
 #include <functional>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace toolkit {
 

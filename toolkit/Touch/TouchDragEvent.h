@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
 #include "toolkit/Touch/TouchPoint.h"
 #include "toolkit/Touch/TouchPointDictionary.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/Touch/TouchInputType.h"
 
-#include "engine/Camera.h"
-#include "engine/Time.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Time.h"
 
 namespace toolkit {
 

@@ -4,8 +4,8 @@
 // has each source add to the new map, continuing the records of the map before.
 #include <cstdint>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
 #include "toolkit/Touch/TouchPoint.h"
 #include "toolkit/Touch/TouchPointDictionary.h"
 

@@ -1,9 +1,9 @@
 #include "toolkit/Touch/TouchManager.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 
 namespace toolkit {

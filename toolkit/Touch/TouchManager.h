@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "toolkit/Touch/MouseTouchType.h"
 #include "toolkit/Touch/TouchDragEvent.h"
 #include "toolkit/Touch/TouchPoint.h"

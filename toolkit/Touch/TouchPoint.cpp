@@ -1,6 +1,6 @@
 #include "toolkit/Touch/TouchPoint.h"
 
-#include "engine/Time.h"
+#include "engine/core/Time.h"
 #include "toolkit/Extensions/StringExtensions.h"
 
 namespace toolkit {

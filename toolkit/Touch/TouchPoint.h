@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/core/Input.h"
+#include "engine/base/Math.h"
 
 namespace toolkit {
 

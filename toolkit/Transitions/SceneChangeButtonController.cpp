@@ -1,8 +1,8 @@
 #include "toolkit/Transitions/SceneChangeButtonController.h"
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "toolkit/Transitions/TransitionManager.h"
 

@@ -4,8 +4,8 @@
 // fade are ignored. The overlay stays opaque in the new scene until something fades it in.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
 
 namespace toolkit {
 

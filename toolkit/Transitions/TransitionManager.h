@@ -11,10 +11,10 @@
 // advance the same progress); callers that must not overlap check IsFading first.
 #include <functional>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
 
 namespace toolkit {

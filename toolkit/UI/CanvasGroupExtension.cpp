@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "toolkit/Timing/AutoBehaviour.h"
 
 namespace toolkit::CanvasGroupExtension {

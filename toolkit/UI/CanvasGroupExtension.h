@@ -4,8 +4,8 @@
 // what lies behind it.
 #include <functional>
 
-#include "engine/Behaviour.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace toolkit::CanvasGroupExtension {

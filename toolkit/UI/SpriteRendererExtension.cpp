@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "toolkit/Timing/AutoBehaviour.h"
 #include "toolkit/UI/ColorExtension.h"
 

@@ -2,9 +2,9 @@
 // The alpha, fade-out and world size of a sprite renderer.
 #include <functional>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace toolkit::SpriteRendererExtension {
 

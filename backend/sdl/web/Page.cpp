@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Input.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Input.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace sdlbackend::web {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Translation.h"
+#include "engine/core/Input.h"
+#include "engine/text/Translation.h"
 #include "engine/ui/Text.h"
 #include "game/GUI/GrownUpGate.h"
 #include "game/Settings/WebAddresses.h"

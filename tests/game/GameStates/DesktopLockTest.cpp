@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/PreferenceStore.h"
-#include "engine/ScreenLock.h"
-#include "engine/Screen.h"
+#include "engine/platform/Application.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/platform/ScreenLock.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"

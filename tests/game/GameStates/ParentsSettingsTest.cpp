@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Backdrop.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Time.h"
+#include "engine/render/Backdrop.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Input.h"
 #include "game/FireworkController.h"
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "game/FireworkController.h"
 #include "game/Settings/SettingsManager.h"
 #include "tests/game/support/ScreensFixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "game/AndroidScreenLock.h"
 #include "tests/jni/support/StartJvm.h"
 #include "toolkit/Android/AndroidVibrateManager.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/JavaBridge.h"
+#include "engine/java/JavaBridge.h"
 #include "engine/jni/JniBridge.h"
 
 namespace testing_jvm {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Application.h"
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/base/Log.h"
 
 namespace {
 using engine::Application;

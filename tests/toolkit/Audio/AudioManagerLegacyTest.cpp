@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/toolkit/Audio/AudioTestSupport.h"
 #include "toolkit/Audio/AudioManager.h"
 

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/core/Object.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/base/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "tests/toolkit/Audio/AudioTestSupport.h"
 
 namespace {

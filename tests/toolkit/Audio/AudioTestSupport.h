@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/AudioMixer.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Resources.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/WavFile.h"

@@ -6,13 +6,13 @@
 #include <set>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Behaviour.h"
-#include "engine/Input.h"
-#include "engine/RectTransform.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Gui.h"
-#include "engine/Input.h"
-#include "engine/RectTransform.h"
-#include "engine/Texture.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/Gui.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/Texture.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/EventChain/CallFunctionLink.h"

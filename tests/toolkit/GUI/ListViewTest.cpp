@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ObjectTemplate.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/GUI/PanelSlider.h"
 #include "toolkit/Messaging/Messenger.h"

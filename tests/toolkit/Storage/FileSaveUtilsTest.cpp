@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/Storage/FileSaveUtils.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Input.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWorld.h"
 #include "toolkit/Collections/DuplicateKeyError.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Collections/DuplicateKeyError.h"
 #include "toolkit/Storage/RecordJson.h"
 #include "toolkit/Storage/SerializableDictionary.h"

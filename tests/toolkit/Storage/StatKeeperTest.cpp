@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/LocalMessenger.h"
 #include "toolkit/Messaging/Messenger.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "tests/support/AllocationCounter.h"
 #include "toolkit/Messaging/Callback.h"
 #include "toolkit/Messaging/LocalMessenger.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/base/Log.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // On the object of a button: each click shows CanvasGroupTarget's canvas group solid, or hides
 // it when it is fully opaque.
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Event.h"
 
 namespace toolkit {

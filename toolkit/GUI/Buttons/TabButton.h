@@ -6,8 +6,8 @@
 // tab clicks itself before its first frame.
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/GUI/Buttons/ToggleSprite.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/GUI/Buttons/ToggleSprite.h"
 
-#include "engine/Input.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
 
 namespace toolkit {
 

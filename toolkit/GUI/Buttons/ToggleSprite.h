@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 
 namespace toolkit {

@@ -1,10 +1,10 @@
 #include "toolkit/GUI/TextJuice/FloatingText.h"
 
-#include "engine/RectTransform.h"
-#include "engine/Resources.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "toolkit/Timing/LerpHelper.h"
 

@@ -5,12 +5,12 @@
 // for most of its life and drops fast at the end, then destroys itself.
 #include <string>
 
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/ObjectTemplate.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Routine.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 

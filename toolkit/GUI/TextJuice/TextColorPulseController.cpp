@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
-#include "engine/Log.h"
-#include "engine/Rest.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/core/Rest.h"
+#include "engine/core/Time.h"
 #include "toolkit/Timing/LerpHelper.h"
 
 namespace toolkit {

@@ -2,9 +2,9 @@
 // Pulses a label's colour: it rests at TargetFadeColor at game time 0, reaches its own colour
 // after PulseDuration seconds and is back at TargetFadeColor after twice that, moving quickly
 // near the faded end and slowly near its own colour.
-#include "engine/Behaviour.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Behaviour.h"
+#include "engine/base/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 #include "toolkit/UI/ColorExtension.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestWorld.h"

@@ -1,0 +1,48 @@
+#pragma once
+// A component whose hooks the engine calls. Order within one frame:
+//   Start (once, before the behaviour's first Update) -> FixedUpdate (0..n fixed steps)
+//   -> Update -> routines resume -> LateUpdate -> OnGUI (layout, repaint) -> particles simulate
+//   -> destruction.
+// Awake runs on creation; for a scene load or one template instance, every behaviour of the
+// batch gets Awake before any gets Start.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled = true;
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    // The immediate-mode pass (Gui.h): twice a frame after LateUpdate, layout then repaint.
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Starts a routine hosted here: its first step runs inside this call. It ends when it
+    // returns, when stopped, or when this behaviour is destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+private:
+    friend class World;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool registered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/platform/ProcessState.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/text/Translation.h"
+
+namespace engine {
+
+void ResetProcessState() {
+    Log::Clear();
+    Random::Seed(0);
+    detail::ResetScreen();
+    detail::ResetInputDevice();
+    detail::ResetResources();
+    detail::ResetApplication();
+    detail::ResetScreenLock();
+    detail::ResetTranslation();
+}
+
+}  // namespace engine
