@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // draw N SIZE [FRAMES]: N additive glow sprites of SIZE pixels, moving and bouncing in a
 // 640x480 window, drawn every frame through the toy's software path (SDL software renderer,
 // CPU compositor) and presented. The same workload as SDL's testsprite2 with

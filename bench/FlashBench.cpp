@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // flashes [--dt SECONDS] [--only NAME] [--series]: the toy drawn frame by frame in memory (the software
 // path, 1280x720) and every frame measured for flashes (tests/support/FlashMeter.h): general
 // and red flashes per second, in the worst area of a quarter of a 10 degree field at a tablet

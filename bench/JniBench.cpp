@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jni: the cost of a Java call through the JNI bridge, in a real JVM over the classes that the
 // JVM tests compile. A vibration (Vibrator.vibrate(long), through the vibration bridge as a
 // firework makes it) and a static call among eight overloads (BridgeProbe.describe(int)): each

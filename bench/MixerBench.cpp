@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer: 8, 32, 128 and 256 voices asked for, of an explode-like clip at pitches spread over
 // 0.6 .. 1.1, looping, for 60 s of 48 kHz stereo in 10 ms blocks. Past the voice limit our mixer
 // mixes 48 and lets the rest give way; the figures are per voice actually mixed. Beside it the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the settings store: files of 50,000 to 300,000 entries (half integers, half strings;
 // the largest near the 16 MB a settings file may hold), each written by the store and opened
 // again five times. Time per entry stays flat when reading is linear.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the storm bench shares with the benches that run over the storm.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storm: ten fingers sweeping across the screen as fast as they can launch, 600 frames at
 // 60 frames per second. Prints a line of figures, then the same storm drawn with twenty fingers,
 // two children at once, which only the spark budget keeps within a frame. The sound of each frame is mixed after its

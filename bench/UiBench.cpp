@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface over the storm: the world drawn alone, with a menu-like canvas, with a
 // settings-like canvas and with the toy's own widgets (a glass card, rounded buttons with icons,
 // switches), each over the same ten fingers at 1280 x 720 with the software renderer. The

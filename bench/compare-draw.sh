@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # POSIX sh. Draws N additive sprites of SIZE pixels per frame with SDL's own testsprite2 and
 # with fireworks-bench draw (both on the software renderer, both in a 640x480 window) and
 # prints milliseconds per frame for each, their ratio, and the pixels each blends per frame.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The storm in the browser next to the desktop build's, and the size of the page's WebAssembly.
 #   bench/compare-web.sh [FRAMES]
 # Needs both builds: scripts/build.sh (build/) and scripts/web.sh build (build-web/).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the toy costs when nobody plays: the toy in a real window under Xvfb, its CPU time read
 # from /proc over 20 s (IDLE_SECONDS) in each of these runs:
 #   menu at rest      the menu after the splash, no input: the loop rests (goal: under 1 % of a core)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fireworks-bench: figures for the hot paths. Subcommands:
 //   storm [--particles | --screenshots FOLDER]  ten fingers sweeping for 600 frames, and twenty;
 //                    simulation and drawing figures (--particles: the simulation's and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first visit to the page as the served files reach a browser: the bytes each file took on
 // the wire (DevTools' encodedDataLength: headers and body, compressed where the server
 // compressed it) and the time from the navigation to the toy's first frame, on a network

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The storm in headless Chromium: ten fingers sweeping the page as in `fireworks-bench storm`
 // (60 px a frame, one row each), for FRAMES frames at 1280x720; prints the toy's own work per
 // frame (the browser's main-loop call: events, step, drawing commands), the time between frames

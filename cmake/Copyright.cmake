@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the package's copyright file (cmake -P, -DIN, -DOFL, -DOUT, -DHOMEPAGE): packaging/copyright.in
 # with the fonts' licence whole, as a DEP-5 text: each line indented by one space, an empty one
 # written as a lone full stop. The text starts where OFL.txt's own copyright lines end (those

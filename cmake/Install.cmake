@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree, as a desktop expects it:
 #   bin/fireworks
 #   share/fireworks/                    the build's assets (the firework sounds it made, the fonts)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Our own code builds with -Wall -Wextra -Wpedantic -Wshadow -Wconversion; third-party headers
 # come in as SYSTEM. Clang's -Wconversion also takes in -Wsign-conversion, which g++'s leaves
 # out; it is turned off so that both compilers check the same (an int index into a container is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checked builds, each in a build folder of its own (scripts/check-sanitizers.sh, scripts/fuzz.sh):
 #   FIREWORKS_SANITIZE  everything, tests included, with AddressSanitizer and UndefinedBehaviorSanitizer
 #   FIREWORKS_FUZZ      the same plus libFuzzer's coverage, for the fuzz targets (clang only)

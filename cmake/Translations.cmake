@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The toy's catalogues: po/LANG.po for each language of po/LINGUAS, compiled by msgfmt into the
 # build's locale folder as LANG/LC_MESSAGES/fireworks.mo. The folder lies beside the build's
 # assets folder, as share/locale lies beside share/fireworks when installed, so the program finds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build (emscripten; scripts/web.sh configures it): the page's module and the
 # build-time tools, which run under Node.js.
 set(FIREWORKS_WEB_FOLDER ${PROJECT_SOURCE_DIR}/backend/sdl/web)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The page around the module (cmake/Web.cmake): smaller fonts, the loading screen's sizes and
 # the files compressed for the server. `fireworks-page` builds the whole page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pins the app to the screen with Android's App Pinning through the app's screen-lock plugin
 // (com.quillora.corvelandroidscreenlock.ScreenLock), reached over the engine's Java bridge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One firework: before its first frame it picks its colours, lifetime and strength, sets up
 // its particle burst, schedules its own destruction, starts shifting its sparks' colour five

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The idle show of the play screen: while enabled, when nobody has touched the screen for
 // StartDelay seconds of game time, it launches fireworks at random places of the view, one at

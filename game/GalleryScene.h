@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The gallery scene ("fireworks --scene gallery"): the toolkit's widgets, message box, popups,
 // floating text and camera effects under the night sky, so a person can try them, on the toy's

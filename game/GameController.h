@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-frame heart of play: turns the tilt into gravity, collects the fingers (or the
 // mouse in desktop mode) and launches a firework under each finger, at once when it lands

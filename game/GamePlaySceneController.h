@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marks the play scene; it has nothing to do of its own.
 #include "engine/core/Behaviour.h"

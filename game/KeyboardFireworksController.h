@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fireworks from the keyboard, for a child who bangs on keys rather than the screen: while
 // enabled (the play screen), every key press launches one firework at a random place of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play scene: the camera with the night sky, the launcher, the canvas with every screen's
 // panel, the splash over them, and "GamePlayScene", whose game state manager starts the app.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play scene's canvas: the menu, play, settings and credits panels with every widget at the
 // path its screen looks it up by (GameStates/ScenePaths.h), laid out for wide and tall screens,

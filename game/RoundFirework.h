@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Fireworks/RoundFirework" template: a particle burst, an audio source, the firework
 // behaviour and its soft opening in a crowd.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The splash over everything at start: fully opaque for ShowDuration seconds of game time, then
 // fading linearly to exactly 0 over FadeDuration. Only the alpha is touched, so whether the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Extracts the toy's texts into po/fireworks.pot (xgettext over the Tr("...") and TrNoop("...")
 # markers of the sources, and the What's New note as one whole text) and merges them into every
 # po/LANG.po of po/LINGUAS.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds everything into build/ (installing missing packages first), with
 # warnings as errors: the compilers these scripts install build the code without a warning.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Names the palette colour of the burst in a screenshot of scripts/burst-screenshots.sh: the
 colour nearest to the mean of its lit pixels within 120 px of the tap (640, 300 from the top).
 Reads the PNG with the standard library alone (8-bit RGB or RGBA, not interlaced)."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the pictures in docs/screenshots/ headless: one burst 0.05, 0.1, 0.4 and 0.8 s after it
 # opens, a burst of each of the seven colours 0.3 s after it opens (burst-red.png ...) and a storm
 # of ten fingers, in the sky alone, with the sparks falling down the screen (the down arrow held, as a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
 # the whole test suite there (cmake/Sanitizers.cmake sets the options the tests run with), then
 # the toy in a window on Xvfb, started as a user starts it (no sanitizer options set), once as it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the backend's tests with ThreadSanitizer into build-tsan/ and runs those that run threads:
 # the compositor's pool of threads (WorkerPool, ParallelDrawing) and the mixer fed from SDL's own
 # audio thread through its disk and dummy drivers (AudioDevice). A data race fails the run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the template and the catalogues with Debian's i18nspector (installed when missing).
 # The only tags let through are those of the placeholder contact address (example.org, a
 # reserved domain), which go once the toy has a real one.

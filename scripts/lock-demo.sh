@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop child lock in a real window: the toy under Xvfb with the openbox window manager,
 # driven by xdotool. With the screen-pinning setting on, play goes full screen with the keyboard
 # and the pointer grabbed; Alt+F4, Escape, Ctrl+Q, Ctrl+W and the window manager's own close do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, build-package/fireworks_VERSION-1_ARCH.deb, with Debian's hardening
 # flags, its dependencies on the SDL2 libraries read off the program (dpkg-shlibdeps), and checks
 # it (installing what is missing first): lintian on the package, appstreamcli and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The toy for a web browser: Debian's emscripten builds SDL2 and the libraries under it from
 # Debian's own source packages (once, cached in build-web/deps/), then the toy into build-web/,
 # and serves the page on 127.0.0.1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps its object upright and facing the main camera's horizontal viewing direction, after
 // every frame's updates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reader of comma-separated tables given as one text (typically a text resource): the first
 // usable row names the columns, the later usable rows are data, and cells are read by row and

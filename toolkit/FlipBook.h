@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flip-book: shows Sprites[CurrentFrame] on the Target on its own object (an interface image,
 // a sprite renderer) before its first frame, then, while IsAnimating, the next sprite (wrapping

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An integer grid point (or grid direction). Converts to a 2D vector; built from a vector by
 // truncating towards zero (components beyond the 32-bit range saturate, NaN gives 0).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screenshots: in development runs (engine::Application::isEditor(): the desktop build started
 // with its development switch) the key P saves one. Each goes into the persistent data folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flip-book on a sprite renderer in the world, stepped as ImageAnimator steps an image.
 #include "engine/render/SpriteRenderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The short name of a type (no namespace, no class qualifiers), as the log lines of the lookup and
 // flag helpers show it: toolkit::Point gives "Point", a::Box<b::Item> gives "Box<b::Item>".

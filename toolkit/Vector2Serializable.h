@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 2D vector for save data: plain fields, stored in JSON as {"x": ..., "y": ...}.
 #include <nlohmann/json.hpp>

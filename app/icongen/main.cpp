@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fireworks-icongen FOLDER NAME SIZE...: draws the toy's icon, a burst of coloured sparks on the
 // night sky, as FOLDER/NAME.svg and as FOLDER/NAME-SIZE.png for each SIZE (square, RGBA). The
 // pictures share one set of shapes, so the scalable icon and the pixel ones look alike; every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the screenshots docs/screens.md shows: each screen of the toy run headless, as a player
 // would reach it, at a phone's portrait size and at a desktop's size, and the menu, settings and
 // credits also on a long phone and a tablet upright. The labels are measured with the fonts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fireworks-soundgen FOLDER: writes the toy's firework bangs and its button tap into FOLDER as
 // 48 kHz 16-bit mono WAV files. The sounds are our own, synthesised from a fixed seed, so every
 // build writes the same bytes. Each bang is a bright crack with a ring that falls in pitch, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives a World frame by frame with a fixed frame time and scripted input: no window,
 // no sound card, the same result on every run with the same seed.

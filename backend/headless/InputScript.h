@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A script of input events for headless runs, one per line: `FRAME KIND ...`
 //   FRAME touch ID PHASE X Y      PHASE: began, moved, stationary, ended, canceled (a script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a run's sound as a WAV file: 16-bit PCM, stereo, at the mixer's rate. Every write is
 // checked; the sizes in the header are filled in by Finish, which reports whether the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card of a windowed run. Opens the default output (48 kHz float stereo; a card that
 // wants another rate gets its own, and SDL converts the rest) and mixes the world's voices in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's child lock behind engine::ScreenLock: while locked the window is full screen
 // (the desktop's own size), the keyboard and the pointer are grabbed (SDL_SetWindowKeyboardGrab,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL events to engine input events: a pure function, so every rule can be tested with
 // hand-made SDL_Events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Adds glow sprites straight into a 32-bit surface on the CPU: the software path, for
 // machines without a GPU, where SDL's generic textured triangles are too slow for a storm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The glow of one spark, made in code: a soft halo in the spark's colour and a small hot core
 // that runs towards white. Both are radial falloffs that reach zero at the edge of the

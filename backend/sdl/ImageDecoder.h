@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's image decoder (Resources::SetImageDecoder): SDL_image reads the file's bytes
 // (PNG, and whatever else it knows), the pixels come out as RGBA with straight alpha. Needs no

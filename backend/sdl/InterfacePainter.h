@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the interface's rectangles, shapes and labels straight into a 32-bit surface on the
 // CPU: the software path, where SDL's own blending of a screen-sized translucent panel costs

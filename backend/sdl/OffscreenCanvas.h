@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture in memory drawn the way the toy draws on a machine without a GPU: SDL's software
 // renderer on a surface, sparks composited on the CPU. Needs no display and no SDL_Init, so

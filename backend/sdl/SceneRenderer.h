@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws what the world's main camera sees onto an SDL renderer: the camera's background (or
 // the night sky of an engine::Backdrop on the camera's object), then every active particle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The last frame of a world as a PNG file, drawn off-screen: works with no display at all.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed run of the toy: an SDL window, its renderer, input from
 // SDL events and the frame loop. The app builds the World; RunWindowed drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outline of an interface shape (engine::ImageShape) in target pixels, y down: closed
 // polygons, the outer ones with positive signed area and holes negative, so that a nonzero

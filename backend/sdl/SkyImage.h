@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The painted night sky (engine::Backdrop) kept as an image at the target's size, so a frame
 // only copies it. Painted again only when the size, pixel format or backdrop settings change.

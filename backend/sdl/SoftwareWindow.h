@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window drawn by SDL's software renderer with the CPU spark compositor: the toy's drawing
 // path on a machine without a GPU, for benchmarks that compare it with other SDL programs.

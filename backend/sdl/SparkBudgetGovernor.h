@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a storm smooth by adapting engine::ParticleSystem's spark budget to measured frame
 // times: when frames stay slow while many sparks are alive, new bursts get thinner; when

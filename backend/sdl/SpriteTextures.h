@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL textures for the engine's sprite textures: made from the decoded pixels on first use,
 // kept while the engine's texture lives (Resources hold it for the run), let go at the end of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Labels (engine::Text) drawn with SDL_ttf. A label is laid out (engine/ui/RichText.h) and
 // rasterised once into a texture, then drawn from it every frame until what it shows changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Web pages opened for engine::Application::OpenURL (the privacy policy, the channels): the
 // address goes to SDL_OpenURL, which hands it to the system's browser (xdg-open on Linux, the

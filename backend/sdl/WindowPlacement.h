@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a new desktop window opens and how large: a pure rule, so that every screen can be
 // tried in a table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A few threads kept for the whole run that share out numbered pieces of one job: the CPU
 // compositor hands them bands of the frame. Starting threads per frame would cost more than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resources by path: object templates (registered in code), text resources, audio clips and
 // sprites (files under the assets folder). Everything loads once and stays for the run. A path that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Audio clips and sources. A clip is mono float samples at a sample rate; a source plays
 // one clip at a volume, pitch and place between the left and right speakers. The mixer that turns playing sources into sound lives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one mixer of a world: every playing AudioSource becomes a voice, and the voices are mixed
 // into 48 kHz interleaved stereo float (each mono clip placed by its source's pan) behind a soft

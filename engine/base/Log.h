@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's log: one plain line per event at info, warning or error level.
 // Lines go to standard error (and the platform log) and are kept in memory so that

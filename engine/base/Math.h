@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small value types shared by every layer: vectors, colour, rectangle, rotation.
 // World units unless a name says pixels.

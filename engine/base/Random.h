@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one shared random generator, with the three draws the game uses.
 // The game never seeds it; tests may, to make a run repeatable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a whole regular file that the program was told to read (settings, an input script).
 // It is opened without blocking, so that a FIFO at the path is refused as "not a regular file"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // std::bit_cast where the standard library has it; the same copy of the bytes through memcpy
 // where it does not (the browser build's library). Use this rather than std::bit_cast.

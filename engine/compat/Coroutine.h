@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coroutine types the routines use, from <coroutine> where the standard library has it and
 // from <experimental/coroutine> where it does not (the browser build's library). Use these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating-point std::to_chars, in the two forms the formatter uses, behind one door: the
 // browser build's library has no floating-point to_chars, so there these fall back to snprintf

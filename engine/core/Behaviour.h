@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A component whose hooks the engine calls. Order within one frame:
 //   Start (once, before the behaviour's first Update) -> FixedUpdate (0..n fixed steps)

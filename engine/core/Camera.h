@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The orthographic camera. Screen positions are pixels from the bottom-left corner;
 // viewport positions run 0..1 across the screen; z of a screen point is the distance

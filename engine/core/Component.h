@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Components are owned by their scene object; Behaviour adds the lifecycle hooks.
 #include "engine/core/Object.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Input for the current frame: touches, mouse, keys, accelerometer, device orientation.
 // Each World has its own, starting with nothing down and no events queued.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of everything that lives in a scene (objects and their components), and Ref<T>,
 // the weak reference that everyone but the owner holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An object template: a registered factory that builds a scene object tree. Instantiate
 // creates it in the active scene at a position; every behaviour of the instance gets Awake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the current world may rest: when nothing moves, the window loop draws nothing new and
 // waits for input or for the next thing that is due (World::IsAtRest, World::SecondsUntilDue).

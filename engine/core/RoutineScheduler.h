@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the stepped routines of one World between frames. See Routine.h for when steps run.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A node of the scene graph: name, active flag, transform, components and children.
 // The scene owns its root objects, objects own their children and components; everyone

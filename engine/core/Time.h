@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Game time (scaled seconds since start), frame time and the fixed step of the current World,
 // which advances it; each world starts at 0.

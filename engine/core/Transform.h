@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
 #include "engine/base/Math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running engine: loaded scenes, the behaviour lifecycle, deferred destruction, routines
 // and the frame step. One World is current at a time (the app's, or a test's).

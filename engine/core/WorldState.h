@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of one run, owned by its World (see World.h): what Time, Input, Physics, the 2D
 // physics, the particle systems, the sound, the interface and the immediate-mode pass keep

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bridge to Java classes: class and object handles, static fields, and method calls with
 // boxed arguments and results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Java bridge of builds without a Java VM (the desktop): no Java class can be found, so every
 // lookup throws a JavaException saying so, and the services built on the bridge log and carry on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Java bridge over JNI: on Android it talks to the app's own VM; on a desktop with a JDK the
 // tests start a JVM and hand it over here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A particle system: sparks with position, velocity, colour, size and lifetime, simulated
 // in world space. Data is kept as structure of arrays, sized once (maxParticles) when the

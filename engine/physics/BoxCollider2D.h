@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 2D box collider: an upright box of size (times the object's world scale) centred on the
 // object's position plus offset. It belongs to the rigid body on its object or the nearest one

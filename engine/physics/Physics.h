@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D gravity vector that particles follow. Each World has its own,
 // starting at (0, -9.81, 0).

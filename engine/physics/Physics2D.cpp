@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/physics/Physics2D.h"
 
 #include <box2d/box2d.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The world's 2D physics, on Box2D: rigid bodies (Rigidbody2D.h) and box colliders
 // (BoxCollider2D.h), stepped once in every fixed step, after the behaviours' FixedUpdate.

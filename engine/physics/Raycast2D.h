@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 2D ray cast that behaviours ask of the world's 2D physics: the scene object of the first
 // collider that a ray from origin along direction meets within distance. A collider that holds

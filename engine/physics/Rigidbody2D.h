@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 2D rigid body, simulated by the world's 2D physics (Physics2D.h) in every fixed step. Its
 // object's world position in x and y (and its rotation about z, unless frozen) follows the

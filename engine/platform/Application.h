@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Application services: version, platform, persistent data folder, opening web pages.
 // The backend fills these in at start-up; tests set them directly.

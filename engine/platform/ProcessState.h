@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // State that outlives worlds: it belongs to the process, not to one run (per-run state belongs
 // to the World, see World.h).

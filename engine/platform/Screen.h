@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen (window drawable) size in pixels. The backend sets it; it is never below 1x1.
 namespace engine {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lock that keeps a child in the toy where the device has no pinning of its own: on a desktop
 // the backend's (sdlbackend::DesktopLock) puts the window full screen, grabs the keyboard and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A night sky behind everything a camera sees: a vertical colour gradient and a faint, fixed
 // star field. Attach it to the camera's object; the backend paints it before the sparks.

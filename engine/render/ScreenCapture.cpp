@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/render/ScreenCapture.h"
 
 #include "engine/core/World.h"

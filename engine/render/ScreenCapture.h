@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screenshots of the frame as drawn. A request is kept by the current world and taken by the
 // backend once it has drawn the frame; a run that draws nothing (a headless run without a

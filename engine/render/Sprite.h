@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sprite: a region of a texture, drawn stretched over a rectangle and tinted by a colour (an
 // interface Image, a SpriteRenderer in the world). A sprite with no texture draws as plain

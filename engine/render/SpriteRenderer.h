@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sprite drawn in the world: a rectangle centred on the object's position, as large as the
 // sprite's pixels at its pixels per unit times the object's world scale, its texture region

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture: decoded pixels, RGBA, 8 bits a channel in that byte order, straight alpha, rows from
 // the top. Shared and never changed once loaded (Resources::LoadSprite decodes image files from

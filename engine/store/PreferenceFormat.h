@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preference store's file format on its own, without files: the text of a preferences.json
 // and the entries it holds, both ways. PreferenceStore reads and writes its file with these; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preference store: 32-bit integers and strings under string keys, read and written in
 // memory and persisted by an explicit flush (Save) to one file in a folder, by default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words the toy shows, in the language of the person who set up the device. The English
 // text in the sources is the key (gettext's msgid); a catalogue compiled by msgfmt (a .mo file)

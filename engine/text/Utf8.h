@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8 checks and conversions for the places where text leaves C++: JSON files (which must hold
 // valid UTF-8) and Java strings (UTF-16). Strings in the engine are UTF-8 bytes by convention,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control that calls its onClick listeners when clicked (down and up over it) while it and
 // every group above it are interactable. Its target image (its own Image unless set) shows

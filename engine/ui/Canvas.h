@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The root of an interface drawn over the world in screen space. Its RectTransform covers the
 // whole screen in canvas units: the screen's size divided by scaleFactor(). Two ways to scale:

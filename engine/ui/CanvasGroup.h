@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings shared by everything under an object: alpha is multiplied down nested groups; a
 // group that is not interactable makes the controls below it ignore pointers (they still

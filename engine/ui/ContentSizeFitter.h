@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes its RectTransform as tall as the label on the same object needs at the rectangle's
 // width (TextMeasure), plus padding: a scroll view's content then holds all of its text and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of listeners called in the order they were added. Add gives a handle that Remove takes;
 // a listener removed while the event is being invoked is not called afterwards, one added then

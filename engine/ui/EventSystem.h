@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pointers for the interface, fed from Input once a frame (World::Step, after fixed steps and
 // before Update): the mouse's left button (once the mouse has moved or clicked) and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The immediate-mode drawing pass: behaviours draw in OnGUI, called in every frame after
 // LateUpdate, twice: a layout event, then a repaint event. Only what the repaint event draws

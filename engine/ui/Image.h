@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A filled shape of the interface: its sprite stretched over its RectTransform's rectangle,
 // tinted by colour × tint and faded by the alpha of the groups above it. With no sprite (or a

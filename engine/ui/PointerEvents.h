@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a component implements to hear pointers (the mouse and every finger). Any component
 // of an object may implement it; the event system sends a pointer's events to the handlers of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A layout rectangle: the component that places a user-interface element inside its parent's
 // rectangle by anchors, pivot and offsets.

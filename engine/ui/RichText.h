@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rich text for labels, parsed and laid out without a font library: the measuring is asked of a
 // FontMetrics, so the layout is the same on every backend and testable with a fake one.

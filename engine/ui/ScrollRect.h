@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vertical scroll view: its content (a RectTransform under the viewport, taller than it) is
 // moved by a finger or the mouse dragged anywhere over the view and by the mouse wheel, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vertical bar with a handle: value runs from 1 with the handle at the top to 0 at the
 // bottom, size (0 to 1) is the handle's share of the bar. Dragging the handle moves the value

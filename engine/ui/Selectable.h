@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the interface's controls share (Button, Toggle, Scrollbar): interactable, and the look of
 // their state as a tint of their target image (normal, highlighted under a pointer, pressed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label of the interface: its text laid out in its RectTransform's rectangle (RichText.h),
 // in the toy's font (kFontFile, kBoldFontFile under the assets folder), faded by the alpha of

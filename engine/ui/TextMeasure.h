@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Labels measured outside drawing, so that an element can be sized to its text (a scroll
 // view's content that must hold all of it). The backend hands over the metrics it draws with;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An on/off control: a click flips it while it and every group above it are interactable.
 // onValueChanged hears every change, whether from a click or from setIsOn, and nothing when

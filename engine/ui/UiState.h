@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface's part of a world's state (WorldState.h): its canvases and what each pointer
 // is over and pressing. Engine-internal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The confirmation dialog: a long text to be scrolled to its end before Confirm works, with
 // Cancel and a close control that act alike. Every Show makes a new dialog from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/GUI/DialogController.h"
 
 #include "engine/assets/Resources.h"

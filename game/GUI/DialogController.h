@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The information dialog: a text over the screens until the player closes it. Every Show
 // makes a new dialog from the "Templates/DialogTemplate" template; closing destroys it.

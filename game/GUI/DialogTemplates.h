@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogs' templates: each a canvas of its own above the screens' panels, with a dim
 // backdrop that keeps pointers from what lies behind, a glass panel sized to the screen, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws a switch that cannot be changed (a feature the device lacks) half transparent, label and
 // all, so that it looks as dead as it is. It sets only the alpha of the group on its object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grown-ups' gate before a link leaves the toy: a card over a dimmed screen that asks, in
 // words, to press and hold one of four numbers for three seconds. A child who cannot read yet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toy's look in one place: colours and sizes of panels, buttons, toggles and text, in
 // canvas units. The screen's shorter side is 720 units (two a dp, a dp being the shorter side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places elements one way on a wide screen and another way on a tall one (a row of buttons in
 // landscape, a stack in portrait), or by a rule of the canvas's size (a stack spread over a

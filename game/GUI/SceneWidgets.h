@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building blocks of the toy's screens: placed rectangles, glass cards, labels, buttons with a
 // drawn icon, switches and round information buttons, all in the toy's look (Look.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horizontal slider for a grown-up's thumb: the whole row is the target, a tap puts the knob
 // under the finger and a drag moves it with the finger. value runs from 0 (knob at the left) to

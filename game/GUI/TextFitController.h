@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a label's words inside its box in every language: the label is drawn at its own size
 // when its lines fit there, else a little smaller, never under a floor (44 units on a control,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Escape, and Android's Back (which the SDL backend brings as Escape), as a grown-up means it:
 // each press closes the topmost dialog (an information dialog or the grown-ups' gate as its close

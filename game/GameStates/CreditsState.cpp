@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/GameStates/CreditsState.h"
 
 #include "engine/ui/Button.h"

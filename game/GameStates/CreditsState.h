@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The credits screen: its panel and two buttons, each opening one of our video channels in the
 // browser once the grown-ups' gate is passed. It is left through its state button.

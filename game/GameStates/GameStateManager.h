@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starts the app's logic when the play scene is made: the device bridges first (the settings
 // screen asks them what the device has), the explosion tracks, then the four screens in order,

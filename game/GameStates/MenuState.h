@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menu: the screen the app starts in and the hub between the others. Entering it shows its
 // panel and, the first time a version runs (the stored last version differs from the running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play screen: shows the play panel with its directions (fully visible for 6 s, then
 // fading over 6 s), runs the idle fireworks show when the setting is on, lets every key launch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screens' lookups of their panels and widgets. A scene that lacks one is a fault of the
 // scene, not of the player: it is logged as an error naming the path, and the screen carries on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the screens find their panels and widgets: the scene builds them at these paths and the
 // states look them up there, so both name each one through the same constant.

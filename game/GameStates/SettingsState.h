@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings screen: vibration, sound, its volume, fireworks show, screen pinning and bedtime,
 // each written the moment its control changes; leaving the screen flushes the preference store. A toggle whose

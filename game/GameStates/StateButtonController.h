@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Put on a button of the scene: a click switches the app's state machine (on "GamePlayScene")
 // to DestinationStateName. A name the machine does not know is logged by the machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Listeners a screen state adds to widgets of the scene, taken off again when the state goes:
 // the widgets belong to the scene and the state to the machine's map, and a widget that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's persisted choices, each bound to one key of the preference store. It holds no
 // state and caches nothing: every read goes to the store and every write straight into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web pages the menu and the credits open in the browser. Only the paths' forms are fixed
 // (the privacy page's path, "/channel/" and an identifier); the hosts and identifiers are ours

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small demonstration of the toolkit's widgets under a canvas, six glass cards: a tab group
 // switching two panels, a panel that slides in at a button's press, a list view of a few rows,

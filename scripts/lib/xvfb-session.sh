@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts that run the toy in a real window: sourced, not run.
 # xvfb_session DISPLAY starts Xvfb there, sets DISPLAY and waits until it answers; work, pids
 # and the exit trap (which stops what was started and removes work) come with it.

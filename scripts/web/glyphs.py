@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The characters the toy's texts need, as a pyftsubset --unicodes-file.
 
 Every character of the given files: the string literals of C++ sources (with their escapes,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Finishes the page in FOLDER after the module is linked (cmake/WebPage.cmake): TEMPLATE
 # (backend/sdl/web/index.html) with the sizes of the files its loading bar counts, and a gzip
 # copy of each file beside it for a server that sends them compressed (scripts/web/serve.py).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Renames a cut-down font: Andika's licence reserves its name for unmodified copies, so the
 page's subset goes by a name of its own (its copyright, trademark and licence records stay).
 

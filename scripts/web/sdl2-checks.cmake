@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The answers of SDL2's configure checks for Debian's emscripten 3.1.6, so that configuring SDL2
 # for the browser asks none of them again (scripts/web.sh; made from a configured build's cache).
 set(HAVE_ABS "1" CACHE INTERNAL "")

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Serves the page's folder on 127.0.0.1, sending a file's gzip copy beside it (NAME.gz, made by
 the build) to a browser that accepts gzip, with the Content-Encoding that says so.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toy started on a copy of its own assets folder with one file swapped for something that is
 // not a sound, a text or a font to read: a folder, a FIFO nobody writes to, a file far too large.
 #include <sys/stat.h>

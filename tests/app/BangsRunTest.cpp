@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bangs as a listener hears them, on the toy's own sound file (--audio-out), from taps in an
 // input script: where each comes from between the speakers, what is left of it on a small
 // speaker, and that no two in a row are the same.

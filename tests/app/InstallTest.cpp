@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toy as cmake --install lays it out, run from there the way a menu entry runs it: staged in
 // a scratch folder outside the build tree, so that it cannot fall back on the build's assets.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toy's language as a user sets it: --lang, or the desktop's LANG, with the catalogues found
 // beside the assets folder; a damaged or missing catalogue leaves the toy in English with one
 // warning. (tests/backend/LayoutTest walks every screen in every language and fails on a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How loud the toy is, measured on its own sound file (--audio-out) as a listener would hear
 // it: ten fingers tapping in one frame against one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What parents set up for the child, in the real toy run headless: the sound's volume heard in
 // its --audio-out, the bedtime reached at its minute mark, and the grown-ups' gate before links.
 // Each run has a data folder of its own and is driven by an input script as a player would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The app's screens end to end: the toy run headless on a data folder of its own, driven by input
 // scripts, and read back from its --stats line and its settings file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firework sounds fireworks-soundgen makes at build time, as the engine and a listener get them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound card side: SDL's callback mixing the world's voices, the silent run without a card,
 // and the underrun count.
 #include "backend/sdl/AudioDevice.h"

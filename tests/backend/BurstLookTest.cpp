@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the real firework looks as a user meets it: the round firework's bursts drawn by the
 // software path on the play scene's sky, measured in the pixels.
 #include <gtest/gtest.h>

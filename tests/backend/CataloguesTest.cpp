@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogues the build compiled from po/, read with the toy's own reader: each holds exactly
 // the template's messages, every one translated with its markup and its leading and trailing
 // line breaks, and every letter of them is in the shipped fonts (Andika regular and bold), so

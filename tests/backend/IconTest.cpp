@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icons fireworks-icongen draws at build time, as an image library reads them.
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen, dialog and the gallery laid out at the screen sizes people have, measured with
 // the shipped fonts as they are drawn, in every language the toy speaks: every word inside its
 // box, every control on the screen, apart from the others and large enough for a finger, also

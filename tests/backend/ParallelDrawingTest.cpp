@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CPU compositor's bands shared over threads: the same picture with any number of them,
 // threads started once for a run, and the pool itself.
 #include <gtest/gtest.h>

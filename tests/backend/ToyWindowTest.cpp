@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole toy in a real SDL window (the offscreen driver: a 1024x768 display), the mouse and
 // the window's events queued through SDL as a player's and a desktop's would come: the desktop
 // child lock (App Pinning on) and the links out.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a copy of the project that lies inside a folder named jni (where an Android build
 # keeps its native code), configure only.
 #   CASE=all-sources  the configure succeeds and compiles every .cpp of the copy, except those in

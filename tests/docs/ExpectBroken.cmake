@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the link check on the planted page (FOLDER) and compares what it says with what it must
 # say: each broken link once, with its line (links before pictures on a line), and nothing else.
 execute_process(COMMAND ${CHECK} . WORKING_DIRECTORY ${FOLDER} OUTPUT_VARIABLE said RESULT_VARIABLE status)

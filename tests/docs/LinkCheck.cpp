@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the relative links and pictures of the project's Markdown pages: every target must be a
 // file or folder that exists, and a #fragment into a Markdown page must name one of its headings.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer as the game and the backend use it: sources on scene objects play through the
 // world's mixer, rendered here block by block on the test's thread.
 #include "engine/audio/AudioMixer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fallbacks of the compat headers are what a build without the newer library features
 // runs; here, where both exist, they must give exactly what the standard library gives.
 #include <gtest/gtest.h>

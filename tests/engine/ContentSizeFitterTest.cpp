@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label's rectangle sized to its text, measured with the metrics the backend hands over.
 #include <gtest/gtest.h>
 

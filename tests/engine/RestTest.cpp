@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rest: when a world may skip frames (nothing moves, nothing waits for a frame), when it
 // must wake (what is due), and how a rest passes on its clocks.
 #include <gtest/gtest.h>

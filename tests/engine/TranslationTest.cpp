@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .mo reader, the language codes and the choice of a catalogue: the real catalogues the build
 // compiled, files made here byte by byte (either byte order), and damaged ones, which must be
 // refused with a reason and never read outside their bytes.

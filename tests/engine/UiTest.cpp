@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface's pointer events, fed through Input as the backend feeds it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compiled catalogue (.mo) as the toy finds it beside its assets: any bytes are read or refused
 // with a reason, never read outside them; what is read finds every one of its texts again.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CSV table's text, as a text resource gives it: any bytes either make a reader or are refused
 // for two columns of one name (the one error the reader raises). What reads keeps the dialect's
 // promises: no usable row starts with an empty cell or "ignore", no cell holds a carriage return

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file's bytes, as FileSaveUtils finds them in the data folder: any bytes either load as
 // the record or give nothing (an empty reference) with one warning line; what loads encodes and
 // decodes again as the same record.

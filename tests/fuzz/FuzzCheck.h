@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a fuzz target promises besides not crashing. A broken promise aborts, so that libFuzzer
 // keeps the input as a crash and the replay test fails on it.

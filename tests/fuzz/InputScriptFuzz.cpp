@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --input script's text: any bytes either parse or are refused with a message naming a line
 // of the script (or a frame with too many events) and showing no raw control bytes; what parses
 // comes in frame order with positions the engine can take, and played into a world frame by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preference file's text, as the store finds it on disk: any bytes either give entries or a
 // FormatError (the one exception the store catches, moving the file aside); what parses writes
 // back out and reads in again as the same entries, and the second writing is the first.

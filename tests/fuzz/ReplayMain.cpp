@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target without libFuzzer: each file named on the command line, and each file in a
 // folder named there (in name order), goes once to the target's LLVMFuzzerTestOneInput. The
 // regular test suite replays the seeds and every input that once broke a target this way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save record's stored JSON text, as the save registry finds it in the preference store: for
 // each record type, any text either loads or ends Load with a RecordFormatError naming the type.
 // What loads is usable (a dictionary's map builds or reports a duplicate key, a keeper drops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A firework's bang and vibration, observed on its audio source and through a Java bridge of our
 // own that stands in for an Android vibrator and records each request with the game time.
 #include <gtest/gtest.h>

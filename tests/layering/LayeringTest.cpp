@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layers' include rules, checked on the sources themselves. The build already refuses a
 // header of a layer that a target does not link; this also reads what a build leaves out (the
 // JNI files without a JDK, code under #if) and the SDL headers, which any target could reach.
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -429,3 +431,41 @@ TEST(Layering, AViolationNamesTheFileTheLineAndTheInclude) {
 }
 
 }  // namespace
+
+namespace {
+// The sources that carry no licence line among their first lines (a shebang may come first).
+std::vector<std::string> WithoutLicenceLine(const fs::path& root) {
+    std::vector<std::string> missing;
+    for (const char* folder : {"engine", "toolkit", "game", "backend", "app", "bench", "tests"}) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp" && extension != ".mjs")) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            bool found = false;
+            for (int i = 0; i < 3 && std::getline(in, line) && !found; ++i)
+                found = line.find("SPDX-License-Identifier: GPL-3.0-or-later") != std::string::npos;
+            if (!found) missing.push_back(entry.path().lexically_relative(root).generic_string());
+        }
+    }
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+}  // namespace
+
+TEST(Licence, EverySourceFileSaysItsLicence) {
+    const std::vector<std::string> missing = WithoutLicenceLine(FIREWORKS_SOURCE_DIR);
+    std::string list;
+    for (const std::string& file : missing) list += "\n  " + file;
+    EXPECT_TRUE(missing.empty()) << "without \"// SPDX-License-Identifier: GPL-3.0-or-later\":" << list;
+}
+
+TEST(Licence, AFileWithoutTheLineIsNamed) {
+    const fs::path root = fs::temp_directory_path() / ("fireworks-licence-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    Write(root / "engine/core/Said.h", "// SPDX-License-Identifier: GPL-3.0-or-later\n#pragma once\n");
+    Write(root / "game/Silent.cpp", "#include \"game/Silent.h\"\n");
+    EXPECT_EQ(WithoutLicenceLine(root), std::vector<std::string>{"game/Silent.cpp"});
+    fs::remove_all(root);
+}

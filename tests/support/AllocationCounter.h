@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts the C++ heap allocations of the program it is linked into (AllocationCounter.cpp
 // replaces the global operator new), so a test or a benchmark can show that a hot path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A forked copy of the test process that runs one function and reports what it returns, for what
 // needs a process of its own: another copy of the app on the same files, or a call that may hang

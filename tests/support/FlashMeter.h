@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts flashes in a run of pictures the way the guidelines for photosensitive viewers define
 // them, so a test or a benchmark can hold the toy under their thresholds:

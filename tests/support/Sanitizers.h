@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether this program is built with AddressSanitizer (g++ and clang say so in different ways),
 // for the few tests that must set a limit differently under it.

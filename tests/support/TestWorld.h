@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh engine for one test: the process-wide state reset (empty log, assets and application
 // as at start-up), a world with an empty scene, a known screen size and a seeded random

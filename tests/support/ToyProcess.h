@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the fireworks executable (FIREWORKS_EXE, set by the test's build), or any command, through
 // the shell, as a user or a script would.

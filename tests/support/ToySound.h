@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toy's --audio-out file as a listener gets it: 16-bit stereo at 48 kHz, read into its two
 // channels, and the measures the sound tests take on it.

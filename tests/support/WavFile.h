@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a short sine tone as a 16-bit mono PCM WAV file, making the folders on the way: a
 // real clip for tests that load sounds from an assets folder of their own.

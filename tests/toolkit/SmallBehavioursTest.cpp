@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flip-book animators, the text pulse, the billboard and auto-tiling wall pieces.
 #include <gtest/gtest.h>
 

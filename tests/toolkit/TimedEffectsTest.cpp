@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every timed effect lasts its own time whatever the frame rate: the same effect at 30 to 240
 // frames a second ends within one frame of its duration.
 #include <gtest/gtest.h>

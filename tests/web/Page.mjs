@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toy's page in headless Chromium, driven over the DevTools protocol on a pipe (so no
 // library is needed), for the browser test and the web storm bench.
 import { spawn } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toy's page in headless Chromium: it starts on the splash and then the menu with What's New,
 // a finger closes the dialog and taps Play as a person would, two fingers tap and launch
 // fireworks whose bursts are on the screenshot where the fingers were, sound starts with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's WebAssembly uses the browser's SIMD: the build's flags could drop it silently, and
 // the page would then draw its sparks several times slower with nothing else to show for it.
 // Reads the built module with wabt's disassembler and counts its SIMD instructions (those under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes the device vibrate: on Android it holds the system vibrator service of the host activity
 // and forwards requests to it through the engine's Java bridge. On other platforms, and until

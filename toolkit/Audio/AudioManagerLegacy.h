@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The older, smaller audio manager: a fixed table of the three explosion sounds, loaded by
 // Initialize (which must run before the first PlaySound), one mute switch persisted as "IsMuted"

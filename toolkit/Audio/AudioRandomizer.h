@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // On creation plays its object's audio source with a clip drawn from AudioClips (the source's
 // own clip when the list is empty) and, when asked, a pitch drawn from [PitchMinimum,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fading an audio source out over game time, steered through a state object that the fade and
 // its caller share:

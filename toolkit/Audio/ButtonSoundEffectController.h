@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gives an interface element its sounds: one when a pointer enters it, at a slightly varied
 // pitch so that sweeping across buttons does not drone, and one when it is clicked. It hears

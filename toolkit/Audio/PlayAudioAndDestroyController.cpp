@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Audio/PlayAudioAndDestroyController.h"
 
 #include "engine/audio/Audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For a short-lived sound object: before its first frame it plays its audio source's clip
 // through the audio manager (silent while sounds are muted, at the sound volume x Volume) at a

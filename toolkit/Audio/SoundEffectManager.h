@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays a clip on a child object of a given parent, one child per clip name, made with its
 // audio source on first use and reused afterwards: a clip played again restarts on its own

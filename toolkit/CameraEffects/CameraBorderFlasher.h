@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows an interface overlay for a moment: the flasher, made on first use from a template (a
 // canvas group on its root object, an image on a child "Image"), turns fully visible and, after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A full-screen flicker: a texture (or a colour) drawn over everything by the immediate-mode
 // pass for one frame. The object "CameraFlicker" is made on first use. A request draws in at

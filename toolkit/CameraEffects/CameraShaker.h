@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Jitters the main camera: a CameraShaker is added to the main camera's object on first use.
 // For the first three quarters of a shake the camera's local position is moved each frame by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random pick and swap on fixed-size arrays (std::array and built-in arrays).
 #include <array>

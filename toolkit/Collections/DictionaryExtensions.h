@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads with a default, add-or-replace writes and random picks on dictionaries: any map with
 // key_type, mapped_type, find and insert_or_assign (std::map, std::unordered_map). "Enumeration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a keyed collection throws when a key it must hold once comes a second time: a record
 // type listed twice for loading, a dictionary list that holds a key twice, two persistent stats

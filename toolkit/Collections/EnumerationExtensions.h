@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flag operations on enumerations whose underlying type is a 32-bit integer; both operands are
 // read as 32-bit signed integers. Other enumerations are refused at compile time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Null-or-empty test for any counted collection (vectors, arrays, maps, strings).
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random picks, shuffles and small edits on lists (std::vector). Every draw goes through
 // engine::Random; nothing here seeds it.

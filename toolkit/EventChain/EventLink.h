@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of an EventChain. A link starts its step in Trigger and calls finishedCallback
 // exactly once when the step is done; the chain then starts the next link. The base does

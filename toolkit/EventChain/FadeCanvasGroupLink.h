@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fades a canvas group in (FadeIn: from alpha 0 up to exactly 1, ending solid) or out
 // (FadeOut: from 1 down to exactly 0, ending hidden and letting touches through), once a frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/EventChain/MessengerLink.h"
 
 #include "toolkit/Messaging/Messenger.h"

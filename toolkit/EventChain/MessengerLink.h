@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fires a message on the global Messenger, then finishes at once.
 #include <functional>

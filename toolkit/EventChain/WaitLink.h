@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finishes Duration seconds of scaled game time after it starts (never in the same frame),
 // on a routine of the chain's runner.

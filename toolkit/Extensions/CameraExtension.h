@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a camera shows, in world units. Viewport (0, 0) is the bottom-left corner of the view and
 // (1, 1) the top-right; both are converted at depth 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Component lookups from a component: by scene path, on a named descendant, and "required"
 // variants that log an error line when nothing is found. T is a component kind; the empty

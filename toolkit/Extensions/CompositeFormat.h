@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Composite formatting: numbered placeholders "{0}", "{1}", each with an optional alignment
 // ("{0,8}", "{0,-8}") and format specifier ("{0:N2}"); "{{" and "}}" stand for braces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rectangle helpers: random points, wrapping, clamping, growth and the integer points along the
 // edges and inside. Each returns a new value; the rectangle passed in is never changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Size and placement helpers for layout rectangles. "Size" is the width and height of the local
 // rectangle; positions are local positions (z kept) of the pivot, given for a chosen corner.

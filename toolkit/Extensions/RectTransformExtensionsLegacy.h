@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The older set of layout-rectangle helpers, kept for the code that still calls it; the maths is
 // that of RectTransformExtensions, so it names those functions rather than wrapping them.

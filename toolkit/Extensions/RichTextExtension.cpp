@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Extensions/RichTextExtension.h"
 
 #include "toolkit/Extensions/StringExtensions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wraps text in the rich-text tags that text labels understand. The calls chain:
 // NL(NL(Size("Fireworks Show", 10))) is the text in size markup and two line feeds.

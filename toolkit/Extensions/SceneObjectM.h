@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scene objects by path or by name across the loaded scenes of the current world.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small string helpers. A "null" string is a null pointer to one; the string_view overloads take
 // text that exists.

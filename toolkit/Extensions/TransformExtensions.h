@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Transform helpers: world-position setters that chain, the transform as a layout rectangle, and
 // searches among descendants, siblings and ancestors by name or component.

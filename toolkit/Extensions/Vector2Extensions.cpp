@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Extensions/Vector2Extensions.h"
 
 #include "engine/base/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Component setters that return a changed copy, and a random pick within a range.
 #include "engine/base/Math.h"

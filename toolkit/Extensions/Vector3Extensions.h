@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Component setters that return a changed copy.
 #include "engine/base/Math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An auto-tiling wall piece: before its first frame it casts a 2D ray of length 1 up, right,
 // down and left from its position, notes in which directions another wall piece lies, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vertical list on a content rectangle (normally a scroll view's content): one view per item,
 // built from ChildViewTemplate, filled by PrepareViewDelegate and stacked from the top, each a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One modal box with a text and a single button, placed on its panel in a scene (a canvas group
 // and an image on the panel, a label on the child "Text", a button with an image on the child

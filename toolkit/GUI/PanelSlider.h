@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel that slides between two local positions with an eased motion, in fixed steps. It
 // starts closed, at StartPosition; OnToggle reverses its way (from where it is, also in the

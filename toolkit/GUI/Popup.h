@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Toast notifications: the Popup behaviour sits on a popup area (a layout rectangle under a
 // canvas); each Show makes a popup from the "GUI/PopupTemplate" template inside it. Popups

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One popup (Popup.h): a canvas group, a 2D rigid body, a 2D box collider and a child "Text"
 // with a label on its object. Its height is its label's preferred height plus a border above

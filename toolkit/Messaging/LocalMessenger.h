@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A string-keyed publish/subscribe bus as an ordinary object, so that one owner (a stat, a
 // keeper) can have listeners of its own. Messenger is the same bus, process-wide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide message bus: the same operations and rules as LocalMessenger, on one bus
 // that is created on first use and survives scene loads. It does not know its listeners'

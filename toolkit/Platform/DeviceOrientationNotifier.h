@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Watches the screen size and the device orientation every CheckDelay seconds of game time and
 // announces each change on the global Messenger, so that layouts can adapt:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kind of platform this build is made for, decided when the code is compiled (not from the
 // running device) and cached on first use. Desktop builds report Standalone.

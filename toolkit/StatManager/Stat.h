@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named floating-point value that announces its changes: every write of Value fires CHANGED
 // on the stat's own messenger with (Name, new value, new value - old value): a std::string and

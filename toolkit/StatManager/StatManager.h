@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Derived numeric stats: totals by name of the persistent stats (collected once and shared with
 // their providers, summed with their full value) and of the transient providers' stats (asked

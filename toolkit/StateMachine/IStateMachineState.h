@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the state machine needs of a state. States are addressed by name; each contributes a
 // start function (on entry), an end function (on leaving), an update function (every frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A string-keyed state machine, as a behaviour on a scene object. States are registered by
 // their names; buttons and states ask for a switch by name without holding each other.

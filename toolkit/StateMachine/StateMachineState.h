@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A state as a plain object, owned by the machine's map once registered (and by whoever else
 // holds its shared_ptr). Made with functions, or with the default constructor by a subclass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A state as a behaviour, owned by its scene object like any component. Its functions and name
 // come from Setup, called after the engine has created it; until then its name is empty. The

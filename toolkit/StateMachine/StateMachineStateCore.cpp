@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/StateMachine/StateMachineStateCore.h"
 
 #include "toolkit/StateMachine/StateMachine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What StateMachineState and StateMachineStateBehaviour share: the name, the parent machine,
 // the four functions given by the caller, and the fallbacks bound to the overridable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One data object in a binary file "{0}/{1}.dat" of the persistent data folder
 // (engine::Application::persistentDataPath()), {1} the file name.

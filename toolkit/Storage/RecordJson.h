@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The persisted form of save records: one JSON object per record, its members the record's
 // persisted fields in declaration order and named as the fields. Strings are JSON strings,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of save records whose in-memory form differs from what they persist: the save
 // registry (SaveManager) prepares them before writing and rebuilds them after reading.

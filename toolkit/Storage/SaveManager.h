@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save registry: one record object per record type, held for the whole run, loaded from and
 // saved to the preference store as JSON texts (RecordJson.h), one entry per type under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key-value map that survives the save registry's JSON round trip: the pairs are persisted
 // as List, in insertion order ({"List": [{"Key": ..., "Value": ...}, ...]}), and the map from

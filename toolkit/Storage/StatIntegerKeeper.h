@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named integers (counters, currencies, scores) as a save record, each change announced.
 //

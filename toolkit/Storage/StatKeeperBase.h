@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two stat keepers share: the prefix, the messenger, the list of stats and its index.
 //

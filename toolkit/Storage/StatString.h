@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One named text of a StatStringKeeper; persisted as {"Key": ..., "Value": ...}, an absent
 // value as null.

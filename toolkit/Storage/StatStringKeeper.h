@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named texts as a save record, each change announced as PREFIX + KEY + ".Updated" (on the
 // LocalMessenger when there is one, else on the global Messenger) with the arguments

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An empty behaviour that static helpers attach to a scene object when they need a host for a
 // stepped routine (fades and the like). The routines end with the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Easing curves: a progress in 0..1 in, a shaped progress out.
 namespace toolkit::LerpHelper {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A polled interval timer in game time (scaled seconds). It does nothing by itself: the owner
 // checks it every frame or fixed step and calls Reset when it answers true.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Delayed and conditional callbacks, run as stepped routines on a host of the service's own: a
 // scene object named "WaitUntil" in the active scene, created on first use. The host is not

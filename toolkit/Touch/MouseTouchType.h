@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Touches from the mouse: each of the left, right and middle buttons that is held, or was
 // released this frame, is a touch with id IdBase + button + 1 at the mouse position. A button is Began in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drag across the screen made by one or more touches; the first id is the primary touch,
 // whose phase the drag follows.

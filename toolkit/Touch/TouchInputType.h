@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the touch manager's touches come from: the touch screen (TouchTouchType) and the mouse
 // (MouseTouchType). Each refresh the manager asks whether there is anything to report and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Touch/TouchManager.h"
 
 #include "engine/core/Scene.h"

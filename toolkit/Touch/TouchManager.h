@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One model of the fingers on the screen for touch screens and the mouse alike: a map from a
 // touch id to its record (TouchPoint), refreshed lazily when someone asks for it, at most once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One live touch as the touch manager sees it: a finger, or a held mouse button. Positions are
 // world units unless named Screen (pixels from the bottom-left corner). The record is carried

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The touch manager's map from a touch id to its record: a flat list in the order the device
 // reported the touches. It holds a few dozen touches at most, so a walk finds an id faster than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Touches from the touch screen: every finger the device reports this frame, in its order.
 #include "toolkit/Touch/TouchInputType.h"

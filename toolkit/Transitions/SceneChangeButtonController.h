@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // On the object of a button: a click fades the screen out to FadeOutColor over FadeOutDuration
 // seconds and then loads DestinationSceneName in place of the active scene. Clicks during the

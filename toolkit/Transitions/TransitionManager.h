@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Covers the whole screen with a colour and fades it: a fade-out raises the overlay's alpha
 // until the scene is hidden, a fade-in lowers it until the scene shows again. The manager makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Showing, hiding and fading canvas groups. A group is solid when it is interactable and
 // blocks raycasts; a visible group that is not solid is drawn but lets touches through to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alpha of an interface image's colour. Unlike a canvas group, an image counts as visible
 // at any alpha above 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alpha, fade-out and world size of a sprite renderer.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build: the page's console asks for the run's figures (Module.fireworksStats()),
 // since a page has no --stats at its end, and for where an interface element is on the screen,
 // so that a script can tap it as a person would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs inside the toy's module, before main (emcc --pre-js).
 
 // Settings: SDL keeps per-user files under /libsdl; there it is the browser's IndexedDB, loaded

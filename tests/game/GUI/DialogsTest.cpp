@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information and confirmation dialogs, driven as a player would: pointers at the
 // elements' centres through the event system, and scripted scrolls of the text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grown-ups' gate before every link out of the toy, worked through the engine's input as a
 // parent and as a child would: the page opens only for the number asked for in words, held for
 // three seconds by one finger; the gate closes without opening anything; no child's tapping

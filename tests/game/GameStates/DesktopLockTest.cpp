@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-pinning setting on a desktop: the child lock the backend installs, driven by the
 // same bridge and screens as App Pinning on a phone.
 #include <gtest/gtest.h>

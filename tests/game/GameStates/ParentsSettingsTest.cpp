@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a parent adds for the child: the sound's volume slider and the bedtime choice,
 // reached through the menu and worked with taps and drags as a finger would.
 #include <gtest/gtest.h>

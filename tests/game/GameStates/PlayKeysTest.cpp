@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys in play: a child banging on the keyboard gets fireworks and nothing else.
 #include <gtest/gtest.h>
 

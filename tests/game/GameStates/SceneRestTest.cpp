@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rest in the toy's own scene: what wakes it (a touch, a fade, a show launch) and when it
 // may rest (the menu after the splash; play without the show once the directions have faded).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The app's screen flow on the whole play scene: the start, the menu and its dialog rule, the
 // state buttons, the play screen's corner exit, directions, show and pinning, the settings
 // screen, the credits and the splash.

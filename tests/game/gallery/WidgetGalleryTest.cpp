@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gallery scene as "--scene gallery" opens it on a phone held upright, tried with clicks,
 // taps and drags through the engine's input.
 #include "game/gallery/WidgetGallery.h"

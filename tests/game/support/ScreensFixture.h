@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole play scene in a test world: a known screen, version and settings folder, a Java
 // bridge that may offer a vibrator and the screen-lock plugin, and clicks and taps delivered

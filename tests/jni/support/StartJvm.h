@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting the test JVM, without the test framework, so that the benchmark starts it the same way.
 #include <jni.h>

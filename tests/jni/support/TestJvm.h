@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One JVM per test process (a JVM cannot be started twice in a process), started on first use,
 // and fresh JNI bridges over it. Each bridge finds classes through a class loader of its own, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/Android/AndroidVibrateManager.h"
 
 #include <gtest/gtest.h>

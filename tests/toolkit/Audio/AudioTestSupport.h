@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the audio tests share: a world with a camera, a preference store and an assets folder of
 // their own, the game's three explosion tracks as real WAV files, and the audio services reset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Toggle sprites, tab groups and the canvas-group button, clicked through the interface as the
 // backend feeds it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame paths of the timers, the message buses, the state machine and the touch
 // manager allocate nothing once warm. Counted with a replaced global operator new (see
 // CMakeLists.txt).

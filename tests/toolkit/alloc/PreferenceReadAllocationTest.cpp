@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the settings takes a few allocations per entry, however many entries there are: the
 // file goes straight into the entries, with no tree of it in between. Counted with a replaced
 // global operator new (see CMakeLists.txt); how long a read takes is fireworks-bench's to show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // On the object of a button: each click shows CanvasGroupTarget's canvas group solid, or hides
 // it when it is fully opaque.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ToggleSprite that is one tab of a group: a click on its button shows its own panel solid
 // and turns it on, and hides the panels of the other tabs and turns them off. The group is

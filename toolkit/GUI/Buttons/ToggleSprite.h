@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An on/off image: it shows OnSprite while on and OffSprite while off, and tells
 // ToggleCallback the state after every update (also when the state did not change). The image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short text at a world position that drifts with a velocity and fades out, made from the
 // "GUI/FloatingText" template: a 2D rigid body on its object and a world-space child "Canvas"

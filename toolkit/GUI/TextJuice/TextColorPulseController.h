@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pulses a label's colour: it rests at TargetFadeColor at game time 0, reaches its own colour
 // after PulseDuration seconds and is back at TargetFadeColor after twice that, moving quickly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 package android.content;
 
 /** Stand-in of the platform class, for compiling and testing against; only what our code uses. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 package android.util;
 
 /** Stand-in of the platform class: writes to standard error what the platform writes to logcat. */
