@@ -225,7 +225,7 @@ async function fourCorners(how, what) {
 // App Pinning in the page: the switch asks for the confirmation (it is not greyed out where the
 // browser has full screen); with it on, Play puts the page in the browser's full screen and the
 // four corners take it out again.
-const kPinningToggle = 'Canvas/SettingsPanel/TogglePanel/ScreenPinningGroup/ScreenPinningToggle';
+const kPinningToggle = 'Canvas/SettingsPanel/TogglePanel/Rows/ScreenPinningGroup/ScreenPinningToggle';
 const kPinningKey = 'ScreenPinningMode';
 const readPinning = `Module.ccall('fireworks_get_int', 'number', ['string', 'number'], ['${kPinningKey}', 7])`;
 const fullScreen = () => page.evaluate(`new Promise((resolve) => { let n = 120; const f = () => (document.fullscreenElement || --n <= 0
