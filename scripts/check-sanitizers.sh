@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
-# the whole test suite there (cmake/Sanitizers.cmake sets the options the tests run with), then
+# the whole test suite there but the browser test, which tests build-web/ and not this build
+# (cmake/Sanitizers.cmake sets the options the tests run with), then
 # the toy in a window on Xvfb, started as a user starts it (no sanitizer options set), once as it
 # chooses its renderer and once with --software: each must end cleanly, leaks included.
 # JOBS=N limits the build's and the suite's parallel jobs (default: every core).
@@ -13,7 +14,7 @@ jobs="${JOBS:-$(nproc)}"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIREWORKS_SANITIZE=ON \
   -DFIREWORKS_WERROR=ON -DFIREWORKS_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE browser
 
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A data file's bytes, as FileSaveUtils finds them in the data folder: any bytes either load as
 // the record or give nothing (an empty reference) with one warning line; what loads encodes and
-// decodes again as the same record.
+// decodes again as the same record. The files are kept in memory: writing each input to the disk
+// would make the run several times slower.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -65,9 +66,13 @@ void LoadFields(const RecordJson::ReadJson& object, FuzzRecord& r) {
 namespace {
 
 using Dictionary = toolkit::SerializableDictionary<std::string, std::int32_t>;
+toolkit::FileSaveDetail::MemoryStore g_store;
 std::string g_folder;
 
-void MakeFolder() {
+// The data folder is a real one, empty, since the engine makes it when asked for it; the files
+// stay in the store.
+void UseMemory() {
+    toolkit::FileSaveDetail::UseStore(&g_store);
     std::string folder = (std::filesystem::temp_directory_path() / "fuzz-data-file-XXXXXX").string();
     Check(::mkdtemp(folder.data()) != nullptr, "a data folder");
     g_folder = folder;
@@ -80,7 +85,7 @@ void MakeFolder() {
     engine::Log::SetEcho(false);
 }
 
-// The bytes the record is saved as, without the file (a save syncs: too slow per input).
+// The bytes the record is saved as.
 template <class T>
 std::vector<std::uint8_t> Encoded(const T& record) {
     return toolkit::FileSaveDetail::Encode(RecordJson::ShortName<T>(), RecordJson::ToJson(record));
@@ -88,14 +93,9 @@ std::vector<std::uint8_t> Encoded(const T& record) {
 
 // A refused file is moved aside: each type reads the input afresh, and what was moved goes.
 void WriteInput(const std::uint8_t* data, std::size_t size) {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(g_folder, ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-    const std::string path = g_folder + "/fuzzed.dat";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Check(file != nullptr, "the input is written");
-    if (size > 0) Check(std::fwrite(data, 1, size, file) == size, "the input is written whole");
-    std::fclose(file);
+    g_store.files.clear();
+    g_store.files.emplace(toolkit::FileSaveDetail::PathOf("fuzzed"),
+                          std::string(reinterpret_cast<const char*>(data), size));
 }
 
 template <class T>
@@ -126,8 +126,8 @@ void LoadAs(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool made = (MakeFolder(), true);
-    (void)made;
+    static const bool ready = (UseMemory(), true);
+    (void)ready;
     LoadAs<fuzz_data_file::FuzzRecord>(data, size);
     LoadAs<Dictionary>(data, size);
     LoadAs<toolkit::StatIntegerKeeper>(data, size);

@@ -124,6 +124,38 @@ std::string ReplaceFile(const std::string& path, const std::vector<std::uint8_t>
     return {};
 }
 
+// The data folder itself.
+class DiskStore final : public Store {
+public:
+    engine::RegularFileRead Read(const std::string& path, std::string& bytes, int& error) override {
+        // A link would take the read out of the data folder.
+        return engine::ReadRegularFile(path, kMaxFileBytes, bytes, error, false);
+    }
+    std::string Replace(const std::string& path, const std::vector<std::uint8_t>& bytes) override {
+        return ReplaceFile(path, bytes);
+    }
+    bool WithLock(const std::string& folder, const std::function<void()>& locked) override {
+        const FolderLock lock(folder);
+        if (!lock.Held()) return false;
+        locked();
+        return true;
+    }
+    bool Exists(const std::string& path) override {
+        std::error_code ignored;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+};
+
+Store* g_store = nullptr;
+
+Store& CurrentStore() {
+    static DiskStore disk;
+    return g_store != nullptr ? *g_store : disk;
+}
+
 // A name beside the file that nothing uses yet: NAME-damaged-20250101-120000[-N].dat.
 std::string AsideName(const std::string& path) {
     const std::filesystem::path original(path);
@@ -136,8 +168,7 @@ std::string AsideName(const std::string& path) {
     for (int n = 1;; ++n) {
         const auto candidate =
             original.parent_path() / (base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string());
-        std::error_code ignored;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored))) return candidate.string();
+        if (!CurrentStore().Exists(candidate.string())) return candidate.string();
     }
 }
 
@@ -146,8 +177,7 @@ enum class Attempt { Decoded, Missing, Unreadable, Damaged };
 Attempt TryLoad(const std::string& path, const std::function<void(std::string_view)>& decode, std::string& problem) {
     std::string bytes;
     int error = 0;
-    // A link would take the read out of the data folder.
-    switch (engine::ReadRegularFile(path, kMaxFileBytes, bytes, error, false)) {
+    switch (CurrentStore().Read(path, bytes, error)) {
         case engine::RegularFileRead::Read:
             try {
                 decode(bytes);
@@ -178,6 +208,39 @@ Attempt TryLoad(const std::string& path, const std::function<void(std::string_vi
 }
 
 }  // namespace
+
+engine::RegularFileRead MemoryStore::Read(const std::string& path, std::string& bytes, int& error) {
+    const auto file = files.find(path);
+    if (file == files.end()) {
+        error = ENOENT;
+        return engine::RegularFileRead::CannotOpen;
+    }
+    if (file->second.size() > kMaxFileBytes) return engine::RegularFileRead::TooLarge;
+    bytes = file->second;
+    return engine::RegularFileRead::Read;
+}
+
+std::string MemoryStore::Replace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    files[path].assign(bytes.begin(), bytes.end());
+    return {};
+}
+
+// No other process shares the store, so no save can come between two readings: a damaged file is
+// moved aside on the first.
+bool MemoryStore::WithLock(const std::string&, const std::function<void()>&) { return false; }
+
+bool MemoryStore::Exists(const std::string& path) { return files.contains(path); }
+
+int MemoryStore::Rename(const std::string& from, const std::string& to) {
+    const auto file = files.find(from);
+    if (file == files.end()) return ENOENT;
+    std::string bytes = std::move(file->second);
+    files.erase(file);
+    files.insert_or_assign(to, std::move(bytes));
+    return 0;
+}
+
+void UseStore(Store* store) { g_store = store; }
 
 std::string RefusedNameReason(std::string_view fileName) {
     if (fileName.empty()) return "the file name is empty";
@@ -217,7 +280,7 @@ ReadJson Decode(std::string_view bytes, std::string_view typeName) {
 }
 
 bool SaveBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes) {
-    const std::string problem = ReplaceFile(PathOf(fileName), bytes);
+    const std::string problem = CurrentStore().Replace(PathOf(fileName), bytes);
     if (problem.empty()) return true;
     engine::Log::Warning(StringExtensions::Concat({"Failed to save file: ", fileName, "\n", problem}));
     return false;
@@ -239,19 +302,21 @@ bool LoadFile(std::string_view fileName, const std::function<void(std::string_vi
     if (attempt == Attempt::Damaged) {
         // A save may have put a good file in its place since: with the lock no writer is at work,
         // so a second reading decides, and the file moved aside is the one found damaged.
-        const FolderLock lock(std::filesystem::path(path).parent_path().string());
-        if (lock.Held()) {
-            problem.clear();
-            attempt = TryLoad(path, decode, problem);
-        }
-        if (attempt == Attempt::Damaged) {
+        const auto moveAside = [&] {
+            if (attempt != Attempt::Damaged) return;
             // Kept, since the next save would write over it.
             const std::string aside = AsideName(path);
-            if (::rename(path.c_str(), aside.c_str()) == 0)
+            if (const int error = CurrentStore().Rename(path, aside); error == 0)
                 problem += StringExtensions::Concat({"\nIt is kept as \"", aside, "\"."});
             else
-                problem += StringExtensions::Concat({"\nIt could not be moved aside: ", ErrnoText(errno)});
-        }
+                problem += StringExtensions::Concat({"\nIt could not be moved aside: ", ErrnoText(error)});
+        };
+        const bool locked = CurrentStore().WithLock(std::filesystem::path(path).parent_path().string(), [&] {
+            problem.clear();
+            attempt = TryLoad(path, decode, problem);
+            moveAside();
+        });
+        if (!locked) moveAside();
     }
     switch (attempt) {
         case Attempt::Decoded:

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 #include "toolkit/Extensions/StringExtensions.h"
 #include "toolkit/Storage/RecordJson.h"
 
@@ -51,6 +53,40 @@ std::string PathOf(std::string_view fileName);
 std::vector<std::uint8_t> Encode(std::string_view typeName, const RecordJson::Json& data);
 // The "Data" of a file of that type; throws RecordFormatError naming the fault.
 RecordJson::ReadJson Decode(std::string_view bytes, std::string_view typeName);
+
+// Where Save and Load keep the files: the data folder on disk, unless a store is put in its
+// place. The fuzz target keeps them in memory, since a write per input would make it several
+// times slower; the disk's road is the one the tests check.
+class Store {
+public:
+    virtual ~Store() = default;
+    // As engine::ReadRegularFile with links not followed, at most kMaxFileBytes.
+    virtual engine::RegularFileRead Read(const std::string& path, std::string& bytes, int& error) = 0;
+    // The whole file or none of it; empty on success, else the reason.
+    virtual std::string Replace(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
+    // Runs locked with the writers' lock on the folder held; false, not running it, when the
+    // folder takes no lock.
+    virtual bool WithLock(const std::string& folder, const std::function<void()>& locked) = 0;
+    // Anything at the path, a link included.
+    virtual bool Exists(const std::string& path) = 0;
+    // 0, else the errno.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+};
+
+// Files as path -> bytes, for one thread; it takes no lock.
+class MemoryStore final : public Store {
+public:
+    std::map<std::string, std::string> files;
+
+    engine::RegularFileRead Read(const std::string& path, std::string& bytes, int& error) override;
+    std::string Replace(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    bool WithLock(const std::string& folder, const std::function<void()>& locked) override;
+    bool Exists(const std::string& path) override;
+    int Rename(const std::string& from, const std::string& to) override;
+};
+
+// Puts a store in the disk's place; nullptr brings the disk back. FileSize always asks the disk.
+void UseStore(Store* store);
 
 // With the log lines of FileSaveUtils.
 bool SaveBytes(std::string_view fileName, const std::vector<std::uint8_t>& bytes);

@@ -375,6 +375,36 @@ TEST_F(FileSaveUtilsTest, ADamagedFileIsKeptAsideBeforeTheNextSave) {
     EXPECT_EQ(ReadRaw(aside), damaged);
 }
 
+// The store the fuzz target uses instead of the disk: the same loads, saves and moving aside.
+TEST_F(FileSaveUtilsTest, AMemoryStoreKeepsTheFilesOffTheDisk) {
+    toolkit::FileSaveDetail::MemoryStore memory;
+    toolkit::FileSaveDetail::UseStore(&memory);
+    struct DiskAgain {
+        ~DiskAgain() { toolkit::FileSaveDetail::UseStore(nullptr); }
+    } diskAgain;
+
+    ASSERT_TRUE(GameFile::Save("slot", SampleGame()));
+    EXPECT_EQ(*GameFile::Load("slot"), SampleGame());
+    const std::string path = (data / "slot.dat").string();
+    ASSERT_EQ(memory.files.size(), 1u);
+    EXPECT_TRUE(memory.files.contains(path));
+
+    memory.files[path] = "not a data file";
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    ASSERT_EQ(memory.files.size(), 1u);
+    const std::string aside = memory.files.begin()->first;
+    EXPECT_EQ(aside.rfind((data / "slot-damaged-").string(), 0), 0u) << aside;
+    EXPECT_EQ(memory.files.begin()->second, "not a data file");
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_NE(Log::Entries()[0].message.find("kept as \"" + aside + "\""), std::string::npos)
+        << Log::Entries()[0].message;
+    Log::Clear();
+    EXPECT_EQ(GameFile::Load("slot"), nullptr);
+    ASSERT_EQ(Log::Entries().size(), 1u);
+    EXPECT_EQ(Log::Entries()[0].message, "Failed to load File slot. It does not exist.");
+    EXPECT_TRUE(FilesIn(data).empty());
+}
+
 TEST_F(FileSaveUtilsTest, ASaveRemovesWhatKilledSavesLeft) {
     const std::vector<std::string> left = {"slot.dat.new-4242-0", "slot.dat.new-4242-1", "other.dat.new-7-12"};
     for (const auto& name : left) WriteRaw(data / name, "half a file");
