@@ -7,6 +7,12 @@
 #include <numbers>
 #include <tuple>
 
+// The wide mix is x86's (AVX2, chosen when the program runs); elsewhere (the page, ARM) the plain loop.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define FIREWORKS_MIX_WIDE 1
+#include <immintrin.h>
+#endif
+
 #include "engine/audio/Audio.h"
 
 namespace engine {
@@ -44,6 +50,73 @@ std::uint64_t MixSpan(const float* x, std::uint64_t p, std::uint64_t step, const
         p += step;
     }
     return p;
+}
+
+#if defined(FIREWORKS_MIX_WIDE)
+// The same eight frames at a time with AVX2's gathers, where the machine has them: each lane
+// does the plain loop's arithmetic in the plain loop's order (no fused multiply-add), so the
+// sum is the same to the bit. Positions are split into their whole (the index, which must fit
+// a signed 32-bit lane) and their fraction, the carry between them kept by hand.
+template <bool kRamp>
+__attribute__((target("avx2"))) std::uint64_t MixSpanWide(const float* x, std::uint64_t p, std::uint64_t step,
+                                                          const float* g, const float* dg, float* left, float* right,
+                                                          int n) {
+    const float gl = g[0], gr = g[1], dl = dg[0], dr = dg[1];
+    alignas(32) std::uint32_t hi0[8], lo0[8];
+    for (int j = 0; j < 8; ++j) {
+        const std::uint64_t q = p + static_cast<std::uint64_t>(j) * step;
+        hi0[j] = static_cast<std::uint32_t>(q >> 32);
+        lo0[j] = static_cast<std::uint32_t>(q);
+    }
+    __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(hi0));
+    __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(lo0));
+    const std::uint64_t step8 = step * 8;
+    const __m256i stepHi = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(step8 >> 32)));
+    const __m256i stepLo = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(step8)));
+    const __m256i sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256 fraction = _mm256_set1_ps(kFraction);
+    const __m256 vgl = _mm256_set1_ps(gl), vgr = _mm256_set1_ps(gr), vdl = _mm256_set1_ps(dl), vdr = _mm256_set1_ps(dr);
+    __m256 kf = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 eight = _mm256_set1_ps(8);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(lo, 8)), fraction);
+        const __m256 a = _mm256_i32gather_ps(x, hi, 4);
+        const __m256 b = _mm256_i32gather_ps(x + 1, hi, 4);
+        const __m256 sv = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f));
+        const __m256 wl = kRamp ? _mm256_add_ps(vgl, _mm256_mul_ps(vdl, kf)) : vgl;
+        const __m256 wr = kRamp ? _mm256_add_ps(vgr, _mm256_mul_ps(vdr, kf)) : vgr;
+        _mm256_storeu_ps(left + k, _mm256_add_ps(_mm256_loadu_ps(left + k), _mm256_mul_ps(sv, wl)));
+        _mm256_storeu_ps(right + k, _mm256_add_ps(_mm256_loadu_ps(right + k), _mm256_mul_ps(sv, wr)));
+        if (kRamp) kf = _mm256_add_ps(kf, eight);
+        const __m256i sum = _mm256_add_epi32(lo, stepLo);
+        // Unsigned sum < addend: the fraction wrapped and carries one into the index.
+        const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(stepLo, sign), _mm256_xor_si256(sum, sign));
+        hi = _mm256_sub_epi32(_mm256_add_epi32(hi, stepHi), carry);
+        lo = sum;
+    }
+    p += static_cast<std::uint64_t>(k) * step;
+    for (; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(p >> 32);
+        const float fr = FractionOf(p);
+        const float a = x[i];
+        const float s = a + (x[i + 1] - a) * fr;
+        left[k] += s * (kRamp ? gl + dl * static_cast<float>(k) : gl);
+        right[k] += s * (kRamp ? gr + dr * static_cast<float>(k) : gr);
+        p += step;
+    }
+    return p;
+}
+
+#endif
+
+bool HasAvx2() {
+#if defined(FIREWORKS_MIX_WIDE)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
 }
 }  // namespace
 
@@ -89,7 +162,9 @@ struct AudioMixer::Voice {
     }
 };
 
-AudioMixer::AudioMixer() : tracks_(new Track[kMaxTracks]), voices_(new Voice[kMaxVoices]) {}
+AudioMixer::AudioMixer() : tracks_(new Track[kMaxTracks]), voices_(new Voice[kMaxVoices]), wide_(HasAvx2()) {}
+
+void AudioMixer::SetWideMixing(bool on) { wide_ = on && HasAvx2(); }
 
 AudioMixer::~AudioMixer() {
     // A source that outlives its world must not call into the mixer that is gone.
@@ -401,8 +476,14 @@ void AudioMixer::MixVoice(Voice& v, float* left, float* right, int frames) {
         const float dg[2] = {ramp ? v.gainStep[0] : 0.0f, ramp ? v.gainStep[1] : 0.0f};
         if (room >= 1) {
             n = static_cast<int>(std::min(static_cast<double>(n), room));
-            v.position = ramp ? MixSpan<true>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n)
-                              : MixSpan<false>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n);
+#if defined(FIREWORKS_MIX_WIDE)
+            if (wide_ && v.length < 0x7FFFFFF0u)
+                v.position = ramp ? MixSpanWide<true>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n)
+                                  : MixSpanWide<false>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n);
+            else
+#endif
+                v.position = ramp ? MixSpan<true>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n)
+                                  : MixSpan<false>(v.samples, v.position, v.step, v.gain, dg, left + done, right + done, n);
         } else {
             // The last stretch: the sample after the end is the first again (looping) or silence.
             n = 1;
@@ -505,39 +586,75 @@ void AudioMixer::Limiter::Process(const float* left, const float* right, float* 
     constexpr float kBurstFall = 0.99993f;      // about 300 ms
     constexpr float kBurstThreshold = 0.01f;  // a mean square of -20 dBFS: just above one bang's loudest 10 ms
     constexpr float kBurstExponent = -(1.0f - 1.0f / 8.0f) / 2;  // 8:1, on a mean square
-    for (int k = 0; k < frames; ++k) {
-        const float dryL = left[k] * kHeadroom, dryR = right[k] * kHeadroom;
-        const float power = (dryL * dryL + dryR * dryR) * 0.5f;
-        meanSquare = power + (power > meanSquare ? kLoudRise : kLoudFall) * (meanSquare - power);
-        if (!(meanSquare < std::numeric_limits<float>::max())) meanSquare = 0;  // never stuck on a bad value
-        if (untilLoudness <= 0) {
-            untilLoudness = kLoudEvery;
-            const float from = loudnessTarget;  // where the last ramp ended
-            loudnessTarget = meanSquare > kLoudThreshold ? std::pow(meanSquare / kLoudThreshold, kLoudExponent) : 1.0f;
-            loudnessStep = (loudnessTarget - from) / kLoudEvery;
-            const float burstFrom = burstTarget;
-            burstTarget = burstSquare > kBurstThreshold ? std::pow(burstSquare / kBurstThreshold, kBurstExponent) : 1.0f;
-            burstStep = (burstTarget - burstFrom) / kLoudEvery;
+    constexpr float kBig = std::numeric_limits<float>::max();
+    // The followers live in registers for the whole block (out may alias nothing of ours, but the
+    // compiler cannot know that), and the frames between two workings-out of the slow gains run
+    // as one stretch with no test for the next one.
+    float ms = meanSquare, bs = burstSquare, env = envelope, g = gain;
+    float loudTarget = loudnessTarget, loudStep = loudnessStep, burstTo = burstTarget, burstBy = burstStep;
+    int until = untilLoudness;
+    int k = 0;
+    while (k < frames) {
+        if (until <= 0) {
+            until = kLoudEvery;
+            const float from = loudTarget;  // where the last ramp ended
+            loudTarget = ms > kLoudThreshold ? std::pow(ms / kLoudThreshold, kLoudExponent) : 1.0f;
+            loudStep = (loudTarget - from) / kLoudEvery;
+            const float burstFrom = burstTo;
+            burstTo = bs > kBurstThreshold ? std::pow(bs / kBurstThreshold, kBurstExponent) : 1.0f;
+            burstBy = (burstTo - burstFrom) / kLoudEvery;
         }
-        --untilLoudness;
-        // Ramped from one working-out to the next: a gain that jumped every 32 frames would buzz.
-        const float ramp = static_cast<float>(untilLoudness);
-        const float loudness = loudnessTarget - loudnessStep * ramp;
-        const float slowL = dryL * loudness, slowR = dryR * loudness;
-        const float slowPower = (slowL * slowL + slowR * slowR) * 0.5f;
-        burstSquare = slowPower + (slowPower > burstSquare ? kBurstRise : kBurstFall) * (burstSquare - slowPower);
-        if (!(burstSquare < std::numeric_limits<float>::max())) burstSquare = 0;
-        const float burst = burstTarget - burstStep * ramp;
-        const float xL = slowL * burst, xR = slowR * burst;
-        const float level = std::max(std::fabs(xL), std::fabs(xR));
-        envelope = level + (level > envelope ? kAttack : kRelease) * (envelope - level);
-        if (!(envelope < std::numeric_limits<float>::max())) envelope = 0;  // never stuck on a bad value
-        gain = envelope > kThreshold ? kThreshold / envelope : 1.0f;
-        if (out) {
-            out[2 * k] = Bend(xL * gain);
-            out[2 * k + 1] = Bend(xR * gain);
+        const int n = std::min(frames - k, until);
+        for (int j = 0; j < n; ++j, ++k) {
+            const float dryL = left[k] * kHeadroom, dryR = right[k] * kHeadroom;
+            const float power = (dryL * dryL + dryR * dryR) * 0.5f;
+            ms = power + (power > ms ? kLoudRise : kLoudFall) * (ms - power);
+            if (!(ms < kBig)) ms = 0;  // never stuck on a bad value
+            // Ramped from one working-out to the next: a gain that jumped every 32 frames would buzz.
+            const float ramp = static_cast<float>(until - 1 - j);
+            const float loudness = loudTarget - loudStep * ramp;
+            const float slowL = dryL * loudness, slowR = dryR * loudness;
+            const float slowPower = (slowL * slowL + slowR * slowR) * 0.5f;
+            bs = slowPower + (slowPower > bs ? kBurstRise : kBurstFall) * (bs - slowPower);
+            if (!(bs < kBig)) bs = 0;
+            const float burst = burstTo - burstBy * ramp;
+            const float xL = slowL * burst, xR = slowR * burst;
+            const float level = std::max(std::fabs(xL), std::fabs(xR));
+            env = level + (level > env ? kAttack : kRelease) * (env - level);
+            if (!(env < kBig)) env = 0;  // never stuck on a bad value
+            g = env > kThreshold ? kThreshold / env : 1.0f;
+            if (out) {
+                out[2 * k] = xL * g;
+                out[2 * k + 1] = xR * g;
+            }
         }
+        until -= n;
     }
+    meanSquare = ms;
+    burstSquare = bs;
+    envelope = env;
+    gain = g;
+    loudnessTarget = loudTarget;
+    loudnessStep = loudStep;
+    burstTarget = burstTo;
+    burstStep = burstBy;
+    untilLoudness = until;
+    if (out) BendAll(out, frames * kChannels);
+}
+
+void AudioMixer::BendAll(float* y, int count) {
+    // Nearly every sample lies inside the knee, where the bend leaves it as it is: eight at a
+    // time are checked at once (a not-a-number fails the check too), and only a group with one
+    // outside goes through the bend sample by sample.
+    constexpr float kKnee = 0.6f;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        bool inside = true;
+        for (int j = 0; j < 8; ++j) inside &= std::fabs(y[i + j]) <= kKnee;
+        if (!inside)
+            for (int j = 0; j < 8; ++j) y[i + j] = Bend(y[i + j]);
+    }
+    for (; i < count; ++i) y[i] = Bend(y[i]);
 }
 
 int AudioFrameClock::FramesFor(double seconds) {

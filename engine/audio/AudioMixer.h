@@ -98,6 +98,10 @@ public:
     // Mixes the next frames into out (interleaved stereo). With out null the voices advance and
     // end as usual and nothing is written (no sound card).
     void Render(float* out, int frames);
+    // Voices are mixed eight frames at a time where the processor allows (AVX2), else one at a
+    // time; both give the same samples. Off, the plain loop alone (for tests that compare them).
+    void SetWideMixing(bool on);
+    bool wideMixing() const { return wide_; }
 
     // Figures, readable from any thread.
     int mixedVoices() const { return mixedVoices_.load(std::memory_order_relaxed); }
@@ -132,6 +136,8 @@ private:
         float gain = 1;
         void Process(const float* left, const float* right, float* out, int frames);
     };
+    // The soft clip, over a block of samples in place.
+    static void BendAll(float* samples, int count);
 
     int FindFreeTrack() const;
     void ReleaseTrack(int index);
@@ -157,6 +163,7 @@ private:
     std::unique_ptr<Voice[]> voices_;
     std::uint64_t startOrder_ = 0;
     Limiter limiter_;
+    bool wide_ = false;
     static constexpr int kChunk = 256;
     alignas(64) std::array<float, kChunk> left_{};
     alignas(64) std::array<float, kChunk> right_{};

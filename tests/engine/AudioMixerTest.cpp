@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -509,3 +510,44 @@ TEST(SpscQueueTest, KeepsOrderAndRefusesWhenFull) {
 }
 
 }  // namespace
+
+// The eight-at-a-time mixing gives the same samples as the plain loop, to the bit: bangs at
+// pitches above and below one, panned, looping and not, ramping in, changed, stopped and giving
+// way past the voice limit, loud enough for the limiter and the soft clip to work.
+TEST(AudioMixerWideTest, SameSamplesAsThePlainLoop) {
+    auto run = [](bool wide) {
+        engine::World world;
+        auto& scene = world.CreateScene("Wide");
+        engine::AudioMixer& mixer = world.Audio();
+        mixer.SetWideMixing(wide);
+        std::vector<AudioSource*> sources;
+        for (int i = 0; i < 60; ++i) {
+            auto& s = scene.CreateObject("Voice").AddComponent<AudioSource>();
+            s.clip = Bang(0.2 + 0.05 * (i % 7), static_cast<std::uint32_t>(i + 1));
+            s.pitch = 0.37f + 0.113f * static_cast<float>(i % 17);
+            s.pan = -1.0f + 0.07f * static_cast<float>(i % 29);
+            s.loop = i % 3 == 0;
+            sources.push_back(&s);
+        }
+        std::vector<float> all, block(2 * 333);
+        for (int b = 0; b < 120; ++b) {
+            if (b < 60) sources[static_cast<std::size_t>(b)]->Play();
+            if (b % 11 == 5) sources[static_cast<std::size_t>(b % 60)]->volume = 0.3f;
+            if (b % 13 == 7) sources[static_cast<std::size_t>(b % 60)]->pitch = 2.9f;
+            if (b % 17 == 3) sources[static_cast<std::size_t>((b * 7) % 60)]->Stop();
+            mixer.ReceiveEvents();
+            mixer.SendCommands();
+            mixer.Render(block.data(), 333);
+            all.insert(all.end(), block.begin(), block.end());
+        }
+        return all;
+    };
+    const std::vector<float> plain = run(false), wide = run(true);
+    ASSERT_EQ(plain.size(), wide.size());
+    float peak = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(plain[i]), std::bit_cast<std::uint32_t>(wide[i])) << i;
+        peak = std::max(peak, std::fabs(plain[i]));
+    }
+    EXPECT_GT(peak, 0.6f);  // the soft clip had work to do
+}
