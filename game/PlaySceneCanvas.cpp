@@ -66,16 +66,7 @@ bool Portrait(Vector2 canvas) { return OrientationLayoutController::IsPortrait(c
 
 // Words are measured as the labels are, at a size in canvas units: the longest line's width, and
 // the lines a width wraps them into. A translation is as long as it is, so a layout makes room.
-float LineWidth(const std::string& text, int size) {
-    engine::TextSettings settings;
-    settings.size = size;
-    settings.width = 1e6f;
-    settings.wordWrap = false;
-    float width = 0;
-    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
-        width = std::max(width, line.width);
-    return width;
-}
+float LineWidth(const std::string& text, int size) { return SceneWidgets::LineWidth(text, size); }
 int LineCount(const std::string& text, int size, float width) {
     engine::TextSettings settings;
     settings.size = size;

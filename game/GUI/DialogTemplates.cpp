@@ -21,6 +21,7 @@
 #include "game/GUI/DialogConfirmController.h"
 #include "game/GUI/DialogController.h"
 #include "game/GUI/Look.h"
+#include "game/GUI/SceneWidgets.h"
 #include "game/GUI/TextFitController.h"
 
 namespace game {
@@ -165,16 +166,7 @@ engine::Text& Label(engine::SceneObject& object, const std::string& text, int si
 }
 
 // A line's width in canvas units at a size, as the labels are measured.
-float Width(const std::string& text, int size) {
-    engine::TextSettings settings;
-    settings.size = size;
-    settings.width = 1e6f;
-    settings.wordWrap = false;
-    float width = 0;
-    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
-        width = std::max(width, line.width);
-    return width;
-}
+float Width(const std::string& text, int size) { return SceneWidgets::LineWidth(text, size); }
 
 engine::Button& AddButton(engine::SceneObject& parent, const char* name, const std::string& caption,
                           engine::Color color, int captionSize = kButtonLabelSize) {

@@ -62,6 +62,17 @@ void MakeGlass(engine::SceneObject& object, float cornerRadius) {
     AddImage(inner, Look::kGlass, false, ImageShape::RoundedRectangle, cornerRadius - 3);
 }
 
+float LineWidth(const std::string& text, int size) {
+    engine::TextSettings settings;
+    settings.size = size;
+    settings.width = 1e6f;
+    settings.wordWrap = false;
+    float width = 0;
+    for (const engine::TextLine& line : engine::LayoutText(text, settings, engine::TextMeasure::Metrics()).lines)
+        width = std::max(width, line.width);
+    return width;
+}
+
 engine::Text& AddLabel(engine::SceneObject& parent, const std::string& name, const std::string& text, int fontSize,
                        engine::TextAnchor alignment, bool bold, Color color) {
     auto& object = parent.CreateChild(name);

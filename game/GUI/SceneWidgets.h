@@ -38,6 +38,8 @@ engine::Text& AddLabel(engine::SceneObject& parent, const std::string& name, con
                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = false,
                        engine::Color color = engine::Color::white());
 
+// The widest line of words at a size in canvas units, measured as the labels are (no wrapping).
+float LineWidth(const std::string& text, int size);
 // The shape of an icon drawn in a square child named "Icon" of the parent.
 void AddIcon(engine::SceneObject& parent, Icon icon, engine::Vector2 position, float size);
 
