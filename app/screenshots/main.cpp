@@ -219,8 +219,15 @@ int main(int argc, char** argv) {
             std::string(shot.name) + suffix + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
         if (!run.Shoot((out / name).string())) status = 1;
     };
+    // Appended rather than "," + ...: g++ 12 at -O3 sees a false overlap in the latter.
+    std::string onlyList = ",";
+    onlyList += only;
+    onlyList += ",";
     for (const Shot& shot : Shots()) {
-        if (!only.empty() && ("," + only + ",").find("," + std::string(shot.name) + ",") == std::string::npos) continue;
+        std::string named = ",";
+        named += shot.name;
+        named += ",";
+        if (!only.empty() && onlyList.find(named) == std::string::npos) continue;
         for (const Size& size : asked.empty() ? common : asked) take(shot, size);
         if (asked.empty() && shot.onEveryShape)
             for (const Size& size : more) take(shot, size);
