@@ -33,8 +33,8 @@ install_tools() {
   # Every program this script and the build run beyond a minimal Debian's own: the compilers and
   # Node.js (emcc's tools, the sound generator, the browser test), make (zlib's build), bzip2
   # and xz-utils (tar unpacks the source packages' .tar.bz2 and .tar.xz), python3 and fonttools
-  # (the page's fonts, its server), gettext (the catalogues), Chromium (the browser test), wabt (its disassembler checks
-  # that the page's module uses SIMD).
+  # (the page's fonts, its server), gettext (the catalogues), Chromium (the browser test), wabt
+  # (its disassembler checks that the page's module uses SIMD).
   local packages=(emscripten nodejs chromium cmake ninja-build make pkg-config nlohmann-json3-dev python3
     fonttools bzip2 xz-utils gzip tar wabt gettext)
   local missing=()
