@@ -19,7 +19,7 @@
 // that the quietest (then the oldest) gives way, fading out over a few milliseconds before the
 // newcomer takes its place. Starts fade in, stops fade out, volume changes ramp: nothing clicks.
 // The limiter keeps every output sample below -1 dBFS and a crowd of bangs close to the loudness
-// of one (see Limiter in AudioMixer.cpp).
+// of one (see Limiter in AudioMixerLimiter.cpp).
 #include <array>
 #include <atomic>
 #include <cstddef>

@@ -68,6 +68,8 @@ const std::map<std::string, std::set<std::string>>& Rooms() {
 const std::map<std::string, std::set<std::string>>& Narrower() {
     static const std::map<std::string, std::set<std::string>> narrower = {
         {"engine/audio/AudioMixer", {"compat", "base", "audio"}},
+        {"engine/audio/AudioMixerLimiter", {"compat", "base", "audio"}},
+        {"engine/audio/AudioMixerVoices", {"compat", "base", "audio"}},
     };
     return narrower;
 }

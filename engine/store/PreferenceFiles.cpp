@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/store/PreferenceFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/RegularFile.h"
+#include "engine/store/PreferenceStore.h"
+
+namespace engine::preference_files {
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string StorePath(const std::string& folder) {
+    return (std::filesystem::path(folder) / PreferenceStore::kFileName).string();
+}
+std::string LockPath(const std::string& folder) {
+    return (std::filesystem::path(folder) / PreferenceStore::kLockFileName).string();
+}
+
+// Each flush writes a file of its own, "preferences.json.new-<process>-<count>", so that copies of
+// the app sharing the folder never write into one another's file. Earlier versions used
+// "preferences.json.new" alone; what an interrupted flush of theirs left is cleared the same way.
+std::string TempPrefix(const std::string& path) { return path + ".new"; }
+bool IsTempName(std::string_view name) {
+    const std::string prefix = std::string(PreferenceStore::kFileName) + ".new";
+    return name.starts_with(prefix) && (name.size() == prefix.size() || name[prefix.size()] == '-');
+}
+
+// --- Files ----------------------------------------------------------------------------------
+
+ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem) {
+    int error = 0;
+    switch (ReadRegularFile(path, kMaxFileBytes, text, error)) {
+        case RegularFileRead::Read: return ReadResult::Read;
+        case RegularFileRead::CannotOpen:
+            // No file there, even when the folder is not one: saving tells what is wrong.
+            if (error == ENOENT || error == ENOTDIR) return ReadResult::Absent;
+            problem = "it cannot be opened: " + ErrnoText(error);
+            return ReadResult::Unreadable;
+        case RegularFileRead::NotRegular: problem = "it is not a regular file"; return ReadResult::NotAFile;
+        case RegularFileRead::TooLarge:
+            problem = "it is larger than the " + std::to_string(kMaxFileBytes >> 20) + " MB a settings file may hold";
+            return ReadResult::NotAFile;
+        case RegularFileRead::CannotRead: problem = "it cannot be read: " + ErrnoText(error); return ReadResult::Unreadable;
+    }
+    return ReadResult::Unreadable;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+WriterLock::~WriterLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool WriterLock::Take(const std::string& folder, bool wait, std::string& problem) {
+    const std::string path = LockPath(folder);
+    // Not through a link, which could make the file anywhere.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        problem = "cannot open the lock file \"" + path + "\": " + ErrnoText(errno);
+        return false;
+    }
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK) problem = "cannot lock \"" + path + "\": " + ErrnoText(error);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+}
+
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (IsTempName(it->path().filename().string())) found.push_back(it->path().string());
+    return found;
+}
+
+// Only with the lock held: a flush makes its file after taking the lock and renames or removes it
+// before letting go, so every flush's file there now is one whose writer died mid-flush.
+void RemoveLeftTempFiles(const std::string& folder) {
+    for (const auto& temp : TempFilesIn(folder)) ::unlink(temp.c_str());
+}
+
+// A file of this flush's own (O_EXCL: never one that is there already).
+int CreateTempFile(const std::string& path, std::string& temp, std::string& problem) {
+    static unsigned count = 0;
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TempPrefix(path) + "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    problem = "cannot create \"" + temp + "\": " + ErrnoText(error);
+    return -1;
+}
+
+// Write aside, sync, rename over, sync the folder: at every moment the path names either the
+// complete old file or the complete new one. The contents are made with the lock held, so that
+// what they are made from stays as it is until they replace it.
+bool ReplaceFile(const std::string& folder, const std::string& path,
+                 const std::function<bool(std::string& contents, std::string& problem)>& makeContents,
+                 std::string& problem) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);  // a failure shows in open() below
+    WriterLock lock;
+    if (!lock.Take(folder, true, problem)) return false;
+    RemoveLeftTempFiles(folder);
+    std::string contents;
+    if (!makeContents(contents, problem)) return false;
+    std::string temp;
+    const int fd = CreateTempFile(path, temp, problem);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        problem = ErrnoText(error);
+        return false;
+    }
+    // Makes the rename itself durable. Some file systems refuse to sync a folder; the file's own
+    // data is synced already, so that is no reason to fail the flush.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// A name beside the file that nothing uses yet: preferences-damaged-20250101-120000[-N].json.
+std::string AsideName(const std::string& path) {
+    const std::filesystem::path original(path);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = original.stem().string() + "-damaged-" + stamp;
+    for (int n = 1;; ++n) {
+        const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string();
+        const auto candidate = original.parent_path() / name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate.string();
+    }
+}
+
+}  // namespace engine::preference_files
