@@ -10,6 +10,12 @@ function(fireworks_warnings target)
     -Wno-sign-conversion -Wno-missing-field-initializers)
   if(FIREWORKS_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # g++ 12 at -O3 and with the sanitizers reports overlaps and uninitialized reads inside
+    # libstdc++'s own std::string and std::function that cannot happen (they come and go with
+    # inlining, in code that only appends strings or builds a regex): they stay warnings there.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 
