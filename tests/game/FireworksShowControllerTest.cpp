@@ -226,12 +226,14 @@ TEST_F(FireworksShowTest, NoSparkOfABurstGoesFartherThanTheReachTheShowKeepsFree
     float farthest = 0;
     for (int round = 0; round < 20; ++round) {  // strengths drawn at random: the strongest among them
         const engine::ObjectTemplate* burst = engine::Resources::LoadTemplate(game::kRoundFireworkPath);
-        engine::SceneObject* root = engine::Instantiate(burst, {0, 0, 0}, engine::Quaternion::identity());
-        ASSERT_NE(root, nullptr);
-        auto* particles = root->GetComponent<engine::ParticleSystem>();
+        // Held by reference: the firework destroys itself at the end of its life.
+        const engine::Ref<engine::ParticleSystem> particles =
+            engine::Instantiate(burst, {0, 0, 0}, engine::Quaternion::identity())->GetComponent<engine::ParticleSystem>();
+        ASSERT_TRUE(particles);
         std::vector<engine::Particle> sparks;
-        for (int frame = 0; frame < 90 && particles && !root->IsDestroyRequested(); ++frame) {
+        for (int frame = 0; frame < 90; ++frame) {
             world.Step(1, 1.0f / 60);
+            if (!particles) break;
             particles->GetParticles(sparks);
             for (const engine::Particle& p : sparks)
                 farthest = std::max({farthest, std::abs(p.position.x), p.position.y});
