@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace engine {
 
@@ -53,6 +54,55 @@ std::string WhyNotRead(RegularFileRead result, std::size_t maxBytes, int error) 
                                           : "larger than " + std::to_string(maxBytes) + " bytes";
         case RegularFileRead::CannotOpen:
         case RegularFileRead::CannotRead: return std::strerror(error);
+    }
+    return {};
+}
+
+namespace {
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+}  // namespace
+
+std::string ReplaceRegularFile(const std::string& path, std::string_view bytes) {
+    static unsigned count = 0;
+    std::string aside;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+        fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
+    if (fd < 0) return "cannot create \"" + aside + "\": " + std::strerror(errno);
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(aside.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(aside.c_str());
+        return std::strerror(error);
+    }
+    // A folder that cannot be synced is no reason to fail: the file's own data is synced already.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 // rather than waiting for a writer, and never read past maxBytes (the file may grow meanwhile).
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -18,5 +19,12 @@ RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, s
 // Why a read gave nothing, for a message: "not a regular file", "larger than 64 MB", the
 // system's reason ("No such file or directory"). Empty for Read.
 std::string WhyNotRead(RegularFileRead result, std::size_t maxBytes, int error);
+
+// Replaces the file at path with bytes so that at every moment the path names either the whole
+// old file or the whole new one: written to a file of this call's own beside it
+// ("<path>.new-<process>-<count>", never one already there), synced, renamed over the path, and
+// the folder synced (where the file system allows) so that the rename itself lasts. Empty on
+// success, else the reason; nothing is left beside the path on failure.
+std::string ReplaceRegularFile(const std::string& path, std::string_view bytes);
 
 }  // namespace engine

@@ -29,7 +29,6 @@ std::string LockPath(const std::string& folder) {
 // Each flush writes a file of its own, "preferences.json.new-<process>-<count>", so that copies of
 // the app sharing the folder never write into one another's file. Earlier versions used
 // "preferences.json.new" alone; what an interrupted flush of theirs left is cleared the same way.
-std::string TempPrefix(const std::string& path) { return path + ".new"; }
 bool IsTempName(std::string_view name) {
     const std::string prefix = std::string(PreferenceStore::kFileName) + ".new";
     return name.starts_with(prefix) && (name.size() == prefix.size() || name[prefix.size()] == '-');
@@ -53,18 +52,6 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& pro
         case RegularFileRead::CannotRead: problem = "it cannot be read: " + ErrnoText(error); return ReadResult::Unreadable;
     }
     return ReadResult::Unreadable;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 WriterLock::~WriterLock() {
@@ -104,24 +91,8 @@ void RemoveLeftTempFiles(const std::string& folder) {
     for (const auto& temp : TempFilesIn(folder)) ::unlink(temp.c_str());
 }
 
-// A file of this flush's own (O_EXCL: never one that is there already).
-int CreateTempFile(const std::string& path, std::string& temp, std::string& problem) {
-    static unsigned count = 0;
-    int error = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = TempPrefix(path) + "-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) return fd;
-        error = errno;
-        if (error != EEXIST) break;
-    }
-    problem = "cannot create \"" + temp + "\": " + ErrnoText(error);
-    return -1;
-}
-
-// Write aside, sync, rename over, sync the folder: at every moment the path names either the
-// complete old file or the complete new one. The contents are made with the lock held, so that
-// what they are made from stays as it is until they replace it.
+// The contents are made with the lock held, so that what they are made from stays as it is until
+// they replace it (whole: see ReplaceRegularFile).
 bool ReplaceFile(const std::string& folder, const std::string& path,
                  const std::function<bool(std::string& contents, std::string& problem)>& makeContents,
                  std::string& problem) {
@@ -132,32 +103,8 @@ bool ReplaceFile(const std::string& folder, const std::string& path,
     RemoveLeftTempFiles(folder);
     std::string contents;
     if (!makeContents(contents, problem)) return false;
-    std::string temp;
-    const int fd = CreateTempFile(path, temp, problem);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        problem = ErrnoText(error);
-        return false;
-    }
-    // Makes the rename itself durable. Some file systems refuse to sync a folder; the file's own
-    // data is synced already, so that is no reason to fail the flush.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    problem = ReplaceRegularFile(path, contents);
+    return problem.empty();
 }
 
 // A name beside the file that nothing uses yet: preferences-damaged-20250101-120000[-N].json.

@@ -13,7 +13,6 @@ namespace engine::preference_files {
 std::string ErrnoText(int error);
 std::string StorePath(const std::string& folder);
 std::string LockPath(const std::string& folder);
-std::string TempPrefix(const std::string& path);
 bool IsTempName(std::string_view name);
 
 // Settings are small; a file far larger is damaged, and reading it whole would take the memory
@@ -25,7 +24,6 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 enum class ReadResult { Absent, Read, NotAFile, Unreadable };
 
 ReadResult ReadFile(const std::string& path, std::string& text, std::string& problem);
-bool WriteAll(int fd, std::string_view bytes);
 
 // The writers' lock: flock on the lock file beside the store, held from creating a flush's file to
 // renaming or removing it, and while a damaged file is read again and moved aside. The kernel
@@ -48,7 +46,6 @@ private:
 
 std::vector<std::string> TempFilesIn(const std::string& folder);
 void RemoveLeftTempFiles(const std::string& folder);
-int CreateTempFile(const std::string& path, std::string& temp, std::string& problem);
 bool ReplaceFile(const std::string& folder, const std::string& path,
                  const std::function<bool(std::string& contents, std::string& problem)>& makeContents,
                  std::string& problem);

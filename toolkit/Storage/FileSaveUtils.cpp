@@ -22,19 +22,6 @@ using ReadJson = RecordJson::ReadJson;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The writers' lock: flock on the data folder itself, so it needs no file of its own. Held from
 // creating a save's file to renaming or removing it, and while a damaged file is read again and
 // moved aside; the kernel lets go when its holder dies. A folder that takes no lock (or cannot be
@@ -81,47 +68,13 @@ void RemoveLeftovers(const std::string& folder) {
         if (IsSavesFileName(it->path().filename().string())) ::unlink(it->path().c_str());
 }
 
-// A file of this save's own beside the target (O_EXCL: never one that is there already).
-int CreateAside(const std::string& path, std::string& aside) {
-    static unsigned count = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        aside = path;
-        aside += ".new-";
-        aside += std::to_string(::getpid());
-        aside += '-';
-        aside += std::to_string(count++);
-        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Write aside, sync, rename over, sync the folder: the path names the complete old file or the
-// complete new one at every moment. Empty on success, else the reason.
+// Under the writers' lock, after clearing what dead writers left. Empty on success, else the reason.
 std::string ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const FolderLock lock(folder);
     if (lock.Held()) RemoveLeftovers(folder);
-    std::string aside;
-    const int fd = CreateAside(path, aside);
-    if (fd < 0) return StringExtensions::Concat({"cannot create \"", aside, "\": ", ErrnoText(errno)});
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(aside.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(aside.c_str());
-        return ErrnoText(error);
-    }
-    // Makes the rename itself durable; a folder that cannot be synced is no reason to fail.
-    if (lock.Held()) ::fsync(lock.Fd());
-    return {};
+    return engine::ReplaceRegularFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The data folder itself.
