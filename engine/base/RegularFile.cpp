@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace engine {
@@ -105,6 +106,21 @@ std::string ReplaceRegularFile(const std::string& path, std::string_view bytes) 
         ::close(dir);
     }
     return {};
+}
+
+std::string DamagedAsideName(const std::string& path, const std::function<bool(const std::string&)>& taken) {
+    const std::filesystem::path original(path);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = original.stem().string() + "-damaged-" + stamp;
+    for (int n = 1;; ++n) {
+        const auto candidate =
+            original.parent_path() / (base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string());
+        if (!taken(candidate.string())) return candidate.string();
+    }
 }
 
 }  // namespace engine

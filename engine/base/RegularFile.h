@@ -4,6 +4,7 @@
 // It is opened without blocking, so that a FIFO at the path is refused as "not a regular file"
 // rather than waiting for a writer, and never read past maxBytes (the file may grow meanwhile).
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,9 @@ std::string WhyNotRead(RegularFileRead result, std::size_t maxBytes, int error);
 // the folder synced (where the file system allows) so that the rename itself lasts. Empty on
 // success, else the reason; nothing is left beside the path on failure.
 std::string ReplaceRegularFile(const std::string& path, std::string_view bytes);
+
+// A name beside path for a damaged file set aside, that taken says nothing uses yet:
+// NAME-damaged-20250101-120000[-N].EXT, the time being now's local time.
+std::string DamagedAsideName(const std::string& path, const std::function<bool(const std::string&)>& taken);
 
 }  // namespace engine

@@ -107,21 +107,12 @@ bool ReplaceFile(const std::string& folder, const std::string& path,
     return problem.empty();
 }
 
-// A name beside the file that nothing uses yet: preferences-damaged-20250101-120000[-N].json.
+// preferences-damaged-20250101-120000[-N].json, or with a number where that is taken.
 std::string AsideName(const std::string& path) {
-    const std::filesystem::path original(path);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = original.stem().string() + "-damaged-" + stamp;
-    for (int n = 1;; ++n) {
-        const std::string name = base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string();
-        const auto candidate = original.parent_path() / name;
+    return DamagedAsideName(path, [](const std::string& candidate) {
         std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate.string();
-    }
+        return std::filesystem::exists(std::filesystem::symlink_status(candidate, ec));
+    });
 }
 
 }  // namespace engine::preference_files

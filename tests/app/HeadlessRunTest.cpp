@@ -21,9 +21,7 @@ using RunResult = testing_support::ToyRun;
 using testing_support::RunToy;
 
 nlohmann::json LastLineJson(const std::string& output) {
-    std::string text = output;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return nlohmann::json::parse(text.substr(text.rfind('\n') + 1));
+    return nlohmann::json::parse(testing_support::LastLine(output));
 }
 
 class HeadlessRunTest : public ::testing::Test {

@@ -249,9 +249,7 @@ TEST_F(InstallTest, TheInstalledToyLoadsItsSoundsAndFontsAndIsHeard) {
                                        " --stats --screenshot ", Quoted(shot), " --audio-out ", Quoted(sound)));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output.find("could not"), std::string::npos) << r.output;
-    std::string last = r.output;
-    while (!last.empty() && last.back() == '\n') last.pop_back();
-    const auto stats = nlohmann::json::parse(last.substr(last.rfind('\n') + 1));
+    const auto stats = nlohmann::json::parse(testing_support::LastLine(r.output));
     // The desktop has no screen-lock bridge and says so; any other warning is something missing.
     std::size_t others = 0;
     for (std::size_t at = r.output.find("warning: "); at != std::string::npos; at = r.output.find("warning: ", at + 1))
@@ -288,9 +286,7 @@ TEST_F(InstallTest, TheInstalledToySpeaksItsLanguagesFromShareLocale) {
     for (const char* code : {"de", "pt_BR", "uk"}) {
         const ToyRun r = RunInstalled(Join("--headless --frames 2 --stats --lang ", code));
         ASSERT_EQ(r.status, 0) << r.output;
-        std::string last = r.output;
-        while (!last.empty() && last.back() == '\n') last.pop_back();
-        EXPECT_EQ(nlohmann::json::parse(last.substr(last.rfind('\n') + 1))["language"], code) << r.output;
+        EXPECT_EQ(nlohmann::json::parse(testing_support::LastLine(r.output))["language"], code) << r.output;
         EXPECT_EQ(r.output.find("Translation:"), std::string::npos) << r.output;
     }
 }

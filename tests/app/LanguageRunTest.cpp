@@ -32,10 +32,8 @@ protected:
             "--headless --frames 4 --stats --data-dir " + (data.Path()).string() + " " + options, prefix);
         Result result{r.status, r.output, {}};
         if (r.status == 0) {
-            std::string text = r.output;
-            while (!text.empty() && text.back() == '\n') text.pop_back();
             try {
-                result.stats = nlohmann::json::parse(text.substr(text.rfind('\n') + 1));
+                result.stats = nlohmann::json::parse(testing_support::LastLine(r.output));
             } catch (const std::exception&) {
                 ADD_FAILURE() << r.output;
             }

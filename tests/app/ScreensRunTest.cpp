@@ -34,10 +34,8 @@ protected:
                                                " --input " + file.string() + " --data-dir " + (dir / "data").string() +
                                                " " + options);
         EXPECT_EQ(r.status, 0) << r.output;
-        std::string text = r.output;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
         try {
-            return nlohmann::json::parse(text.substr(text.rfind('\n') + 1));
+            return nlohmann::json::parse(testing_support::LastLine(r.output));
         } catch (const std::exception&) {
             ADD_FAILURE() << r.output;
             return {};

@@ -33,4 +33,10 @@ inline ToyRun RunToy(const std::string& arguments, const std::string& shellPrefi
     return RunCommand(shellPrefix + std::string(FIREWORKS_EXE) + " " + arguments);
 }
 
+// The output's last line (the --stats line of a run), without its newline.
+inline std::string LastLine(std::string output) {
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return output.substr(output.rfind('\n') + 1);
+}
+
 }  // namespace testing_support

@@ -109,20 +109,9 @@ Store& CurrentStore() {
     return g_store != nullptr ? *g_store : disk;
 }
 
-// A name beside the file that nothing uses yet: NAME-damaged-20250101-120000[-N].dat.
+// NAME-damaged-20250101-120000[-N].dat, in the store the saves are in.
 std::string AsideName(const std::string& path) {
-    const std::filesystem::path original(path);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = original.stem().string() + "-damaged-" + stamp;
-    for (int n = 1;; ++n) {
-        const auto candidate =
-            original.parent_path() / (base + (n == 1 ? "" : "-" + std::to_string(n)) + original.extension().string());
-        if (!CurrentStore().Exists(candidate.string())) return candidate.string();
-    }
+    return engine::DamagedAsideName(path, [](const std::string& candidate) { return CurrentStore().Exists(candidate); });
 }
 
 enum class Attempt { Decoded, Missing, Unreadable, Damaged };
