@@ -56,10 +56,25 @@ set(page_outputs ${page_folder}/index.html)
 foreach(name index.html fireworks.js fireworks.wasm fireworks.data)
   list(APPEND page_outputs ${page_folder}/${name}.gz)
 endforeach()
+# The loading screen's texts in every language, from the catalogues' sources.
+file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS page_languages REGEX "^[^#]")
+string(REGEX REPLACE "[ \t]+" ";" page_languages "${page_languages}")
+set(page_catalogues ${PROJECT_SOURCE_DIR}/po/LINGUAS)
+foreach(language IN LISTS page_languages)
+  list(APPEND page_catalogues ${PROJECT_SOURCE_DIR}/po/${language}.po)
+endforeach()
+set(page_texts ${PROJECT_BINARY_DIR}/page-texts.json)
+add_custom_command(OUTPUT ${page_texts}
+  COMMAND ${FIREWORKS_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/web/page-texts.py ${page_texts} ${PROJECT_SOURCE_DIR}/po
+    ${FIREWORKS_WEB_FOLDER}/index.html ${FIREWORKS_WEB_FOLDER}/page.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web/page-texts.py ${page_catalogues} ${FIREWORKS_WEB_FOLDER}/index.html
+    ${FIREWORKS_WEB_FOLDER}/page.js
+  COMMENT "Collecting the loading screen's texts in every language"
+  VERBATIM)
 add_custom_command(OUTPUT ${page_outputs}
   COMMAND ${CMAKE_COMMAND} -DFOLDER=${page_folder} -DTEMPLATE=${FIREWORKS_WEB_FOLDER}/index.html
-    -P ${PROJECT_SOURCE_DIR}/scripts/web/page-files.cmake
-  DEPENDS fireworks ${FIREWORKS_WEB_FOLDER}/index.html ${PROJECT_SOURCE_DIR}/scripts/web/page-files.cmake
+    -DTEXTS=${page_texts} -P ${PROJECT_SOURCE_DIR}/scripts/web/page-files.cmake
+  DEPENDS fireworks ${FIREWORKS_WEB_FOLDER}/index.html ${PROJECT_SOURCE_DIR}/scripts/web/page-files.cmake ${page_texts}
   COMMENT "Writing the page's index.html and its compressed files"
   VERBATIM)
 add_custom_target(fireworks-page ALL DEPENDS ${page_outputs})

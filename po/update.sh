@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Extracts the toy's texts into po/fireworks.pot (xgettext over the Tr("...") and TrNoop("...")
-# markers of the sources, and the What's New note as one whole text) and merges them into every
+# markers of the sources, the page's tr('...'), and the What's New note as one whole text) and merges them into every
 # po/LANG.po of po/LINGUAS.
 #   po/update.sh           rewrites the template and the catalogues (the build's fireworks-pot target)
 #   po/update.sh --check   changes nothing; fails when the template is not what the sources give
@@ -21,6 +21,15 @@ xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Tr --keyword=TrNo
   --msgid-bugs-address=fireworks@example.org --copyright-holder="The Fireworks authors" \
   -o "$work/code.pot" "${sources[@]}"
 
+# The page's loading screen: tr('...') in its scripts. xgettext reads JavaScript, so index.html
+# is read as its script alone, each other line left blank, under its own name.
+mkdir -p "$work/page/backend/sdl/web"
+awk '/^<script>$/ { on = 1; print ""; next } /^<\/script>$/ { on = 0 } { print on ? $0 : "" }' \
+  backend/sdl/web/index.html > "$work/page/backend/sdl/web/index.html"
+cp backend/sdl/web/page.js "$work/page/backend/sdl/web/page.js"
+(cd "$work/page" && xgettext --from-code=UTF-8 --language=JavaScript --keyword= --keyword=tr \
+  --add-comments=TRANSLATORS: --add-location=file -o "$work/page.pot" backend/sdl/web/index.html backend/sdl/web/page.js)
+
 # The What's New note: its whole text is one message (a translation keeps the markup's tags).
 note=assets/Text/WhatsNewText.txt
 {
@@ -31,7 +40,7 @@ note=assets/Text/WhatsNewText.txt
   sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/\t/\\t/g' -e 's/^/"/' -e 's/$/\\n"/' "$note"
   echo 'msgstr ""'
 } >> "$work/code.pot"
-msgcat --add-location=file --sort-by-file -o "$work/fireworks.pot" "$work/code.pot"
+msgcat --add-location=file --sort-by-file -o "$work/fireworks.pot" "$work/code.pot" "$work/page.pot"
 # The header's charset is UTF-8 (xgettext leaves CHARSET in a template), and its comment ours.
 sed -i -e 's/charset=CHARSET/charset=UTF-8/' -e 's/^# SOME DESCRIPTIVE TITLE\.$/# The texts of Fireworks, for its translators./' \
   -e 's/^# Copyright (C) YEAR /# Copyright (C) /' -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d' "$work/fireworks.pot"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Finishes the page in FOLDER after the module is linked (cmake/WebPage.cmake): TEMPLATE
-# (backend/sdl/web/index.html) with the sizes of the files its loading bar counts, and a gzip
+# (backend/sdl/web/index.html) with the sizes of the files its loading bar counts and its texts
+# in every language (TEXTS, scripts/web/page-texts.py), and a gzip
 # copy of each file beside it for a server that sends them compressed (scripts/web/serve.py).
 set(files fireworks.js fireworks.wasm fireworks.data)
 set(sizes "")
@@ -18,6 +19,14 @@ if(at LESS 0)
   message(FATAL_ERROR "${TEMPLATE} has no ${placeholder} for the files' sizes")
 endif()
 string(REPLACE "${placeholder}" "{${sizes}}" page "${page}")
+# The loading screen's texts (scripts/web/page-texts.py).
+set(placeholder "/*@FIREWORKS_PAGE_TEXTS@*/{}")
+string(FIND "${page}" "${placeholder}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${TEMPLATE} has no ${placeholder} for the loading screen's texts")
+endif()
+file(READ ${TEXTS} texts)
+string(REPLACE "${placeholder}" "${texts}" page "${page}")
 file(WRITE ${FOLDER}/index.html "${page}")
 foreach(name index.html ${files})
   execute_process(COMMAND gzip -9 -n -c ${FOLDER}/${name} OUTPUT_FILE ${FOLDER}/${name}.gz RESULT_VARIABLE failed)

@@ -387,6 +387,13 @@ const kFailures = [
   { what: 'the WebAssembly not found', answer: [/\/fireworks\.wasm$/, 404, ''], says: /could not be downloaded \(fireworks\.wasm \(404/ },
   { what: 'a damaged WebAssembly', answer: [/\/fireworks\.wasm$/, 200, 'not a module'], says: /could not start: this browser refused its WebAssembly/ },
   { what: 'an abort in play', after: "abort('a test of the page')", says: /stopped because of an error.*a test of the page/ },
+  // In the browser's language, as the toy would speak it: the first of navigator.languages the
+  // toy has (pt-PT has no catalogue of its own; pt_BR is no stand-in for it).
+  { what: 'the data that never arrives, in German', before: "Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'en'] });",
+    fail: /\/fireworks\.data$/, says: /^Das Spielzeug konnte nicht heruntergeladen werden \(fireworks\.data\)\. /, retry: 'Erneut versuchen', lang: 'de' },
+  { what: 'a browser without WebAssembly, in Ukrainian after a language the toy lacks',
+    before: "delete window.WebAssembly; Object.defineProperty(navigator, 'languages', { get: () => ['pt-PT', 'uk-UA'] });",
+    says: /^Цей браузер не може запустити іграшку/, retry: 'Спробувати ще раз', lang: 'uk' },
 ];
 const failing = await OpenPage(pageFolder, { width: kWidth, height: kHeight });
 try {
@@ -404,7 +411,8 @@ try {
   });
   const kSaid = `new Promise((resolve) => { let n = 3000; const f = () => { const s = document.getElementById('loading');
     if (s && s.dataset.state === 'failed' || --n <= 0) resolve(s ? { state: s.dataset.state, shown: !s.hidden, text: document.getElementById('loading-text').textContent,
-      retry: !document.getElementById('loading-retry').hidden } : null); else requestAnimationFrame(f); }; f(); })`;
+      retry: !document.getElementById('loading-retry').hidden, retryText: document.getElementById('loading-retry').textContent,
+      lang: document.documentElement.lang } : null); else requestAnimationFrame(f); }; f(); })`;
   for (const failure of kFailures) {
     current = failure;
     const added = failure.before ? await failing.send('Page.addScriptToEvaluateOnNewDocument', { source: failure.before }) : null;
@@ -416,8 +424,9 @@ try {
     }
     const said = await failing.evaluate(kSaid);
     if (added) await failing.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: added.identifier });
-    check(said && said.state === 'failed' && said.shown && said.retry && failure.says.test(said.text),
-      `${failure.what}: the page says so, with Try again ("${said?.text}")`);
+    check(said && said.state === 'failed' && said.shown && said.retry && failure.says.test(said.text) &&
+      said.retryText === (failure.retry ?? 'Try again') && said.lang === (failure.lang ?? 'en'),
+      `${failure.what}: the page says so, with ${said?.retryText} ("${said?.text}", lang ${said?.lang})`);
   }
 
   // A browser that gives a page no full screen (Safari on an iPhone): the switch is greyed out,

@@ -120,10 +120,12 @@ Module.quit = function (status, toThrow) {
     return;
   }
   var ended = toThrow && toThrow.name === 'ExitStatus';
+  // In the loading screen's language (index.html), or as they are without it.
+  var tr = Module.fireworksTr || function (message, value) { return message.replace('{0}', function () { return String(value); }); };
   if (Module.fireworksShowError && !(ended && status === 0))
     Module.fireworksShowError(ended
-      ? 'The toy could not start (it ended with status ' + status + '). Reloading the page may help.'
-      : 'The toy stopped because of an error (' + toThrow + '). Reloading the page starts it again.');
+      ? tr('The toy could not start (it ended with status {0}). Reloading the page may help.', status)
+      : tr('The toy stopped because of an error ({0}). Reloading the page starts it again.', toThrow));
   throw toThrow;
 };
 
