@@ -40,7 +40,7 @@ note=assets/Text/WhatsNewText.txt
   sed -e 's/\\/\\\\/g' -e 's/"/\\"/g' -e 's/\t/\\t/g' -e 's/^/"/' -e 's/$/\\n"/' "$note"
   echo 'msgstr ""'
 } >> "$work/code.pot"
-msgcat --add-location=file --sort-by-file -o "$work/fireworks.pot" "$work/code.pot" "$work/page.pot"
+msgcat --use-first --add-location=file --sort-by-file -o "$work/fireworks.pot" "$work/code.pot" "$work/page.pot"
 # The header's charset is UTF-8 (xgettext leaves CHARSET in a template), and its comment ours.
 sed -i -e 's/charset=CHARSET/charset=UTF-8/' -e 's/^# SOME DESCRIPTIVE TITLE\.$/# The texts of Fireworks, for its translators./' \
   -e 's/^# Copyright (C) YEAR /# Copyright (C) /' -e '/^# FIRST AUTHOR <EMAIL@ADDRESS>, YEAR\.$/d' "$work/fireworks.pot"
