@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -160,13 +161,18 @@ double Median(std::vector<double> v) {
 constexpr int kRounds = 5;
 }  // namespace
 
-int RunMixerBench(int /*argc*/, char** /*argv*/) {
+int RunMixerBench(int argc, char** argv) {
     engine::Log::SetEcho(false);
+    // Voice counts may be given (`mixer 8`), to profile one load alone.
+    std::vector<int> loads;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0) loads.push_back(n);
+    if (loads.empty()) loads = {8, 32, 128, 256};
     std::string clipName;
     const auto clip = ExplodeClip(clipName);
     std::printf("mixer: %s at pitches 0.6 .. 1.1, looping, 60 s of %d Hz stereo in 10 ms blocks, median of %d rounds\n",
                 clipName.c_str(), kRate, kRounds);
-    for (int voices : {8, 32, 128, 256}) {
+    for (int voices : loads) {
         std::vector<double> ours, oursNs, al, alNs;
         int mixed = 0, alMixed = 0;
         std::string resampler;

@@ -5,7 +5,7 @@
 //                    particle update's alone; --screenshots: the storms' last frames saved)
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
-//   mixer            the sound mixer at 8 .. 256 voices, beside OpenAL Soft when built in
+//   mixer [VOICES...]  the sound mixer at 8 .. 256 voices (or those given), beside OpenAL Soft when built in
 //   ui [--screenshots FOLDER]  the storm drawn alone, with a menu, a settings screen and the glass widgets
 //   preferences      opening settings files of 50,000 to 300,000 entries
 //   flashes [--dt S] [--only NAME]  flashes per second of the storm, the show, a burst, the gallery

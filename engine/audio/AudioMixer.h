@@ -133,11 +133,9 @@ private:
         float burstTarget = 1;
         float burstStep = 0;
         float envelope = 0;
-        float gain = 1;
+        float gain = 1;  // the peak stage's, at the end of the last group of frames
         void Process(const float* left, const float* right, float* out, int frames);
     };
-    // The soft clip, over a block of samples in place.
-    static void BendAll(float* samples, int count);
 
     int FindFreeTrack() const;
     void ReleaseTrack(int index);
@@ -164,7 +162,7 @@ private:
     std::uint64_t startOrder_ = 0;
     Limiter limiter_;
     bool wide_ = false;
-    static constexpr int kChunk = 256;
+    static constexpr int kChunk = 512;  // a card's 10.7 ms period, or a 10 ms block, in one go
     alignas(64) std::array<float, kChunk> left_{};
     alignas(64) std::array<float, kChunk> right_{};
 

@@ -370,6 +370,51 @@ TEST_F(AudioMixerTest, TheLoudnessGainGlidesRatherThanStepsWhileItComesDown) {
     EXPECT_LT(LargestStep(std::vector<float>(out.begin() + 2 * 480, out.end())), 0.0003f);
 }
 
+// The limiter's followers step once per group of frames; asked for in other blocks than a card's
+// (a frame's worth, odd lengths, one frame at a time) the sound is the same, to a trifle.
+TEST_F(AudioMixerTest, TheLimiterSoundsTheSameHoweverTheFramesAreAskedFor) {
+    auto render = [](const std::vector<int>& blocks) {
+        testing_support::TestWorld fresh;
+        for (int i = 0; i < 20; ++i) {
+            auto& s = fresh.scene.CreateObject("Bang").AddComponent<AudioSource>();
+            s.clip = Bang(0.4 + 0.05 * (i % 5), static_cast<std::uint32_t>(i + 1));
+            s.pitch = 0.6f + 0.5f * static_cast<float>(i % 11) / 10;
+            s.pan = -0.9f + 0.09f * static_cast<float>(i);
+            s.loop = true;
+            s.Play();
+        }
+        fresh.world.Step(0.01f);
+        constexpr int kFrames = kRate;
+        std::vector<float> out(2 * kFrames);
+        for (int done = 0, b = 0; done < kFrames; ++b) {
+            const int n = std::min(kFrames - done, blocks[static_cast<std::size_t>(b) % blocks.size()]);
+            fresh.world.Audio().Render(out.data() + 2 * done, n);
+            done += n;
+        }
+        return out;
+    };
+    const std::vector<float> card = render({512});
+    EXPECT_GT(Peak(card), 0.6f) << "loud enough for every stage and the soft clip";
+    const struct {
+        const char* what;
+        std::vector<int> blocks;
+    } splits[] = {{"10 ms", {480}}, {"a 60 Hz frame", {800}}, {"odd", {333, 7, 1, 13}}, {"one frame at a time", {1}}};
+    for (const auto& split : splits) {
+        const std::vector<float> out = render(split.blocks);
+        float worst = 0;
+        double error = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const float d = out[i] - card[i];
+            worst = std::max(worst, std::fabs(d));
+            error += static_cast<double>(d) * d;
+        }
+        // One frame at a time the followers step frame by frame; they part most at the onset of
+        // twenty bangs at once (about 0.05 in a sample the soft clip bends).
+        EXPECT_LT(worst, 0.08f) << split.what;
+        EXPECT_LT(std::sqrt(error / static_cast<double>(out.size())), 0.02 * Rms(card)) << split.what;
+    }
+}
+
 TEST_F(AudioMixerTest, BadSettingsAndSamplesNeverReachTheOutput) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const struct {
