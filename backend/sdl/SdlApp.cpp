@@ -14,6 +14,7 @@
 #include "backend/sdl/SdlSession.h"
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/EventTranslator.h"
+#include "backend/sdl/ProcessStart.h"
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
@@ -41,8 +42,18 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Near enough the program's start (static initialisation, before main), for the first frame's time.
-const Clock::time_point kProgramStart = Clock::now();
+// The first frame's time counts from the process's start where the system tells it; elsewhere
+// from this file's static initialisation, which comes after the program and its libraries loaded.
+const Clock::time_point kStaticStart = Clock::now();
+
+std::string FirstFrameLine(Clock::time_point shown) {
+    const double sinceShown = Milliseconds(Clock::now() - shown);
+    if (const std::optional<double> sinceStart = MillisecondsSinceProcessStart())
+        return "first frame shown " + std::to_string(static_cast<int>(*sinceStart - sinceShown + 0.5)) +
+               " ms after the process started";
+    return "first frame shown " + std::to_string(static_cast<int>(Milliseconds(shown - kStaticStart) + 0.5)) +
+           " ms after start-up began";
+}
 
 // The longest single wait of a rest: a signal is seen within it.
 constexpr int kMaxRestWaitMs = 500;
@@ -109,10 +120,12 @@ public:
         }
         previousStart_ = start;
         afterRest_ = false;
-        // How long a child waits for the first picture: start-up's cost, said once.
-        if (frame_ == 0 && drawn)
-            engine::Log::Info("first frame shown " + std::to_string(static_cast<int>(Milliseconds(workEnd_ - kProgramStart) + 0.5)) +
-                              " ms after start");
+        // How long a child waits for the first picture: start-up's cost, said once, at the
+        // first frame drawn (a window that opens minimised draws none at first).
+        if (drawn && !firstShownLogged_) {
+            engine::Log::Info(FirstFrameLine(workEnd_));
+            firstShownLogged_ = true;
+        }
         ++frame_;
         spent = end - start;
         return !engine::Application::IsQuitRequested();
@@ -270,6 +283,7 @@ private:
     bool backgrounded_ = false;
     bool afterRest_ = false;
     bool closeIgnoredLogged_ = false;
+    bool firstShownLogged_ = false;
     std::uint64_t framesRun_ = 0;
     std::uint64_t rests_ = 0;
     double restedSeconds_ = 0;
