@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "backend/sdl/DesktopLock.h"
@@ -22,6 +24,34 @@ namespace {
 void Fail(const std::string& what) { engine::Log::Error(what + ": " + SDL_GetError()); }
 
 extern "C" void OnSignal(int) { g_signalled = 1; }
+
+// SDL on X11 opens an input method for typed text, and libX11 then parses the locale's whole
+// compose table (half a megabyte: a quarter of SDL's start-up). The toy takes no typed text, so
+// the table is left out while SDL starts, and whatever the user had set comes back after.
+class NoComposeTable {
+public:
+    NoComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+        if (const char* given = std::getenv(kName)) old_ = given;
+        setenv(kName, "/dev/null", 1);
+        set_ = true;
+#endif
+    }
+    ~NoComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+        if (!set_) return;
+        if (old_) setenv(kName, old_->c_str(), 1);
+        else unsetenv(kName);
+#endif
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    static constexpr const char* kName = "XCOMPOSEFILE";
+    std::optional<std::string> old_;
+    bool set_ = false;
+};
 
 // The OpenGL driver's name when the renderer draws with OpenGL and the driver rasterises on
 // the CPU (Mesa's llvmpipe on a machine without a GPU); empty otherwise. Our own CPU path is
@@ -62,7 +92,11 @@ bool SdlSession::Open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SkipUnreachableWayland();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = [] {
+        NoComposeTable noCompose;
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }();
+    if (!started) {
         Fail("cannot open a display");
         return false;
     }
