@@ -35,24 +35,19 @@ extern "C" void OnSignal(int) { g_signalled = 1; }
 #endif
 
 // An environment variable set while SDL starts, and put back as it was after.
+#if defined(FIREWORKS_DESKTOP_LINUX)
 class StartingWith {
 public:
     StartingWith(const char* name, const char* value) : name_(name) {
-#if defined(FIREWORKS_DESKTOP_LINUX)
         if (!value) return;
         if (const char* given = std::getenv(name)) old_ = given;
         setenv(name, value, 1);
         set_ = true;
-#else
-        (void)value;
-#endif
     }
     ~StartingWith() {
-#if defined(FIREWORKS_DESKTOP_LINUX)
         if (!set_) return;
         if (old_) setenv(name_, old_->c_str(), 1);
         else unsetenv(name_);
-#endif
     }
     StartingWith(const StartingWith&) = delete;
     StartingWith& operator=(const StartingWith&) = delete;
@@ -62,6 +57,11 @@ private:
     std::optional<std::string> old_;
     bool set_ = false;
 };
+#else
+struct StartingWith {
+    StartingWith(const char*, const char*) {}
+};
+#endif
 
 #if defined(FIREWORKS_DESKTOP_LINUX)
 bool OnPath(const std::string& program) {
@@ -70,7 +70,7 @@ bool OnPath(const std::string& program) {
     for (const char* at = path;; ++at) {
         const char* end = std::strchr(at, ':');
         const std::string folder(at, end ? end : at + std::strlen(at));
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        if (access(((folder.empty() ? "." : folder) + "/" + program).c_str(), X_OK) == 0) return true;
         if (!end) return false;
         at = end;
     }
@@ -84,8 +84,8 @@ bool OnPath(const std::string& program) {
 const char* NoBusToStart() {
 #if defined(FIREWORKS_DESKTOP_LINUX)
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0)
-        return nullptr;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return nullptr;
     if (OnPath("dbus-launch")) return nullptr;
     return "disabled:";
 #else
