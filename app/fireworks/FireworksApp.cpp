@@ -237,7 +237,7 @@ int RunFireworks(const CommandLine& c) {
     // popup's height), until the run ends.
     struct Measuring {
         Measuring() {
-            engine::TextMeasure::SetMetrics(std::make_shared<sdlbackend::TtfFontMetrics>(engine::Resources::AssetsFolder()));
+            engine::TextMeasure::SetMetrics(sdlbackend::TtfFontMetrics::Shared(engine::Resources::AssetsFolder()));
         }
         ~Measuring() { engine::TextMeasure::SetMetrics(nullptr); }
     } measuring;

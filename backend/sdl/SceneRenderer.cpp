@@ -102,6 +102,14 @@ void SceneRenderer::Draw(const engine::World& world) {
         return;
     }
     if (width <= 0 || height <= 0) return;
+    // Under a canvas that hides everything (the splash) the sky, the sparks and the canvases
+    // below are not drawn: the first frame waits for none of them.
+    if (const engine::Canvas* cover = CoveringCanvas(world, width, height, surface)) {
+        DrawInterface(world, width, height, surface, cover);
+        sprites_.EndFrame();
+        DrawImmediate(world, width, height);
+        return;
+    }
     // The world being drawn, which need not be the current one.
     const engine::Camera* camera = engine::Camera::MainOf(world);
     DrawBackground(camera, width, height, surface);

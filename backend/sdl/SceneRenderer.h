@@ -116,8 +116,12 @@ private:
     void DrawSparksGeometry(const engine::World& world, const Mapping& m, int width, int height);
     void DrawSprites(const engine::World& world, const Mapping& m);
     void DrawSpritesUnder(const engine::SceneObject& object, const Mapping& m);
-    // surface: the CPU path's target, or nullptr.
-    void DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface);
+    // surface: the CPU path's target, or nullptr. from: the first canvas to draw (nullptr: all).
+    void DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface,
+                       const engine::Canvas* from = nullptr);
+    // On the CPU path, the last canvas whose own opaque plain image covers the whole target
+    // (the splash at start-up): nothing drawn before it would show. nullptr when none does.
+    const engine::Canvas* CoveringCanvas(const engine::World& world, int width, int height, SDL_Surface* surface) const;
     // What the immediate-mode pass drew (engine/ui/Gui.h), above everything, lower depths on top.
     void DrawImmediate(const engine::World& world, int width, int height);
     // clip: the target pixels the element may draw in (a scroll view's viewport above it), or nullptr.

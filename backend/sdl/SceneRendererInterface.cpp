@@ -64,7 +64,42 @@ void SceneRenderer::DrawSpritesUnder(const engine::SceneObject& object, const Ma
     for (const auto& child : object.children()) DrawSpritesUnder(*child, m);
 }
 
-void SceneRenderer::DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface) {
+const engine::Canvas* SceneRenderer::CoveringCanvas(const engine::World& world, int width, int height,
+                                                    SDL_Surface* surface) const {
+    if (!surface || !InterfacePainter::Supports(surface)) return nullptr;
+    const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
+    const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
+    const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const engine::Canvas& canvas = **it;
+        const engine::SceneObject& object = canvas.sceneObject();
+        if (!object.activeSelf() || object.GetComponent<engine::ScrollRect>()) continue;
+        // As DrawElement sees the canvas's own image: its groups' alpha, then a plain fill.
+        float alpha = 1;
+        for (const auto& c : object.components())
+            if (auto* group = dynamic_cast<const engine::CanvasGroup*>(c.get()); group && !group->IsDestroyRequested())
+                alpha *= group->alpha;
+        const auto* image = object.GetComponent<engine::Image>();
+        const auto* rt = object.GetComponent<engine::RectTransform>();
+        if (!image || !rt || image->shape != engine::ImageShape::Rectangle || image->frameWidth > 0 ||
+            (image->sprite && image->sprite->texture))
+            continue;
+        if (Level(Clamp01(image->color.a * image->tint.a * alpha)) != 255) continue;
+        // Placed as InterfacePainter::Fill places it: truncated to whole pixels.
+        const engine::Rect r = canvas.ScreenRectOf(*rt);
+        const SDL_FRect box{r.xMin() * sx, static_cast<float>(height) - r.yMax() * sy, r.width * sx, r.height * sy};
+        constexpr float kFar = 1e7f;  // and NaN: not a cover
+        if (!(std::abs(box.x) < kFar && std::abs(box.y) < kFar && std::abs(box.w) < kFar && std::abs(box.h) < kFar))
+            continue;
+        const int x0 = static_cast<int>(box.x), y0 = static_cast<int>(box.y);
+        if (x0 <= 0 && y0 <= 0 && x0 + static_cast<int>(box.w) >= width && y0 + static_cast<int>(box.h) >= height)
+            return &canvas;
+    }
+    return nullptr;
+}
+
+void SceneRenderer::DrawInterface(const engine::World& world, int width, int height, SDL_Surface* surface,
+                                  const engine::Canvas* from) {
     const std::vector<engine::Canvas*>& canvases = engine::EventSystem::SortedCanvases(world);
     if (canvases.empty()) {
         text_.EndFrame();
@@ -77,8 +112,11 @@ void SceneRenderer::DrawInterface(const engine::World& world, int width, int hei
     // The layout is in screen pixels; the target may be drawn at another size (a screenshot).
     const float sx = static_cast<float>(width) / static_cast<float>(engine::Screen::width());
     const float sy = static_cast<float>(height) / static_cast<float>(engine::Screen::height());
-    for (const engine::Canvas* canvas : canvases)
-        DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height), nullptr);
+    bool reached = from == nullptr;
+    for (const engine::Canvas* canvas : canvases) {
+        reached = reached || canvas == from;
+        if (reached) DrawElement(*canvas, canvas->sceneObject(), 1.0f, sx, sy, static_cast<float>(height), nullptr);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.EndFrame();  // labels gone since the last frame let go of their textures
 }

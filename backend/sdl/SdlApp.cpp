@@ -14,6 +14,7 @@
 #include "backend/sdl/SdlSession.h"
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/EventTranslator.h"
+#include "backend/sdl/ProcessStart.h"
 #include "backend/sdl/SceneRenderer.h"
 #include "backend/sdl/Screenshot.h"
 #include "backend/sdl/SparkBudgetGovernor.h"
@@ -41,19 +42,31 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Near enough the program's start (static initialisation, before main), for the first frame's time.
-const Clock::time_point kProgramStart = Clock::now();
+// The first frame's time counts from the process's start where the system tells it; elsewhere
+// from this file's static initialisation, which comes after the program and its libraries loaded.
+const Clock::time_point kStaticStart = Clock::now();
+
+std::string FirstFrameLine(Clock::time_point shown) {
+    const double sinceShown = Milliseconds(Clock::now() - shown);
+    if (const std::optional<double> sinceStart = MillisecondsSinceProcessStart())
+        return "first frame shown " + std::to_string(static_cast<int>(*sinceStart - sinceShown + 0.5)) +
+               " ms after the process started";
+    return "first frame shown " + std::to_string(static_cast<int>(Milliseconds(shown - kStaticStart) + 0.5)) +
+           " ms after start-up began";
+}
 
 // The longest single wait of a rest: a signal is seen within it.
 constexpr int kMaxRestWaitMs = 500;
 
 class FrameLoop {
 public:
-    FrameLoop(engine::World& world, const WindowOptions& options, SdlSession& sdl, AudioDevice& audio)
+    // openAudio: open the sound card once the first frame is shown (the page opens it on the
+    // first gesture instead).
+    FrameLoop(engine::World& world, const WindowOptions& options, SdlSession& sdl, AudioDevice& audio, bool openAudio)
         : world_(world), options_(options), sdl_(sdl), audio_(audio), scene_(sdl.renderer()),
-          governor_(scene_.DefaultSparkBudget(), scene_.isSoftware() ? 2 * SceneRenderer::kSoftwareSparkBudget : 0) {
+          governor_(scene_.DefaultSparkBudget(), scene_.isSoftware() ? 2 * SceneRenderer::kSoftwareSparkBudget : 0),
+          openAudio_(openAudio) {
         context_.accelerometer = sdl.accelerometerId();
-        if (scene_.usesCompositor()) scene_.Warm();
         engine::ParticleSystem::SetSparkBudget(governor_.budget());
         engine::Log::Info("renderer: " + sdl.rendererName() + (scene_.isSoftware() ? " (sparks on the CPU)" : "") +
                           ", spark budget " +
@@ -85,7 +98,6 @@ public:
         if (frame_ == 0) last_ = start;
         if (options_.onFrame) options_.onFrame(frame_);
         PumpEvents();
-        sdl_.FitToFrame(frame_);
         if (backgrounded_) {
             WaitInBackground();
             last_ = Clock::now();
@@ -100,21 +112,28 @@ public:
         const bool drawn = DrawFrame();
         ++framesRun_;
         SaveRequestedScreenshots(world_);
-        const Clock::time_point end = Clock::now();
         if (drawn) {
-            // A rest is no slow frame.
-            const double periodMs = frame_ > 0 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
+            // A rest is no slow frame, nor is the work deferred past the first one.
+            const double periodMs = frame_ > 1 && !afterRest_ ? Milliseconds(start - previousStart_) : 0;
             engine::ParticleSystem::SetSparkBudget(governor_.OnFrame(
                 Milliseconds(workEnd_ - start), periodMs, engine::ParticleSystem::SparkBudgetLoad()));
         }
         previousStart_ = start;
         afterRest_ = false;
-        // How long a child waits for the first picture: start-up's cost, said once.
-        if (frame_ == 0 && drawn)
-            engine::Log::Info("first frame shown " + std::to_string(static_cast<int>(Milliseconds(workEnd_ - kProgramStart) + 0.5)) +
-                              " ms after start");
+        // How long a child waits for the first picture: start-up's cost, said once, at the
+        // first frame drawn (a window that opens minimised draws none at first).
+        if (drawn && !firstShownLogged_) {
+            engine::Log::Info(FirstFrameLine(workEnd_));
+            firstShownLogged_ = true;
+        }
+        const bool more = !engine::Application::IsQuitRequested() &&
+                          !(options_.maxFrames != 0 && frame_ + 1 >= options_.maxFrames);
+        if (frame_ == 0 && more) AfterFirstFrame();
+        // Refitting waits for the window manager's answer (SDL polls for it), so it comes after
+        // the frame is shown.
+        sdl_.FitToFrame(frame_);
         ++frame_;
-        spent = end - start;
+        spent = Clock::now() - start;
         return !engine::Application::IsQuitRequested();
     }
 
@@ -139,6 +158,15 @@ public:
     }
 
 private:
+    // What the first picture need not wait for, done before the next frame reads its input, so
+    // that a tap made while the first frame was on its way is heard on the card: the sound
+    // card (its opening can take tens of milliseconds) and every glow sprite size (each is also
+    // made on first use, so a burst drawn before this looks the same).
+    void AfterFirstFrame() {
+        if (openAudio_) audio_.Open();
+        if (scene_.usesCompositor()) scene_.Warm();
+    }
+
     void Handle(const SDL_Event& e) {
         if (auto input = TranslateEvent(e, context_)) engine::Input::Enqueue(*input);
         switch (e.type) {
@@ -270,6 +298,8 @@ private:
     bool backgrounded_ = false;
     bool afterRest_ = false;
     bool closeIgnoredLogged_ = false;
+    bool firstShownLogged_ = false;
+    bool openAudio_ = false;
     std::uint64_t framesRun_ = 0;
     std::uint64_t rests_ = 0;
     double restedSeconds_ = 0;
@@ -318,7 +348,7 @@ int RunInPage(engine::World& world, const WindowOptions& options) {
     }
     web::Start();
     web::OnFirstGesture([run] { run->audio.Open(); });
-    run->loop = std::make_unique<FrameLoop>(world, run->options, run->sdl, run->audio);
+    run->loop = std::make_unique<FrameLoop>(world, run->options, run->sdl, run->audio, false);
     emscripten_set_main_loop_arg(PageFrame, run, 0, 0);
     web::HandOverToBrowser();
 }
@@ -331,10 +361,10 @@ int RunWindowed(engine::World& world, const WindowOptions& options) {
 #endif
     SdlSession sdl;
     if (!sdl.Open(options)) return 1;
-    // Closed before SDL quits, and before the world (and its mixer) can go.
+    // Closed before SDL quits, and before the world (and its mixer) can go; opened by the loop
+    // once the first frame is shown.
     AudioDevice audio(world.Audio());
-    audio.Open();
-    FrameLoop loop(world, options, sdl, audio);
+    FrameLoop loop(world, options, sdl, audio, true);
     loop.Run();
     if (audio.isOpen())
         engine::Log::Info("sound: " + std::to_string(audio.underruns()) + " underruns in " +

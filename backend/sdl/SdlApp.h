@@ -28,6 +28,11 @@
 // (AudioDevice); with no card the run is silent with one warning and the voices advance by the
 // frame time, so sounds still end.
 //
+// Start-up: the card is opened, every glow sprite size made and the window refitted to its frame
+// once the first frame is shown, before the next frame reads its input, so the first picture
+// waits for none of them and a sound asked for before is still played in full. The log says how
+// long after the process started the first frame was shown.
+//
 // Size: without one asked for, the window fits the display's usable area with its frame, in the
 // display's orientation (PlaceWindow), and stays resizable.
 //

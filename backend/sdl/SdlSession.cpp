@@ -4,7 +4,14 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #include "backend/sdl/DesktopLock.h"
 #include "backend/sdl/UrlOpener.h"
@@ -22,6 +29,69 @@ namespace {
 void Fail(const std::string& what) { engine::Log::Error(what + ": " + SDL_GetError()); }
 
 extern "C" void OnSignal(int) { g_signalled = 1; }
+
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define FIREWORKS_DESKTOP_LINUX 1
+#endif
+
+// An environment variable set while SDL starts, and put back as it was after.
+#if defined(FIREWORKS_DESKTOP_LINUX)
+class StartingWith {
+public:
+    StartingWith(const char* name, const char* value) : name_(name) {
+        if (!value) return;
+        if (const char* given = std::getenv(name)) old_ = given;
+        setenv(name, value, 1);
+        set_ = true;
+    }
+    ~StartingWith() {
+        if (!set_) return;
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    StartingWith(const StartingWith&) = delete;
+    StartingWith& operator=(const StartingWith&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+    bool set_ = false;
+};
+#else
+struct StartingWith {
+    StartingWith(const char*, const char*) {}
+};
+#endif
+
+#if defined(FIREWORKS_DESKTOP_LINUX)
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    for (const char* at = path;; ++at) {
+        const char* end = std::strchr(at, ':');
+        const std::string folder(at, end ? end : at + std::strlen(at));
+        if (access(((folder.empty() ? "." : folder) + "/" + program).c_str(), X_OK) == 0) return true;
+        if (!end) return false;
+        at = end;
+    }
+}
+#endif
+
+// With no session bus to be found, the D-Bus library SDL asks for one (the screen saver, input
+// methods) would try to start one with dbus-launch: where that program is missing too, the try
+// can only fail, and costs a fork of the whole process. The bus is then named as one that is
+// not there.
+const char* NoBusToStart() {
+#if defined(FIREWORKS_DESKTOP_LINUX)
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return nullptr;
+    if (OnPath("dbus-launch")) return nullptr;
+    return "disabled:";
+#else
+    return nullptr;
+#endif
+}
 
 // The OpenGL driver's name when the renderer draws with OpenGL and the driver rasterises on
 // the CPU (Mesa's llvmpipe on a machine without a GPU); empty otherwise. Our own CPU path is
@@ -62,7 +132,15 @@ bool SdlSession::Open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SkipUnreachableWayland();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = [] {
+        // SDL on X11 opens an input method for typed text, and libX11 then parses the locale's
+        // whole compose table (half a megabyte: a quarter of SDL's start-up). The toy takes no
+        // typed text, so the table is left out.
+        const StartingWith noCompose("XCOMPOSEFILE", "/dev/null");
+        const StartingWith noBus("DBUS_SESSION_BUS_ADDRESS", NoBusToStart());
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }();
+    if (!started) {
         Fail("cannot open a display");
         return false;
     }

@@ -19,16 +19,20 @@ std::uint8_t Level(float value, float dither) {
     return static_cast<std::uint8_t>(std::clamp(value * 255.0f + dither, 0.0f, 255.0f));
 }
 
+// A row holds one colour dithered four ways, so its four pixels are worked out once and
+// repeated: the sky is painted at start-up, before the first frame.
 void PaintGradient(const engine::Backdrop& backdrop, SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         const engine::Color c = backdrop.ColorAt(1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(s->h));
+        std::uint32_t pattern[4];
+        for (int i = 0; i < 4; ++i) {
+            const float d = (kBayer4[y & 3][i] + 0.5f) / 16.0f;
+            pattern[i] = 0xFF000000u | (static_cast<std::uint32_t>(Level(c.r, d)) << 16) |
+                         (static_cast<std::uint32_t>(Level(c.g, d)) << 8) | Level(c.b, d);
+        }
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const float d = (kBayer4[y & 3][x & 3] + 0.5f) / 16.0f;
-            row[x] = 0xFF000000u | (static_cast<std::uint32_t>(Level(c.r, d)) << 16) |
-                     (static_cast<std::uint32_t>(Level(c.g, d)) << 8) | Level(c.b, d);
-        }
+        for (int x = 0; x < s->w; ++x) row[x] = pattern[x & 3];
     }
 }
 
@@ -72,8 +76,12 @@ void SkyImage::Release() {
     surface_ = nullptr;
 }
 
+bool SkyImage::Paints(std::uint32_t pixelFormat) {
+    return pixelFormat == SDL_PIXELFORMAT_ARGB8888 || pixelFormat == SDL_PIXELFORMAT_RGB888;
+}
+
 void SkyImage::Paint(const engine::Backdrop& backdrop, SDL_Surface* argb) {
-    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    if (!argb || !Paints(argb->format->format)) return;
     SDL_LockSurface(argb);
     PaintGradient(backdrop, argb);
     for (const auto& star : backdrop.Stars(argb->w, argb->h)) AddStar(argb, star);
@@ -86,14 +94,18 @@ bool SkyImage::Update(const engine::Backdrop& backdrop, int widthPixels, int hei
     if (surface_ && key == key_) return true;
     Release();
     key_ = key;
-    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (argb) {
-        Paint(backdrop, argb);
-        if (pixelFormat == SDL_PIXELFORMAT_ARGB8888 || pixelFormat == SDL_PIXELFORMAT_UNKNOWN) {
-            surface_ = argb;
+    // Painted in the target's own format where it can be (a window's or the screenshots'
+    // RGB888 is ARGB8888 with its alpha unused): no second image and copy at start-up.
+    const bool direct = Paints(pixelFormat);
+    SDL_Surface* painted = SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32,
+                                                          direct ? pixelFormat : Uint32{SDL_PIXELFORMAT_ARGB8888});
+    if (painted) {
+        Paint(backdrop, painted);
+        if (direct || pixelFormat == SDL_PIXELFORMAT_UNKNOWN) {
+            surface_ = painted;
         } else {
-            surface_ = SDL_ConvertSurfaceFormat(argb, pixelFormat, 0);
-            SDL_FreeSurface(argb);
+            surface_ = SDL_ConvertSurfaceFormat(painted, pixelFormat, 0);
+            SDL_FreeSurface(painted);
         }
     }
     if (!surface_) {

@@ -31,8 +31,9 @@ public:
     SDL_Texture* Texture(SDL_Renderer* renderer);
     void ReleaseTexture();
 
-    // Paints the sky into an ARGB8888 surface of any size.
+    // Paints the sky into an ARGB8888 or RGB888 surface of any size (Paints: those formats).
     static void Paint(const engine::Backdrop& backdrop, SDL_Surface* argb);
+    static bool Paints(std::uint32_t pixelFormat);
 
 private:
     struct Key {

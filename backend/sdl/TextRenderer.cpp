@@ -69,10 +69,27 @@ TTF_Font* TtfFontMetrics::Font(int size, bool bold, bool italic) {
     return font;
 }
 
+std::shared_ptr<TtfFontMetrics> TtfFontMetrics::Shared(const std::string& assetsFolder) {
+    static std::weak_ptr<TtfFontMetrics> shared;
+    std::shared_ptr<TtfFontMetrics> metrics = shared.lock();
+    if (!metrics || metrics->folder() != assetsFolder) {
+        metrics = std::make_shared<TtfFontMetrics>(assetsFolder);
+        shared = metrics;
+    }
+    return metrics;
+}
+
 float TtfFontMetrics::Advance(std::string_view text, int size, bool bold, bool italic) {
+    advanceKey_.assign(reinterpret_cast<const char*>(&size), sizeof size);
+    advanceKey_ += static_cast<char>((bold ? 1 : 0) + (italic ? 2 : 0));
+    advanceKey_ += text;
+    if (auto it = advances_.find(advanceKey_); it != advances_.end()) return it->second;
     TTF_Font* font = Font(size, bold, italic);
     int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return 0;
+    // Not kept: a font that did not open, or text SDL_ttf refused, says so again next time.
+    if (!font || TTF_SizeUTF8(font, advanceKey_.c_str() + sizeof size + 1, &w, &h) != 0) return 0;
+    if (advances_.size() >= kMaxKeptAdvances) advances_.clear();
+    advances_.emplace(advanceKey_, static_cast<float>(w));
     return static_cast<float>(w);
 }
 
@@ -90,10 +107,8 @@ void TextRenderer::ReleaseTextures() {
 }
 
 TtfFontMetrics* TextRenderer::Metrics() {
-    if (!metrics_ || folder_ != engine::Resources::AssetsFolder()) {
-        folder_ = engine::Resources::AssetsFolder();
-        metrics_ = std::make_unique<TtfFontMetrics>(folder_);
-    }
+    if (!metrics_ || metrics_->folder() != engine::Resources::AssetsFolder())
+        metrics_ = TtfFontMetrics::Shared(engine::Resources::AssetsFolder());
     return metrics_.get();
 }
 

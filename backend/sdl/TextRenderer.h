@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Text;
 
 namespace sdlbackend {
 
+// Advances are kept once measured: laying out a paragraph measures each word, its spaces and
+// the growing run again, and start-up lays out every screen, so most measurements repeat.
 class TtfFontMetrics : public engine::FontMetrics {
 public:
     // The fonts are engine::Text::kFontFile and kBoldFontFile under the assets folder.
@@ -34,11 +37,20 @@ public:
     TtfFontMetrics(const TtfFontMetrics&) = delete;
     TtfFontMetrics& operator=(const TtfFontMetrics&) = delete;
 
+    // The metrics of that folder shared by whoever holds them (the app's measuring and the
+    // window's labels), so the fonts are read and opened once and measured texts are known to
+    // both; made again once nobody holds them.
+    static std::shared_ptr<TtfFontMetrics> Shared(const std::string& assetsFolder);
+    const std::string& folder() const { return folder_; }
+
     // Null when the font cannot be opened; each font file that cannot be read or opened is
     // named in one warning.
     TTF_Font* Font(int size, bool bold, bool italic);
     float Advance(std::string_view text, int size, bool bold, bool italic) override;
     float LineHeight(int size) override;
+
+    // Past this many kept advances they are forgotten, so texts that keep changing cannot grow the store.
+    static constexpr std::size_t kMaxKeptAdvances = 16384;
 
 private:
     // A font file's bytes, read once (SDL_ttf reads its fonts from them, so they outlive the fonts).
@@ -53,6 +65,8 @@ private:
     bool initialised_ = false;
     std::map<std::string, FontFile, std::less<>> files_;  // by name under the folder
     std::map<std::pair<int, int>, TTF_Font*> fonts_;      // (size, bold + 2 * italic)
+    std::unordered_map<std::string, float> advances_;     // by size and style, then the text
+    std::string advanceKey_;
 };
 
 class TextRenderer {
@@ -98,8 +112,7 @@ private:
 
     TtfFontMetrics* Metrics();
     std::vector<std::pair<std::uint64_t, Label>> labels_;  // by the Text's object id
-    std::string folder_;
-    std::unique_ptr<TtfFontMetrics> metrics_;
+    std::shared_ptr<TtfFontMetrics> metrics_;
     int rasterizations_ = 0;
 };
 

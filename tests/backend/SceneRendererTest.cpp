@@ -851,6 +851,59 @@ TEST(SceneRendererInterface, ThePaintedInterfaceIsThePictureSdlDraws) {
     engine::Resources::SetAssetsFolder(previousAssets);
 }
 
+// A canvas of its own on top of everything, its own image stretched over the screen (the
+// splash): while it hides all below, the CPU path draws nothing under it (the first frame waits
+// for no sky, spark or label), and once it lets anything through (fading, hidden) everything is
+// drawn again as SDL draws it, labels and sky included.
+TEST(SceneRendererInterface, UnderACanvasThatHidesEverythingNothingIsDrawnAndAllComesBackWhenItFades) {
+    testing_support::TestWorld world(1234, 200, 200);
+    const std::string previousAssets = engine::Resources::AssetsFolder();
+    engine::Resources::SetAssetsFolder(FIREWORKS_SOURCE_DIR "/assets");
+    auto& camera = world.AddCamera();
+    auto& backdrop = camera.sceneObject().AddComponent<engine::Backdrop>();
+    backdrop.starDensity = 200;
+    backdrop.starBrightness = 1;
+    BuildEveryKindOfElement(world);
+    auto& coverObject = world.scene.CreateObject("Cover");
+    auto& coverCanvas = coverObject.AddComponent<engine::Canvas>();
+    coverCanvas.sortingOrder = 5;
+    coverCanvas.referenceResolution = {200, 200};
+    coverCanvas.Refresh();
+    auto& cover = coverObject.AddComponent<engine::Image>();
+    cover.color = {0.02f, 0.02f, 0.08f, 1};
+    auto& group = coverObject.AddComponent<engine::CanvasGroup>();
+    world.world.Step(0.0f);
+    Canvas painted(false), drawn(true), fresh(false);
+    ASSERT_TRUE(painted.scene().usesCompositor());
+    auto differing = [](const Canvas& a, const Canvas& b) {
+        int count = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Rgb p = a.At(x, y), q = b.At(x, y);
+                count += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        return count;
+    };
+    const int labelsBefore = painted.scene().textRasterizations();
+    painted.Draw(world.world);
+    drawn.Draw(world.world);
+    EXPECT_EQ(differing(painted, drawn), 0);
+    EXPECT_EQ(painted.scene().textRasterizations(), labelsBefore) << "labels under the cover were laid out";
+    for (const float alpha : {0.99f, 0.0f}) {
+        SCOPED_TRACE(alpha);
+        group.alpha = alpha;
+        painted.Draw(world.world);  // after frames under the cover: its sky and labels come back
+        drawn.Draw(world.world);
+        fresh.Draw(world.world);
+        EXPECT_EQ(differing(painted, drawn), 0);
+        EXPECT_EQ(differing(painted, fresh), 0);
+        group.alpha = 1;
+        painted.Draw(world.world);
+    }
+    EXPECT_GT(painted.scene().textRasterizations(), labelsBefore);
+    engine::Resources::SetAssetsFolder(previousAssets);
+}
+
 namespace {
 // An assets folder with Sprites/Quads.png, 8 x 8 pixels in four 4 x 4 quadrants: red (top
 // left), green (top right), blue (bottom left) and transparent white (bottom right); and

@@ -6,12 +6,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "backend/sdl/DesktopLock.h"
+#include "backend/sdl/OffscreenCanvas.h"
 #include "backend/sdl/WindowPlacement.h"
 
 #include "engine/platform/Application.h"
@@ -19,6 +25,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Input.h"
 #include "engine/base/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
@@ -229,6 +237,98 @@ TEST_F(SdlAppTest, WithoutASoundCardTheRunIsSilentWithOneWarningAndSoundsStillEn
     EXPECT_FALSE(source.isPlaying());  // 28 paced frames are far more than 10 ms
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(engine::Log::Contains("no sound", engine::LogLevel::Warning));
+}
+
+// The card opens once the first frame is shown: a sound asked for before (in the first frame,
+// as a tap that came with the window would) is played on it from its start to its end.
+TEST_F(SdlAppTest, ASoundOfTheFirstFrameIsPlayedOnTheCardInFull) {
+    VideoDriver driver("offscreen");
+    const std::filesystem::path played = std::filesystem::path(testing::TempDir()) / "first-frame-sound.raw";
+    std::filesystem::remove(played);
+    Environment audio("SDL_AUDIODRIVER", "disk"), file("SDL_DISKAUDIOFILE", played.c_str());
+    world.AddCamera();
+    auto& source = world.scene.CreateObject("Sound").AddComponent<engine::AudioSource>();
+    constexpr int kClipFrames = 480;  // 10 ms
+    source.clip = std::make_shared<engine::AudioClip>("short", std::vector<float>(kClipFrames, 0.5f), 48000);
+    bool played0 = false;
+    sdlbackend::WindowOptions options{
+        .width = 320, .height = 200, .forceSoftware = true, .maxFrames = 600, .restWhenStill = false};
+    options.onFrame = [&](std::uint64_t frame) {
+        if (frame == 0) source.Play();
+        if (frame == 1) played0 = source.isPlaying();
+        // Its end is told by the card's callback: the whole clip went through it.
+        if (frame > 1 && !source.isPlaying()) engine::Application::Quit();
+    };
+    engine::Log::Clear();
+    ASSERT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
+    EXPECT_TRUE(played0);
+    ASSERT_TRUE(engine::Log::Contains("sound: disk", engine::LogLevel::Info));
+    std::ifstream in(played, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Float stereo, as the device asks for. The card's first frames are the clip's, from its
+    // start (a fade-in from silence: its first frame is silent) to its end, and nothing after.
+    int heard = 0, last = -1;
+    for (std::size_t at = 0; at + 2 * sizeof(float) <= bytes.size(); at += 2 * sizeof(float)) {
+        float left = 0, right = 0;
+        std::memcpy(&left, bytes.data() + at, sizeof left);
+        std::memcpy(&right, bytes.data() + at + sizeof left, sizeof right);
+        if (left == 0 && right == 0) continue;
+        ++heard;
+        last = static_cast<int>(at / (2 * sizeof(float)));
+    }
+    EXPECT_EQ(last, kClipFrames - 1);
+    EXPECT_EQ(heard, kClipFrames - 1);
+}
+
+// The glow sprites are all made once the first frame is shown, and each on first use before:
+// a burst in the very first frame looks as it does off-screen with every sprite made.
+TEST_F(SdlAppTest, TheFirstFramesBurstIsDrawnInFull) {
+    VideoDriver driver("offscreen");
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 360}, {360, 640}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        testing_support::TestWorld w(5, size.width, size.height);
+        w.AddCamera().backgroundColor = {0, 0, 0, 1};
+        engine::Physics::setGravity({0, 0, 0});
+        auto& ps = w.scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
+        ps.burstCount = 60;
+        ps.main.maxParticles = 60;
+        ps.main.startSpeed = 3;
+        ps.main.startLifetime = 10;
+        ps.main.startSize = 0.6f;
+        int differing = -1, sparks = 0;
+        sdlbackend::WindowOptions options{.width = size.width,
+                                          .height = size.height,
+                                          .forceSoftware = true,
+                                          .maxFrames = 2,
+                                          .restWhenStill = false};
+        // Before the second frame's input and step: the window still shows the first frame.
+        options.onFrame = [&](std::uint64_t frame) {
+            if (frame != 1) return;
+            SDL_Surface* shown = SDL_GetWindowSurface(TheWindow());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->w, size.width);
+            sdlbackend::OffscreenCanvas expected(shown->w, shown->h);
+            ASSERT_TRUE(expected.ok());
+            expected.Warm();
+            expected.Draw(w.world);
+            sparks = expected.sparksDrawn();
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB888, 0);
+            ASSERT_NE(rgb, nullptr);
+            differing = 0;
+            for (int y = 0; y < rgb->h; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgb->pixels) +
+                                                                         static_cast<std::ptrdiff_t>(y) * rgb->pitch);
+                for (int x = 0; x < rgb->w; ++x) differing += (row[x] & 0xFFFFFF) != expected.PixelAt(x, y);
+            }
+            SDL_FreeSurface(rgb);
+        };
+        EXPECT_EQ(sdlbackend::RunWindowed(w.world, options), 0);
+        EXPECT_GT(sparks, 30);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(SdlAppTest, ClosingTheWindowEndsTheLoopAndTellsTheBehaviours) {
