@@ -94,13 +94,13 @@ public:
     // quit asked); `spent` is how long the frame took, for pacing.
     bool RunFrame(Clock::duration& spent) {
         if (options_.maxFrames != 0 && frame_ >= options_.maxFrames) return false;
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start = Now();
         if (frame_ == 0) last_ = start;
         if (options_.onFrame) options_.onFrame(frame_);
         PumpEvents();
         if (backgrounded_) {
             WaitInBackground();
-            last_ = Clock::now();
+            last_ = Now();
         }
         if (engine::Application::IsQuitRequested()) return false;
         RefreshSizes();
@@ -123,7 +123,7 @@ public:
         // How long a child waits for the first picture: start-up's cost, said once, at the
         // first frame drawn (a window that opens minimised draws none at first).
         if (drawn && !firstShownLogged_) {
-            engine::Log::Info(FirstFrameLine(workEnd_));
+            engine::Log::Info(FirstFrameLine(Clock::now() - (Now() - workEnd_)));  // on the real clock
             firstShownLogged_ = true;
         }
         const bool more = !engine::Application::IsQuitRequested() &&
@@ -133,7 +133,7 @@ public:
         // the frame is shown.
         sdl_.FitToFrame(frame_);
         ++frame_;
-        spent = Clock::now() - start;
+        spent = Now() - start;
         return !engine::Application::IsQuitRequested();
     }
 
@@ -224,10 +224,11 @@ private:
             const double due = world_.SecondsUntilDue();
             if (due <= 0 || g_signalled || engine::Application::IsQuitRequested()) break;
             const double waitMs = std::min(std::ceil(due * 1000), static_cast<double>(kMaxRestWaitMs));
-            const Clock::time_point from = Clock::now();
+            const Clock::time_point from = Now();
             SDL_Event e;
-            const bool woken = SDL_WaitEventTimeout(&e, static_cast<int>(waitMs)) == 1;
-            const Clock::duration span = Clock::now() - from;
+            const bool woken = options_.waitForEvent ? options_.waitForEvent(e, static_cast<int>(waitMs))
+                                                     : SDL_WaitEventTimeout(&e, static_cast<int>(waitMs)) == 1;
+            const Clock::duration span = Now() - from;
             rested += span;
             const double slept = Milliseconds(span) / 1000.0;
             world_.PassRest(slept);
@@ -272,9 +273,9 @@ private:
         scene_.Draw(world_);
         // A GPU's present mostly waits for the display; the software renderer's present is a
         // copy, and part of the work.
-        if (!scene_.isSoftware()) workEnd_ = Clock::now();
+        if (!scene_.isSoftware()) workEnd_ = Now();
         SDL_RenderPresent(sdl_.renderer());
-        if (scene_.isSoftware()) workEnd_ = Clock::now();
+        if (scene_.isSoftware()) workEnd_ = Now();
         return true;
     }
 
@@ -282,6 +283,8 @@ private:
     // renderer whose vsync is only a flag (SDL's software renderer claims it, and cannot).
     // A frame that took most of the period was held by a real vsync; sleeping more would miss
     // the next one.
+    Clock::time_point Now() const { return options_.clock ? options_.clock() : Clock::now(); }
+
     void Pace(Clock::duration spent) const {
         if (spent * 4 >= framePeriod_ * 3) return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(framePeriod_ - spent).count();

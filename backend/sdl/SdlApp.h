@@ -41,9 +41,12 @@
 //
 // In a web page (emscripten) the browser's loop calls the frames, and RunWindowed does not
 // return: the frames go on with everything its callers hold (backend/sdl/web/Page.h).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+union SDL_Event;
 
 namespace engine {
 class World;
@@ -68,6 +71,11 @@ struct WindowOptions {
     DesktopLock* lock = nullptr;
     // Rest when the world is at rest: no frame, no drawing, a wait for input or for what is due.
     bool restWhenStill = true;
+    // The loop's clock and its wait for an event during a rest (true when one came), for tests
+    // whose figures must not depend on the machine's speed: the steady clock and
+    // SDL_WaitEventTimeout when empty.
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    std::function<bool(SDL_Event& event, int milliseconds)> waitForEvent;
 };
 
 // Runs until the window closes, the engine asks to quit, or maxFrames. Returns 0 on a normal

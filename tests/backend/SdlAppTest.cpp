@@ -402,24 +402,39 @@ TEST_F(SdlAppTest, ASignalEndsTheRunEvenWhileLockedAndAtRest) {
     EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
+// The loop's clock for a test: a millisecond passes at every reading, and a rest's wait passes
+// exactly the time it asks for, at once, so frame times are the same on any machine.
+struct TestClock {
+    std::chrono::steady_clock::time_point now{};
+    void Attach(sdlbackend::WindowOptions& options) {
+        options.clock = [this] { return now += std::chrono::milliseconds(1); };
+        options.waitForEvent = [this](SDL_Event& event, int milliseconds) {
+            now += std::chrono::milliseconds(milliseconds);
+            return SDL_PollEvent(&event) == 1;
+        };
+    }
+    double Seconds() const { return std::chrono::duration<double>(now.time_since_epoch()).count(); }
+};
+
 // Waits a few times for the given seconds, noting each frame it resumes in and its frame time.
 struct Waiter : engine::Behaviour {
     double seconds = 0.25;
     int waits = 2;
+    const TestClock* clock = nullptr;
     std::vector<std::uint64_t> frames;
     std::vector<float> frameTimes;
     double gameSeconds = 0, clockSeconds = 0;  // from Start to the last resume
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
         const double gameStart = engine::Time::time();
-        const auto clockStart = std::chrono::steady_clock::now();
+        const double clockStart = clock->Seconds();
         for (int i = 0; i < waits; ++i) {
             co_await engine::Wait::Seconds(seconds);
             frames.push_back(engine::Time::frameCount());
             frameTimes.push_back(engine::Time::deltaTime());
         }
         gameSeconds = engine::Time::time() - gameStart;
-        clockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+        clockSeconds = clock->Seconds() - clockStart;
         engine::Application::Quit();  // nothing is due any more: the loop would rest for good
     }
 };
@@ -427,18 +442,21 @@ struct Waiter : engine::Behaviour {
 TEST_F(SdlAppTest, AtRestTheLoopRunsNoFramesUntilWhatIsDueAndTheFrameAfterHasAFramesTime) {
     VideoDriver driver("offscreen");
     world.AddCamera();
+    TestClock clock;
     auto& waiter = world.scene.CreateObject("Waiter").AddComponent<Waiter>();
+    waiter.clock = &clock;
     // Frames: the start, the first resume, the second (and any a window event asks for); with
     // a 60 Hz loop and no rest, the half second would take some thirty.
     sdlbackend::WindowOptions options{.forceSoftware = true, .maxFrames = 100};
+    clock.Attach(options);
     EXPECT_EQ(sdlbackend::RunWindowed(world.world, options), 0);
     ASSERT_EQ(waiter.frames.size(), 2u);
     EXPECT_LE(waiter.frames[1], 6u) << "frames ran while nothing moved";
     EXPECT_GE(engine::Time::time(), 0.5);
-    // A rest is 0.25 s; a frame of a loaded machine stays well under the 0.15 s that tells them apart.
-    for (const float dt : waiter.frameTimes) EXPECT_LT(dt, 0.15f) << "the frame after a rest took the rest's time";
-    // Nor does the game clock run ahead of the real one: a rest is passed on once.
-    EXPECT_LE(waiter.gameSeconds, waiter.clockSeconds + 0.002);
+    // A frame reads the clock a few times (a millisecond each); a rest is 0.25 s of it.
+    for (const float dt : waiter.frameTimes) EXPECT_LT(dt, 0.05f) << "the frame after a rest took the rest's time";
+    // Nor does the game clock run ahead of the loop's: a rest is passed on once.
+    EXPECT_LE(waiter.gameSeconds, waiter.clockSeconds + 1e-6);
 }
 
 // Touches the screen, through SDL's queue, as its frame ends, so the loop is at rest when it comes.
