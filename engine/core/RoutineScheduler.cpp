@@ -191,7 +191,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 void RoutineScheduler::StopAll(const Behaviour& host) {
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].done && entries_[i].host.Get() == &host) Stop({entries_[i].id});
+        if (!entries_[i].done && entries_[i].host.RefersTo(host)) Stop({entries_[i].id});
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return IndexOf(handle.id) != kNotFound; }
