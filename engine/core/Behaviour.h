@@ -44,11 +44,15 @@ public:
 
 private:
     friend class World;
+    friend class RoutineScheduler;
     enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kOnGuiHook = 8 };
     std::uint8_t defaultsRan_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool registered_ = false;
+    // A routine was started here since its routines were last all stopped: else stopping them
+    // (as it goes) has nothing to look for.
+    bool mayHostRoutines_ = false;
 };
 
 }  // namespace engine

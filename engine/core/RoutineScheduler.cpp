@@ -64,6 +64,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
 
 std::uint64_t RoutineScheduler::StartEntry(Behaviour* host, Routine::Handle handle, std::uint64_t parentId) {
     const std::uint64_t id = nextId_++;
+    if (host) host->mayHostRoutines_ = true;
     entries_.push_back(Entry{id, handle, Ref<Behaviour>(host), parentId, false, WaitKind::None, 0, 0});
     Step(entries_.size() - 1);
     return id;
@@ -201,7 +202,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (childId) Stop({childId});
 }
 
-void RoutineScheduler::StopAll(const Behaviour& host) {
+void RoutineScheduler::StopAll(Behaviour& host) {
+    if (!host.mayHostRoutines_) return;
+    // Cleared first: one started while these stop sets it again.
+    host.mayHostRoutines_ = false;
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (!entries_[i].done && entries_[i].host.RefersTo(host)) Stop({entries_[i].id});
 }

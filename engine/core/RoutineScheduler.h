@@ -20,7 +20,7 @@ public:
 
     RoutineHandle Start(Behaviour& host, Routine routine);
     void Stop(RoutineHandle handle);
-    void StopAll(const Behaviour& host);
+    void StopAll(Behaviour& host);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t Count() const;
 
