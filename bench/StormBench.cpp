@@ -292,6 +292,18 @@ int RunStormBench(int argc, char** argv) {
 
     const StormFigures full = RunStorm(false, 0);
     const int budget = sdlbackend::OffscreenCanvas::SoftwareSparkBudget();
+    if (argc >= 2 && std::string(argv[1]) == "--in-frame") {
+        // The simulation between drawn frames beside it alone: what the drawing's eviction costs it.
+        const StormFigures drawn = RunStorm(true, budget);
+        const StormFigures budgeted = RunStorm(false, budget);
+        const StormFigures drawnFull = RunStorm(true, 0);
+        std::printf("storm: ten fingers, sim inside a drawing frame median %.3f ms p99 %.3f (alone %.3f p99 %.3f) with "
+                    "the budget, %.3f ms p99 %.3f (alone %.3f p99 %.3f) without\n",
+                    Percentile(drawn.simMs, 0.5), Percentile(drawn.simMs, 0.99), Percentile(budgeted.simMs, 0.5),
+                    Percentile(budgeted.simMs, 0.99), Percentile(drawnFull.simMs, 0.5),
+                    Percentile(drawnFull.simMs, 0.99), Percentile(full.simMs, 0.5), Percentile(full.simMs, 0.99));
+        return 0;
+    }
     // With --screenshots FOLDER the last frames of the storms drawn with the budget are saved there.
     const std::string folder = argc >= 3 && std::string(argv[1]) == "--screenshots" ? argv[2] : "";
     auto shot = [&](const char* name) { return folder.empty() ? std::string() : folder + "/" + name + ".png"; };

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // fireworks-bench: figures for the hot paths. Subcommands:
-//   storm [--particles | --screenshots FOLDER]  ten fingers sweeping for 600 frames, and twenty;
+//   storm [--particles | --in-frame | --screenshots FOLDER]  ten fingers sweeping for 600 frames, and twenty;
 //                    simulation and drawing figures (--particles: the simulation's and the
-//                    particle update's alone; --screenshots: the storms' last frames saved)
+//                    particle update's alone; --in-frame: the simulation between drawn frames
+//                    beside it alone; --screenshots: the storms' last frames saved)
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 //   mixer [VOICES...]  the sound mixer at 8 .. 256 voices (or those given), beside OpenAL Soft when built in
@@ -28,6 +29,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "preferences") == 0) return RunPreferencesBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "flashes") == 0) return RunFlashBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --screenshots FOLDER] | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]\n");
+    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --in-frame | --screenshots FOLDER] | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]\n");
     return 2;
 }

@@ -17,19 +17,23 @@ void SoftOpening::Start() {
     auto* mine = GetComponent<engine::ParticleSystem>();
     if (!mine) return;
     const engine::Vector3 here = transform().position();
-    float nearest = kNeighbourReach * kNeighbourReach;
+    constexpr float kReachSquared = kNeighbourReach * kNeighbourReach;
+    bool neighbour = false;
+    // A storm has hundreds of systems: the cheap tests come first, the component lookup last.
     for (const engine::ParticleSystem* other : engine::World::Current().ParticleSystems()) {
         if (!other || other == mine || !other->givesWayInCrowd || other->IsDestroyRequested()) continue;
         // One that has yet to open opens with this one; one that has not decided yet will look at this one.
         const float age = other->burstAge();
         if (age >= kPaceSeconds) continue;
-        const auto* opening = other->sceneObject().GetComponent<SoftOpening>();
-        if (!opening || !opening->decided() || opening->soft()) continue;
         const engine::Vector3 there = age >= 0 ? other->FlashNow().position : other->transform().position();
         const float dx = there.x - here.x, dy = there.y - here.y;
-        nearest = std::min(nearest, dx * dx + dy * dy);
+        if (!(dx * dx + dy * dy < kReachSquared)) continue;
+        const auto* opening = other->sceneObject().GetComponent<SoftOpening>();
+        if (!opening || !opening->decided() || opening->soft()) continue;
+        neighbour = true;
+        break;
     }
-    if (nearest >= kNeighbourReach * kNeighbourReach) return;
+    if (!neighbour) return;
     soft_ = true;
     mine->flashBrightness *= kFlashLight;
     mine->fadeInFraction = kFadeInFraction;

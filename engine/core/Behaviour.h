@@ -23,11 +23,14 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The per-frame hooks' defaults say that they ran, and the World calls a hook left to its
+    // default no more: with hundreds of fireworks a frame's passes would read each one for
+    // nothing. So an override never calls Behaviour's own (there is nothing in it to call).
+    virtual void Update() { defaultsRan_ |= kUpdateHook; }
+    virtual void LateUpdate() { defaultsRan_ |= kLateUpdateHook; }
+    virtual void FixedUpdate() { defaultsRan_ |= kFixedUpdateHook; }
     // The immediate-mode pass (Gui.h): twice a frame after LateUpdate, layout then repaint.
-    virtual void OnGUI() {}
+    virtual void OnGUI() { defaultsRan_ |= kOnGuiHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -41,9 +44,15 @@ public:
 
 private:
     friend class World;
+    friend class RoutineScheduler;
+    enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kOnGuiHook = 8 };
+    std::uint8_t defaultsRan_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool registered_ = false;
+    // A routine was started here since its routines were last all stopped: else stopping them
+    // (as it goes) has nothing to look for.
+    bool mayHostRoutines_ = false;
 };
 
 }  // namespace engine

@@ -55,6 +55,8 @@ public:
     T& operator*() const { return *Get(); }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
+    // Whether this refers to that object, which is alive: its id says so without the registry.
+    bool RefersTo(const T& live) const { return ptr_ == &live && id_ == live.Id(); }
     void Reset() { *this = Ref(); }
 
 private:

@@ -64,7 +64,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
 
 std::uint64_t RoutineScheduler::StartEntry(Behaviour* host, Routine::Handle handle, std::uint64_t parentId) {
     const std::uint64_t id = nextId_++;
-    entries_.push_back(Entry{id, handle, Ref<Behaviour>(host), parentId, false});
+    if (host) host->mayHostRoutines_ = true;
+    entries_.push_back(Entry{id, handle, Ref<Behaviour>(host), parentId, false, WaitKind::None, 0, 0});
     Step(entries_.size() - 1);
     return id;
 }
@@ -82,6 +83,13 @@ void RoutineScheduler::Step(std::size_t index) {
     --depth_;
     g_active = previousActive;
     currentId_ = previousId;
+    // Entries are only appended during a step, so it is still at its index.
+    if (index < entries_.size() && entries_[index].id == id) {
+        const Routine::promise_type& p = handle.promise();
+        entries_[index].wait = p.wait;
+        entries_[index].suspendFrame = p.suspendFrame;
+        entries_[index].resumeAt = p.resumeAt;
+    }
     if (handle.done()) {
         // The vector may have grown during the step; find the entry again.
         const std::size_t now = IndexOf(id);
@@ -113,15 +121,19 @@ std::size_t RoutineScheduler::IndexOf(std::uint64_t id) const {
     return kNotFound;
 }
 
-bool RoutineScheduler::IsDue(const Routine::promise_type& p, bool fixedPass) const {
-    switch (p.wait) {
+bool RoutineScheduler::IsDue(const Entry& e, bool fixedPass) const {
+    switch (e.wait) {
         case WaitKind::None: return !fixedPass;
-        case WaitKind::Seconds: return !fixedPass && Time::frameCount() > p.suspendFrame && Time::time() >= p.resumeAt;
+        case WaitKind::Seconds: return !fixedPass && Time::frameCount() > e.suspendFrame && Time::time() >= e.resumeAt;
         case WaitKind::RealSeconds:
-            return !fixedPass && Time::frameCount() > p.suspendFrame && Time::unscaledTime() >= p.resumeAt;
-        case WaitKind::NextFrame: return !fixedPass && Time::frameCount() > p.suspendFrame;
-        case WaitKind::FixedStep: return fixedPass && Time::fixedStepCount() > p.suspendFixedStep;
-        case WaitKind::Until: return !fixedPass && Time::frameCount() > p.suspendFrame && (!p.until || p.until());
+            return !fixedPass && Time::frameCount() > e.suspendFrame && Time::unscaledTime() >= e.resumeAt;
+        case WaitKind::NextFrame: return !fixedPass && Time::frameCount() > e.suspendFrame;
+        case WaitKind::FixedStep: return fixedPass && Time::fixedStepCount() > e.handle.promise().suspendFixedStep;
+        case WaitKind::Until: {
+            if (fixedPass || Time::frameCount() <= e.suspendFrame) return false;
+            const auto& until = e.handle.promise().until;
+            return !until || until();
+        }
         case WaitKind::Child: return false;
     }
     return false;
@@ -160,7 +172,7 @@ void RoutineScheduler::ResumeFrame() {
             Finish(i);
             continue;
         }
-        if (IsDue(entry.handle.promise(), false)) Step(i);
+        if (IsDue(entry, false)) Step(i);
     }
     Compact();
 }
@@ -169,8 +181,9 @@ void RoutineScheduler::ResumeFixed() {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = entries_[i];
-        if (entry.done || !entry.host) continue;
-        if (IsDue(entry.handle.promise(), true)) Step(i);
+        // Only those waiting for a fixed step resume in one; the wait is the cheaper test.
+        if (entry.done || entry.wait != WaitKind::FixedStep || !entry.host) continue;
+        if (IsDue(entry, true)) Step(i);
     }
 }
 
@@ -189,9 +202,12 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (childId) Stop({childId});
 }
 
-void RoutineScheduler::StopAll(const Behaviour& host) {
+void RoutineScheduler::StopAll(Behaviour& host) {
+    if (!host.mayHostRoutines_) return;
+    // Cleared first: one started while these stop sets it again.
+    host.mayHostRoutines_ = false;
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (!entries_[i].done && entries_[i].host.Get() == &host) Stop({entries_[i].id});
+        if (!entries_[i].done && entries_[i].host.RefersTo(host)) Stop({entries_[i].id});
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const { return IndexOf(handle.id) != kNotFound; }

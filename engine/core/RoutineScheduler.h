@@ -20,7 +20,7 @@ public:
 
     RoutineHandle Start(Behaviour& host, Routine routine);
     void Stop(RoutineHandle handle);
-    void StopAll(const Behaviour& host);
+    void StopAll(Behaviour& host);
     bool IsRunning(RoutineHandle handle) const;
     std::size_t Count() const;
 
@@ -51,6 +51,11 @@ private:
         Ref<Behaviour> host;
         std::uint64_t parentId = 0;
         bool done = false;
+        // What its promise waits for, copied after each step, so that a frame's passes find the
+        // routines that are not due without reading every coroutine's frame.
+        WaitKind wait = WaitKind::None;
+        std::uint64_t suspendFrame = 0;
+        double resumeAt = 0;
     };
 
     std::uint64_t StartEntry(Behaviour* host, Routine::Handle handle, std::uint64_t parentId);
@@ -58,7 +63,7 @@ private:
     void Step(std::size_t index);
     void Finish(std::size_t index);
     std::size_t IndexOf(std::uint64_t id) const;
-    bool IsDue(const Routine::promise_type& promise, bool fixedPass) const;
+    bool IsDue(const Entry& entry, bool fixedPass) const;
     void Compact();
 
     std::vector<Entry> entries_;

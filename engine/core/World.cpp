@@ -49,11 +49,14 @@ template <class T>
 void CompactNulls(std::vector<T*>& list) {
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
+// Beside Behaviour's hook bits in World::behaviourSkips_.
+constexpr std::uint8_t kStartedBit = 0x80;
 }  // namespace
 
 World::World() : state_(std::make_unique<WorldState>()), previous_(g_current) {
     MakeCurrent(this);
     behaviours_.reserve(1024);
+    behaviourSkips_.reserve(1024);
     particleSystems_.reserve(1024);
     pendingDestroy_.reserve(1024);
     dueScratch_.reserve(1024);
@@ -185,6 +188,7 @@ void World::OnComponentAttached(Component& component) {
     if (!b) return;
     b->registered_ = true;
     behaviours_.push_back(b);
+    behaviourSkips_.push_back(b->started_ ? kStartedBit : 0);
     if (batchDepth_ > 0) batch_.push_back(b);
     else if (b->sceneObject().activeInHierarchy()) AwakeBehaviour(*b);
 }
@@ -218,21 +222,28 @@ std::size_t World::BehaviourCount() const {
 }
 
 template <class Fn>
-void World::ForEachLiveBehaviour(Fn&& fn) {
+void World::ForEachLiveBehaviour(std::uint8_t hook, Fn&& fn) {
     // Behaviours added during the walk wait for their Start; removed ones are nulled, not erased.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (behaviourSkips_[i] & hook) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) fn(*b);
+        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        b->defaultsRan_ &= static_cast<std::uint8_t>(~hook);
+        fn(*b);
+        // Still there (a freed one is nulled) and it ran the default: it needs this pass no more.
+        if (behaviours_[i] == b && (b->defaultsRan_ & hook)) behaviourSkips_[i] |= hook;
     }
 }
 
 bool World::RunStarts() {
     bool any = false;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (behaviourSkips_[i] & kStartedBit) continue;
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->awoken_ || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
+        behaviourSkips_[i] |= kStartedBit;
         any = true;
         b->Start();
     }
@@ -250,7 +261,7 @@ void World::RunFixedSteps() {
         Time::BeginFixedStep();
         state_->rest.keepAwakeFixed = false;
         state_->rest.inFixedStep = true;
-        ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+        ForEachLiveBehaviour(Behaviour::kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
         Physics2D::Simulate(*this, static_cast<float>(step));
         routines_.ResumeFixed();
         state_->rest.inFixedStep = false;
@@ -269,9 +280,9 @@ void World::Step(float dt) {
     RunStarts();
     RunFixedSteps();
     EventSystem::Process(*this);
-    ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
+    ForEachLiveBehaviour(Behaviour::kUpdateHook, [](Behaviour& b) { b.Update(); });
     routines_.ResumeFrame();
-    ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    ForEachLiveBehaviour(Behaviour::kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
     RunGuiPass();
     const float simDt = Time::deltaTime();
     const Vector3 gravity = Physics::gravity();
@@ -347,18 +358,18 @@ void World::RunGuiPass() {
         gui.event = event;
         gui.color = Color::white();
         gui.depth = 0;
-        ForEachLiveBehaviour([](Behaviour& b) { b.OnGUI(); });
+        ForEachLiveBehaviour(Behaviour::kOnGuiHook, [](Behaviour& b) { b.OnGUI(); });
     }
     gui.inPass = false;
     gui.event = GuiEventType::Layout;
 }
 
 void World::NotifyPause(bool paused) {
-    ForEachLiveBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+    ForEachLiveBehaviour(0, [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 void World::NotifyQuit() {
-    ForEachLiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+    ForEachLiveBehaviour(0, [](Behaviour& b) { b.OnApplicationQuit(); });
 }
 
 void World::Destroy(Object* target, float delaySeconds) {
@@ -418,7 +429,14 @@ void World::DestroyNow(Object& target) {
 void World::CompactBehaviours() {
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
-    CompactNulls(behaviours_);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]) continue;
+        behaviours_[kept] = behaviours_[i];
+        behaviourSkips_[kept++] = behaviourSkips_[i];
+    }
+    behaviours_.resize(kept);
+    behaviourSkips_.resize(kept);
     CompactNulls(particleSystems_);
     CompactNulls(cameras_);
 }

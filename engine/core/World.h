@@ -133,8 +133,10 @@ private:
     void ProcessDestroys();
     void DestroyNow(Object& target);
     void CallOnDestroy(SceneObject& object);
+    // hook: the Behaviour hook the pass calls, to skip the behaviours that leave it to its default
+    // (0: calls every one).
     template <class Fn>
-    void ForEachLiveBehaviour(Fn&& fn);
+    void ForEachLiveBehaviour(std::uint8_t hook, Fn&& fn);
     void CompactBehaviours();
     static void MakeCurrent(World* world);
 
@@ -144,6 +146,9 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> unloading_;  // replaced by LoadSceneInPlace, freed at frame end
     std::vector<Behaviour*> behaviours_;
+    // Beside each of behaviours_: the hooks it leaves to their defaults, and whether it started
+    // (kStartedBit), so that a frame's passes skip it without reading it.
+    std::vector<std::uint8_t> behaviourSkips_;
     std::vector<Behaviour*> batch_;
     int batchDepth_ = 0;
     std::vector<ParticleSystem*> particleSystems_;

@@ -40,6 +40,12 @@ std::size_t BlockFloatsFor(int capacity) {
     const auto rounded = static_cast<std::size_t>((capacity + kLineFloats - 1) / kLineFloats * kLineFloats);
     return rounded * kStreams + kLineFloats;
 }
+// The same bits, so that skipping a write leaves what writing would have (a -0 is no 0).
+bool SameBits(float a, float b) { return compat::BitCast<std::uint32_t>(a) == compat::BitCast<std::uint32_t>(b); }
+bool SameBits(const Color& a, const Color& b) {
+    return SameBits(a.r, b.r) && SameBits(a.g, b.g) && SameBits(a.b, b.b) && SameBits(a.a, b.a);
+}
+
 float* LineAligned(float* p) {
     while (reinterpret_cast<std::uintptr_t>(p) % (kLineFloats * sizeof(float)) != 0) ++p;
     return p;
@@ -250,6 +256,8 @@ void ParticleSystem::Emit(int count) {
     std::fill_n(vz_ + first, n, 0.0f);
     std::fill_n(remaining_ + first, n, main.startLifetime);
     std::fill_n(lifetime_ + first, n, main.startLifetime);
+    if (first == 0) uniformColor_ = main.startColor;
+    colorUniform_ = (first == 0 || colorUniform_) && SameBits(uniformColor_, main.startColor);
     std::fill_n(r_ + first, n, main.startColor.r);
     std::fill_n(g_ + first, n, main.startColor.g);
     std::fill_n(b_ + first, n, main.startColor.b);
@@ -298,14 +306,21 @@ void ParticleSystem::SetParticles(std::span<const Particle> particles) {
         tz_[i] = p.trailEnd.z;
     }
     flat_ = flat;
+    colorUniform_ = false;
     RemoveDead();
 }
 
 void ParticleSystem::SetColor(const Color& color) {
-    std::fill_n(r_, count_, color.r);
-    std::fill_n(g_, count_, color.g);
-    std::fill_n(b_, count_, color.b);
-    std::fill_n(a_, count_, color.a);
+    const bool known = colorUniform_;
+    auto channel = [&](float* stream, float was, float now) {
+        if (!known || !SameBits(was, now)) std::fill_n(stream, count_, now);
+    };
+    channel(r_, uniformColor_.r, color.r);
+    channel(g_, uniformColor_.g, color.g);
+    channel(b_, uniformColor_.b, color.b);
+    channel(a_, uniformColor_.a, color.a);
+    uniformColor_ = color;
+    colorUniform_ = true;
 }
 
 void ParticleSystem::Simulate(float dt, Vector3 gravity) {

@@ -214,6 +214,10 @@ private:
     // No spark moves in depth: none has a velocity or a streak in z. Then the update leaves z
     // alone and reads and writes three streams fewer.
     bool flat_ = true;
+    // Every live spark has uniformColor_ (emitted so or set in place): a colour step then writes
+    // only the channels that change, where the firework's palette keeps alpha and often two more.
+    bool colorUniform_ = true;
+    Color uniformColor_;
     std::vector<float> storage_;  // all streams in one block
     float* px_ = nullptr;
     float* py_ = nullptr;

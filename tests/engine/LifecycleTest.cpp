@@ -43,6 +43,15 @@ public:
     }
 };
 
+// Overrides some of the per-frame hooks and leaves the rest to their defaults.
+class LateAndFixed : public engine::Behaviour {
+public:
+    void FixedUpdate() override { g_calls.push_back("FixedUpdate"); }
+    void LateUpdate() override { g_calls.push_back("LateUpdate"); }
+    void OnGUI() override { g_calls.push_back("OnGUI"); }
+};
+class Quiet : public engine::Behaviour {};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
@@ -93,6 +102,38 @@ TEST_F(LifecycleTest, AnInactiveObjectAwakesWhenFirstActivatedAndIsNotUpdatedMea
     object.SetActive(true);
     world.world.Step(0.1f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"s.Awake", "s.Start", "s.Update", "s.LateUpdate"}));
+}
+
+// The passes stop calling a hook a behaviour leaves to its default; the ones it overrides go on,
+// also once behaviours before it have gone and the world's lists have closed up.
+TEST_F(LifecycleTest, TheHooksABehaviourOverridesRunEveryFrameBesideOnesLeftToTheirDefaults) {
+    std::vector<engine::SceneObject*> before;
+    for (int i = 0; i < 3; ++i) {
+        before.push_back(&world.scene.CreateObject("quiet"));
+        before.back()->AddComponent<Quiet>();
+    }
+    auto& object = world.scene.CreateObject("late");
+    auto& late = object.AddComponent<LateAndFixed>();
+    object.AddComponent<Recorder>("r");
+    const std::vector<std::string> frame{"FixedUpdate", "r.Update", "LateUpdate", "r.LateUpdate", "OnGUI", "OnGUI"};
+    world.world.Step(0.02f);
+    g_calls.clear();
+    world.world.Step(0.02f);
+    EXPECT_EQ(g_calls, frame);
+    for (auto* quiet : before) engine::Destroy(quiet);
+    late.Update();  // its default, called from outside a frame
+    world.world.Step(0.02f);
+    g_calls.clear();
+    world.Step(2, 0.02f);
+    std::vector<std::string> twice = frame;
+    twice.insert(twice.end(), frame.begin(), frame.end());
+    EXPECT_EQ(g_calls, twice);
+    // One added later, in the place of those gone, gets every hook it has.
+    g_calls.clear();
+    world.scene.CreateObject("new").AddComponent<Recorder>("n");
+    world.world.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.Start", "FixedUpdate", "r.Update", "n.Update",
+                                                 "LateUpdate", "r.LateUpdate", "n.LateUpdate", "OnGUI", "OnGUI"}));
 }
 
 TEST_F(LifecycleTest, PathsFindNestedObjectsAndMissingPathsGiveNothing) {

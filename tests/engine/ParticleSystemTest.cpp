@@ -317,6 +317,17 @@ TEST_F(ParticleTest, AColourSetInPlaceReachesEveryLiveSparkAndNothingElse) {
     ps.GetParticles(after);
     EXPECT_EQ(after[36].startColor, step);
     EXPECT_EQ(after[37].startColor, engine::Color(1, 0, 0, 1));
+    // A step that keeps some channels of the last one still reaches sparks of other colours:
+    // the new-born, and those written back.
+    const engine::Color next{0.1f, 0.5f, 0.75f, 0.875f};
+    ps.SetColor(next);
+    ps.GetParticles(after);
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].startColor, next) << i;
+    after[3].startColor = {0, -0.0f, 1, 1};
+    ps.SetParticles(after);
+    ps.SetColor(next);
+    ps.GetParticles(after);
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].startColor, next) << i;
 }
 
 TEST_F(ParticleTest, SparksMoveInDepthOnlyWhenGravityOrWhatIsWrittenBackGivesThemDepth) {

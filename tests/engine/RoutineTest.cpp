@@ -63,6 +63,20 @@ public:
     }
 };
 
+// Counts the fixed steps it resumed after, and the frame of each.
+engine::Routine FixedSteps(std::vector<std::uint64_t>* frames) {
+    while (true) {
+        co_await engine::Wait::FixedStep();
+        frames->push_back(engine::Time::frameCount());
+    }
+}
+engine::Routine UntilThenSeconds(const bool* ready, std::vector<std::uint64_t>* frames) {
+    co_await engine::Wait::Until([ready] { return *ready; });
+    frames->push_back(engine::Time::frameCount());
+    co_await engine::Wait::Seconds(0.05);
+    frames->push_back(engine::Time::frameCount());
+}
+
 class RoutineTest : public ::testing::Test {
 protected:
     testing_support::TestWorld world;
@@ -97,6 +111,25 @@ TEST_F(RoutineTest, AnAwaitedRoutineRunsAsAStepOfItsCaller) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     world.world.Step(0.016f);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Each kind of wait ends in its own pass: a fixed step's after every fixed step of a frame (none
+// in a frame too short for one), a condition's and a time's in frames, one after the other.
+TEST_F(RoutineTest, FixedStepConditionAndTimeWaitsEachEndInTheirOwnPass) {
+    std::vector<std::uint64_t> fixed, waits;
+    bool ready = false;
+    host.StartRoutine(FixedSteps(&fixed));
+    host.StartRoutine(UntilThenSeconds(&ready, &waits));
+    world.world.Step(0.01f);  // frame 1: no fixed step yet
+    EXPECT_TRUE(fixed.empty());
+    world.world.Step(0.05f);  // frame 2: 0.06 s, three fixed steps
+    EXPECT_EQ(fixed, (std::vector<std::uint64_t>{2, 2, 2}));
+    EXPECT_TRUE(waits.empty());
+    ready = true;
+    world.Step(4, 0.02f);  // frames 3..6: one fixed step each
+    EXPECT_EQ(fixed, (std::vector<std::uint64_t>{2, 2, 2, 3, 4, 5, 6}));
+    // The condition is seen in frame 3, and its 0.05 s after it first reached in frame 6.
+    EXPECT_EQ(waits, (std::vector<std::uint64_t>{3, 6}));
 }
 
 TEST_F(RoutineTest, ARoutineEndsWithItsHostAndItsLocalsAreDestroyed) {
