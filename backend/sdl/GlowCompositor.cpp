@@ -76,7 +76,8 @@ struct Weights {
 };
 
 // Rows per band: about 160 KB of target, which stays in a core's cache.
-int BandRows(int pitch) { return std::clamp(160 * 1024 / std::max(1, pitch), 8, 256); }
+constexpr int kMaxBandRows = 256;
+int BandRows(int pitch) { return std::clamp(160 * 1024 / std::max(1, pitch), 8, kMaxBandRows); }
 
 #if defined(__SSE2__)
 inline __m128i Lanes(const std::uint16_t* w) {
@@ -244,10 +245,53 @@ void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float he
         any = any || st.halo[byteOf_[c]] != 0 || st.core[byteOf_[c]] != 0;
     }
     if (!any) return;
-    st.hx = hx, st.hy = hy, st.tx = tx, st.ty = ty, st.hw0 = hw0, st.hw1 = hw1;
     const float r = std::max(hw0, hw1);
     st.y0 = std::clamp(static_cast<int>(std::floor(std::min(hy, ty) - r)), 0, height_ - 1);
     st.y1 = std::clamp(static_cast<int>(std::ceil(std::max(hy, ty) + r)), 0, height_ - 1);
+    const float dx = tx - hx, dy = ty - hy;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float ux = dx / length, uy = dy / length;
+    st.hy = hy;
+    st.tdx = ux / length;
+    st.ddx = -uy;
+    st.tY = uy / length;
+    st.dY = ux;
+    st.tX0 = (0.5f - hx) * st.tdx;
+    st.dX0 = -(0.5f - hx) * uy;
+    st.hw0 = hw0;
+    st.dhw = hw1 - hw0;
+    // The lines in double: an edge that runs nearly along the rows crosses them far away, and
+    // its line must still put it right in the rows where it is on the target.
+    using Line = Stroke::Line;
+    const double ta = st.tX0 + (0.5 - static_cast<double>(hy)) * st.tY, tb = st.tY;  // t at pixel 0 of row y
+    const double da = st.dX0 + (0.5 - static_cast<double>(hy)) * st.dY, db = st.dY;
+    // Unused bounds lie at the target's edges, where the span is cut anyway.
+    for (Line& l : st.lower) l = {0, 0};
+    for (Line& l : st.upper) l = {static_cast<double>(width_ - 1), 0};
+    int nLow = 0, nUp = 0;
+    if (std::abs(st.tdx) < 1e-6f) {
+        // t is the same along a row: rows outside 0 <= t <= 1 are dark.
+        st.gate[st.gates++] = {-ta, -tb};
+        st.gate[st.gates++] = {ta - 1, tb};
+    } else {
+        const double inv = 1 / static_cast<double>(st.tdx);
+        const Line t0{-ta * inv, -tb * inv}, t1{(1 - ta) * inv, -tb * inv};
+        st.lower[nLow++] = st.tdx > 0 ? t0 : t1;
+        st.upper[nUp++] = st.tdx > 0 ? t1 : t0;
+    }
+    // Each side's edge, |d| = hw0 + dhw * t, meets a row where f = side * d - hw0 - dhw * t = 0;
+    // light lies where f <= 0.
+    for (const float side : {1.0f, -1.0f}) {
+        const double slope = static_cast<double>(side * st.ddx - st.dhw * st.tdx);
+        const Line f{side * da - st.hw0 - st.dhw * ta, side * db - st.dhw * tb};  // f at pixel 0 of row y
+        if (std::abs(slope) < 1e-6) {
+            st.gate[st.gates++] = {f.a - 0.5, f.b};
+            continue;
+        }
+        const Line root{-f.a / slope, -f.b / slope};
+        if (slope > 0) st.upper[nUp++] = root;
+        else st.lower[nLow++] = root;
+    }
     strokes_.push_back(st);
 }
 
@@ -296,153 +340,126 @@ void GlowCompositor::Composite() {
 }
 
 void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
-    const float dx = st.tx - st.hx, dy = st.ty - st.hy;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    const float ux = dx / length, uy = dy / length;
-    // Along the stroke t (0 head, 1 tail) and across it d (pixels from the centre line) are
-    // both linear in x along a row: t = t0 + x * tdx, d = d0 + x * ddx at pixel centres.
-    const float tdx = ux / length, ddx = -uy;
-    const float dhw = st.hw1 - st.hw0;
+    const int y0 = std::max(rowBegin, st.y0), y1 = std::min(std::min(rowEnd - 1, st.y1), y0 + kMaxBandRows - 1);
+    if (y0 > y1) return;
+    // First every row's span, then its texels: apart, each loop keeps what it needs in registers.
+    struct RowSpan {
+        int y, begin, n;
+        float t, d;  // at the span's first texel
+    };
+    RowSpan spans[kMaxBandRows];
+    int rows = 0;
+    {
+        const double maxX = width_ - 1;
+        // A row's span reaches this far past its edges, so that rounding cannot leave out a
+        // texel with light; texels there are computed dark.
+        constexpr double kMargin = 0.25;
+        // Every bound moves by its own step from one row to the next.
+        const auto at = [y0](const Stroke::Line& l) { return l.a + l.b * y0; };
+        double l0 = at(st.lower[0]), l1 = at(st.lower[1]), l2 = at(st.lower[2]);
+        double r0 = at(st.upper[0]), r1 = at(st.upper[1]), r2 = at(st.upper[2]);
+        const double l0s = st.lower[0].b, l1s = st.lower[1].b, l2s = st.lower[2].b;
+        const double r0s = st.upper[0].b, r1s = st.upper[1].b, r2s = st.upper[2].b;
+        const auto larger = [](double a, double b) { return a > b ? a : b; };
+        const auto smaller = [](double a, double b) { return a < b ? a : b; };
+        for (int y = y0; y <= y1; ++y, l0 += l0s, l1 += l1s, l2 += l2s, r0 += r0s, r1 += r1s, r2 += r2s) {
+            const double xa = larger(larger(larger(l0, l1), l2) - kMargin, -1.0);
+            const double xb = smaller(smaller(smaller(r0, r1), r2) + kMargin, maxX);
+            if (!(xb >= 0) || !(xa < xb)) continue;
+            if (st.gates) {
+                bool dark = false;
+                for (int k = 0; k < st.gates; ++k) dark = dark || st.gate[k].a + st.gate[k].b * y > 0;
+                if (dark) continue;
+            }
+            // Texels whose centres lie inside: from the first whole x past xa to the last before xb.
+            int begin = static_cast<int>(xa + 1);
+            int end = static_cast<int>(xb) + 1;
+            if (begin >= end) continue;
+            // Rounded up to whole groups of four, moved left at the right edge: those texels
+            // are computed too, and are dark outside the stroke.
+            const int whole = (end - begin + 3) / 4 * 4;
+            if (begin + whole <= width_) end = begin + whole;
+            else if (width_ >= whole) begin = (end = width_) - whole;
+            const float py = static_cast<float>(y) + 0.5f - st.hy;
+            const float x = static_cast<float>(begin);
+            spans[rows++] = {y, begin, end - begin, st.tX0 + py * st.tY + x * st.tdx, st.dX0 + py * st.dY + x * st.ddx};
+        }
+    }
     Weights w{st.halo, st.core};
+    // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
+    // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot
+    // end; both times 255, the step to an 8-bit intensity. Past the tail (t > 1, clamped to 1)
+    // both are 0, so only texels before the head need a mask.
+    constexpr float kHaloHot = 255.0f * (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
+    constexpr float kHaloTail = 255.0f * kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
+    constexpr float kHot = 255.0f / kStrokeHotEnd;
 #if defined(__SSE2__)
     w.haloLanes = Lanes(st.halo);
     w.coreLanes = Lanes(st.core);
-#endif
-    const int y0 = std::max(rowBegin, st.y0), y1 = std::min(rowEnd - 1, st.y1);
-    const float tY = uy / length, dY = ux;  // per row
-    const bool steep = std::abs(tdx) < 1e-6f;
-    const float invTdx = steep ? 0 : 1 / tdx;
-    const float tX0 = (0.5f - st.hx) * tdx, dX0 = -(0.5f - st.hx) * uy;
-    // Each side's edge, |d| = hw0 + dhw * t, meets a row where f = side * d - hw0 - dhw * t = 0;
-    // f is linear in x with a slope of the stroke's own, so its root costs no division per row.
-    struct Side {
-        float sign, slope, invSlope;
-        bool flat;
-    };
-    Side sides[2];
-    for (int k = 0; k < 2; ++k) {
-        Side& s = sides[k];
-        s.sign = k == 0 ? 1.0f : -1.0f;
-        s.slope = s.sign * ddx - dhw * tdx;
-        s.flat = std::abs(s.slope) < 1e-6f;
-        s.invSlope = s.flat ? 0 : 1 / s.slope;
-    }
-    const float maxX = static_cast<float>(width_ - 1);
-    // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
-    // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
-    constexpr float kHaloHot = (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
-    constexpr float kHaloTail = kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
-    constexpr float kHot = 1 / kStrokeHotEnd;
-#if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
-    const __m128 vtdx = _mm_set1_ps(tdx), vddx = _mm_set1_ps(ddx), vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(dhw);
-    const __m128 vHot = _mm_set1_ps(kHot), vHaloHot = _mm_set1_ps(kHaloHot), vHaloTail = _mm_set1_ps(kHaloTail);
+    const __m128 tLanes = _mm_mul_ps(steps, _mm_set1_ps(st.tdx)), dLanes = _mm_mul_ps(steps, _mm_set1_ps(st.ddx));
+    const __m128 vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(st.dhw);
+    const __m128 t4 = _mm_set1_ps(4 * st.tdx), d4 = _mm_set1_ps(4 * st.ddx);
+    const __m128 v255 = _mm_set1_ps(255.0f), vHot = _mm_set1_ps(kHot);
+    const __m128 vHaloHot = _mm_set1_ps(kHaloHot), vHaloTail = _mm_set1_ps(kHaloTail);
     const __m128i zeroI = _mm_setzero_si128();
+    const __m128 vHotEnd = _mm_set1_ps(kStrokeHotEnd);
 #endif
-    for (int y = y0; y <= y1; ++y) {
-        const float py = static_cast<float>(y) + 0.5f - st.hy;
-        const float t0 = tX0 + py * tY;
-        const float d0 = dX0 + py * dY;
-        // The span where 0 <= t <= 1 and |d| <= reach: each bound is linear in x.
-        float xa = 0, xb = maxX;
-        if (steep) {
-            if (t0 < 0 || t0 > 1) continue;
-        } else {
-            // As they were first written: a pixel right at an end is in or out by the rounding.
-            const float a = -t0 * invTdx, b = (1 - t0) * invTdx;
-            xa = std::max(xa, std::min(a, b));
-            xb = std::min(xb, std::max(a, b));
-        }
-        bool empty = false;
-        for (const Side& s : sides) {
-            const float f0 = s.sign * d0 - st.hw0 - dhw * t0;
-            if (s.flat) {
-                empty = empty || f0 > 0.5f;
-                continue;
-            }
-            const float x = -f0 * s.invSlope;  // where f = 0; light lies where f <= 0
-            if (s.slope > 0) xb = std::min(xb, x + 0.5f);
-            else xa = std::max(xa, x - 0.5f);
-        }
-        if (empty || !(xa <= xb)) continue;
-        const int begin = std::max(0, static_cast<int>(xa));
-        int end = std::min(width_, static_cast<int>(xb) + 2);
-        if (begin >= end) continue;
-        // Rounded up to whole groups of four where the row allows: those texels are computed
-        // too, and are dark outside the stroke.
-        const int whole = begin + (end - begin + 3) / 4 * 4;
-        if (whole <= width_) end = whole;
-        const int n = end - begin;
-        // The core is lit only within the hot end: where t < kStrokeHotEnd along the row.
-        int coreBegin = 0, coreEnd = n;
-        if (!steep) {
-            float a = -t0 * invTdx - static_cast<float>(begin), b = (kStrokeHotEnd - t0) * invTdx - static_cast<float>(begin);
-            if (a > b) std::swap(a, b);
-            // Truncation for floor and ceil (a library call without SSE4.1): the clamp makes the
-            // first the same, and the second at most a texel wider, where the core is dark.
-            coreBegin = std::clamp(static_cast<int>(a) - 1, 0, n);
-            coreEnd = std::clamp(static_cast<int>(b) + 2, 0, n);
-        } else if (!(t0 <= kStrokeHotEnd)) {
-            coreBegin = coreEnd = 0;
-        }
-        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + 4 * begin;
+    for (int r = 0; r < rows; ++r) {
+        const RowSpan& span = spans[r];
+        const int n = span.n;
+        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(span.y) * pitch_ + 4 * span.begin;
         int i = 0;
 #if defined(__SSE2__)
         // Four texels at a time, each weighted and added as soon as it is computed.
-        {
-            for (; i + 4 <= n; i += 4) {
-                const __m128 xv = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin + i)), steps);
-                const __m128 t = _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(xv, vtdx));
-                const __m128 d = _mm_andnot_ps(sign, _mm_add_ps(_mm_set1_ps(d0), _mm_mul_ps(xv, vddx)));
-                const __m128 inside = _mm_and_ps(_mm_cmpge_ps(t, zero), _mm_cmple_ps(t, one));
-                const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
-                const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
-                __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(d, _mm_rcp_ps(hw))));
-                across = _mm_and_ps(across, inside);
-                const __m128 along = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(tc, vHaloHot)),
-                                                _mm_mul_ps(vHaloTail, _mm_sub_ps(one, tc)));
-                const __m128i qh = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, along), scale), half));
-                auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
-                __m128i lo, hi;
-                if (i + 4 > coreBegin && i < coreEnd) {
-                    const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(tc, vHot)));
-                    const __m128i qc = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, hot), scale), half));
-                    // Each texel's intensity in the four 16-bit lanes of its pixel, two pixels a register.
-                    const __m128i both = _mm_packs_epi32(qh, qc);  // h0..h3 c0..c3
-                    const __m128i hh = _mm_unpacklo_epi16(both, both), cc = _mm_unpackhi_epi16(both, both);
-                    lo = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes),
-                                        _mm_mullo_epi16(_mm_unpacklo_epi32(cc, cc), w.coreLanes));
-                    hi = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes),
-                                        _mm_mullo_epi16(_mm_unpackhi_epi32(cc, cc), w.coreLanes));
-                } else {
-                    const __m128i hq = _mm_packs_epi32(qh, zeroI);
-                    const __m128i hh = _mm_unpacklo_epi16(hq, hq);
-                    lo = _mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes);
-                    hi = _mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes);
-                }
-                lo = _mm_srli_epi16(lo, 8);
-                hi = _mm_srli_epi16(hi, 8);
-                _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
+        __m128 t = _mm_add_ps(_mm_set1_ps(span.t), tLanes);
+        __m128 d = _mm_add_ps(_mm_set1_ps(span.d), dLanes);
+        for (; i + 4 <= n; i += 4, t = _mm_add_ps(t, t4), d = _mm_add_ps(d, d4)) {
+            const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
+            const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
+            __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(_mm_andnot_ps(sign, d), _mm_rcp_ps(hw))));
+            across = _mm_and_ps(across, _mm_cmpge_ps(t, zero));
+            const __m128 along = _mm_max_ps(_mm_sub_ps(v255, _mm_mul_ps(tc, vHaloHot)),
+                                            _mm_sub_ps(vHaloTail, _mm_mul_ps(vHaloTail, tc)));
+            const __m128i qh = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, along), half));
+            auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+            __m128i lo, hi;
+            // The core is lit only within the hot end, t < kStrokeHotEnd.
+            if (_mm_movemask_ps(_mm_cmplt_ps(t, vHotEnd))) {
+                const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(v255, _mm_mul_ps(tc, vHot)));
+                const __m128i qc = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, hot), half));
+                // Each texel's intensity in the four 16-bit lanes of its pixel, two pixels a register.
+                const __m128i both = _mm_packs_epi32(qh, qc);  // h0..h3 c0..c3
+                const __m128i hh = _mm_unpacklo_epi16(both, both), cc = _mm_unpackhi_epi16(both, both);
+                lo = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi32(cc, cc), w.coreLanes));
+                hi = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi32(cc, cc), w.coreLanes));
+            } else {
+                const __m128i hq = _mm_packs_epi32(qh, zeroI);
+                const __m128i hh = _mm_unpacklo_epi16(hq, hq);
+                lo = _mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes);
+                hi = _mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes);
             }
+            lo = _mm_srli_epi16(lo, 8);
+            hi = _mm_srli_epi16(hi, 8);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
         }
-#else
-        (void)coreBegin;  // every texel computes its core below
-        (void)coreEnd;
 #endif
         for (; i < n; ++i) {
-            const float x = static_cast<float>(begin + i);
-            const float t = t0 + x * tdx;
-            const float d = std::abs(d0 + x * ddx);
-            const float tc = std::min(1.0f, std::max(0.0f, t));
-            const float hw = st.hw0 + dhw * tc;
-            float across = std::max(0.0f, 1 - d / hw);
-            across = t >= 0 && t <= 1 ? across : 0;
-            const float hot = std::max(0.0f, 1 - tc * kHot);
-            const float along = std::max(1 - tc * kHaloHot, kHaloTail * (1 - tc));
-            const auto h = static_cast<std::uint32_t>(across * along * 255.0f + 0.5f);
-            const auto c = static_cast<std::uint32_t>(across * hot * 255.0f + 0.5f);
+            const float x = static_cast<float>(i);
+            const float tx = span.t + x * st.tdx;
+            const float dx = std::abs(span.d + x * st.ddx);
+            const float tc = std::min(1.0f, std::max(0.0f, tx));
+            const float hw = st.hw0 + st.dhw * tc;
+            float across = std::max(0.0f, 1 - dx / hw);
+            across = tx >= 0 ? across : 0;
+            const float hot = std::max(0.0f, 255.0f - tc * kHot);
+            const float along = std::max(255.0f - tc * kHaloHot, kHaloTail - kHaloTail * tc);
+            const auto h = static_cast<std::uint32_t>(across * along + 0.5f);
+            const auto c = static_cast<std::uint32_t>(across * hot + 0.5f);
             AddPixel(dst + 4 * i, h, c, w.halo, w.core);
         }
     }

@@ -90,9 +90,22 @@ public:
         std::uint16_t core[4] = {0, 0, 0, 0};
     };
 
+    // One queued stroke, with what its rows need worked out once: along it t (0 head, 1 tail)
+    // and across it d (pixels from the centre line) are linear in x along a row and in y down
+    // the rows, and so is every bound of a row's span.
     struct Stroke {
-        float hx = 0, hy = 0, tx = 0, ty = 0, hw0 = 0, hw1 = 0;
         int y0 = 0, y1 = 0;  // the rows it may light, [y0, y1]
+        // t and d at the centre of pixel 0 of row y: t0 + py * tY with py = y + 0.5 - hy; per pixel tdx, ddx.
+        float hy = 0, tX0 = 0, dX0 = 0, tY = 0, dY = 0, tdx = 0, ddx = 0;
+        float hw0 = 0, dhw = 0;  // the half-width at t: hw0 + dhw * t
+        // x at which a bound of the span is crossed in row y, x = a + b * y: its left ends (the
+        // span starts past the last of them) and its right ends; unused ones lie at the target's
+        // edges. A row is dark where a gate, a + b * y, is above zero.
+        struct Line {
+            double a = 0, b = 0;
+        };
+        Line lower[3], upper[3], gate[4];
+        int gates = 0;
         std::uint16_t halo[4] = {0, 0, 0, 0};
         std::uint16_t core[4] = {0, 0, 0, 0};
     };

@@ -65,6 +65,9 @@ struct SceneRendererOptions {
     bool forceGeometry = false;
     // The threads that composite the sparks; nullptr: the process's (WorkerPool::Shared).
     WorkerPool* pool = nullptr;
+    // Off: the sparks' streaks and the flashes' rays are left out on the CPU path (the
+    // benchmark's cost of a stroke is the difference).
+    bool strokes = true;
 };
 
 class SceneRenderer {
@@ -90,6 +93,8 @@ public:
     int DefaultSparkBudget() const { return software_ ? kSoftwareSparkBudget : 0; }
     // Sparks drawn by the last Draw.
     int sparksDrawn() const { return sparksDrawn_; }
+    // Strokes (streaks and rays) handed to the compositor by the last Draw.
+    int strokesDrawn() const { return strokesDrawn_; }
     // Makes every sprite size now, so that the first frames of a show do not.
     void Warm();
     // How many times a label was rasterised (an unchanged one is drawn from its texture).
@@ -151,6 +156,7 @@ private:
     std::vector<SDL_Vertex> shapeVertices_;
     std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;
+    int strokesDrawn_ = 0;
 };
 
 }  // namespace sdlbackend
