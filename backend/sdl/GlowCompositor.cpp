@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,6 +53,15 @@ int ByteOfShift(int shift) {
 #endif
 }
 
+// Where weight j of four 16-bit weights lies in the 64 bits that hold them in memory order.
+constexpr int LaneShift(int j) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    return 16 * (3 - j);
+#else
+    return 16 * j;
+#endif
+}
+
 std::uint16_t Weight(float value) {
     // 256 lets a full-intensity texel reach 255 after the shift by 8.
     return static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 256.0f + 0.5f);
@@ -76,14 +86,20 @@ struct Weights {
 };
 
 // Rows per band: about 160 KB of target, which stays in a core's cache.
+// A power of two, so that a row's band is a shift away (sorting a hundred thousand sparks into
+// bands took a division each).
 constexpr int kMaxBandRows = 256;
-int BandRows(int pitch) { return std::clamp(160 * 1024 / std::max(1, pitch), 8, kMaxBandRows); }
+int BandShift(int pitch) {
+    const int rows = std::clamp(160 * 1024 / std::max(1, pitch), 8, kMaxBandRows);
+    int shift = 3;
+    while ((2 << shift) <= rows) ++shift;
+    return shift;
+}
 
 #if defined(__SSE2__)
 inline __m128i Lanes(const std::uint16_t* w) {
-    return _mm_setr_epi16(static_cast<short>(w[0]), static_cast<short>(w[1]), static_cast<short>(w[2]),
-                          static_cast<short>(w[3]), static_cast<short>(w[0]), static_cast<short>(w[1]),
-                          static_cast<short>(w[2]), static_cast<short>(w[3]));
+    const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w));
+    return _mm_unpacklo_epi64(four, four);
 }
 
 // Four pixels: dst += (halo * haloWeight + core * coreWeight) >> 8, saturating.
@@ -150,14 +166,34 @@ void GlowCompositor::Warm() {
     // Shared over the pool, largest first: the start-up waits for these before its first frame.
     Pool().Run(kBuckets, [this](int piece, int) {
         const int bucket = kBuckets - 1 - piece;
-        if (!sprites_[bucket]) sprites_[bucket] = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
+        if (!sprites_[bucket]) Make(bucket);
     });
 }
 
-const GlowSprite& GlowCompositor::Sprite(int bucket) {
-    auto& sprite = sprites_[bucket];
-    if (!sprite) sprite = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
-    return *sprite;
+void GlowCompositor::Make(int bucket) {
+    auto sprite = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
+    std::vector<RowPlan>& plan = plans_[bucket];
+    plan.assign(static_cast<std::size_t>(sprite->size()), RowPlan{});
+    const int stride = sprite->stride();
+    for (int sy = 0; sy < sprite->size(); ++sy) {
+        const GlowSprite::Span lit = sprite->HaloSpan(sy), core = sprite->CoreSpan(sy);
+        const bool hasCore = core.begin < core.end;
+        int begin = hasCore ? std::min(lit.begin, core.begin) : lit.begin;
+        const int end = hasCore ? std::max(lit.end, core.end) : lit.end;
+        if (begin >= end) continue;
+        // Dark texels past the lit ones add nothing: whole groups of four save a pixel-by-pixel
+        // tail, moved left where they would leave the stored row.
+        const int whole = (end - begin + 3) / 4 * 4;
+        begin = std::min(begin, stride - whole);
+        RowPlan& row = plan[static_cast<std::size_t>(sy)];
+        row.begin = static_cast<std::uint8_t>(begin);
+        row.groups = static_cast<std::uint8_t>(whole / 4);
+        if (hasCore) {
+            row.coreFrom = static_cast<std::uint8_t>(std::max(0, core.begin - begin) / 4);
+            row.coreTo = static_cast<std::uint8_t>(std::min(whole, core.end - begin + 3) / 4);
+        }
+    }
+    sprites_[bucket] = std::move(sprite);
 }
 
 bool GlowCompositor::Begin(SDL_Surface* target) {
@@ -175,14 +211,14 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     byteOf_[0] = ByteOfShift(target->format->Rshift);
     byteOf_[1] = ByteOfShift(target->format->Gshift);
     byteOf_[2] = ByteOfShift(target->format->Bshift);
-    queue_.clear();
+    queued_ = 0;
     strokes_.clear();
     return pixels_ != nullptr;
 }
 
 void GlowCompositor::End() {
     if (pixels_) Composite();
-    queue_.clear();
+    queued_ = 0;
     strokes_.clear();
     if (target_ && locked_) SDL_UnlockSurface(target_);
     target_ = nullptr;
@@ -201,22 +237,28 @@ void GlowCompositor::Draw(float x, float y, float sizePixels, GlowColor halo, Gl
         return;
     // A spark below the smallest sprite keeps its light in proportion to its area.
     const float scale = sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
-    Placed p;
+    // The weights go together in registers and into the queue at once: built byte by byte in
+    // memory and read back whole, they stalled the store queue on every spark.
     const float hv[3] = {halo.r, halo.g, halo.b}, cv[3] = {core.r, core.g, core.b};
-    bool any = false;
+    std::uint64_t haloWeights = 0, coreWeights = 0;
     for (int c = 0; c < 3; ++c) {
-        p.halo[byteOf_[c]] = Weight(hv[c] * scale);
-        p.core[byteOf_[c]] = Weight(cv[c] * scale);
-        any = any || p.halo[byteOf_[c]] != 0 || p.core[byteOf_[c]] != 0;
+        haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
+        coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
     }
-    if (!any) return;
-    p.x0 = static_cast<int>(std::floor(x - half + 0.5f));
-    p.y0 = static_cast<int>(std::floor(y - half + 0.5f));
+    if ((haloWeights | coreWeights) == 0) return;
+    const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
+    const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
     // Rounding may have moved a spark that only touched an edge off the target.
-    if (p.x0 >= width_ || p.y0 >= height_ || p.x0 + size <= 0 || p.y0 + size <= 0) return;
-    p.bucket = bucket;
+    if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) return;
     Sprite(bucket);  // made now, so compositing only reads
-    queue_.push_back(p);
+    // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
+    if (queued_ == queue_.size()) queue_.resize(std::max<std::size_t>(256, 2 * queue_.size()));
+    Placed& p = queue_[queued_++];
+    p.x0 = x0;
+    p.y0 = y0;
+    p.bucket = bucket;
+    std::memcpy(p.halo, &haloWeights, sizeof p.halo);
+    std::memcpy(p.core, &coreWeights, sizeof p.core);
 }
 
 void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth,
@@ -296,21 +338,21 @@ void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float he
 }
 
 void GlowCompositor::Composite() {
-    if ((queue_.empty() && strokes_.empty()) || height_ <= 0) return;
-    const int bandRows = BandRows(pitch_);
-    const int bands = (height_ + bandRows - 1) / bandRows;
-    const int glows = static_cast<int>(queue_.size()), strokes = static_cast<int>(strokes_.size());
+    if ((queued_ == 0 && strokes_.empty()) || height_ <= 0) return;
+    const int shift = BandShift(pitch_), bandRows = 1 << shift;
+    const int bands = (height_ + bandRows - 1) >> shift;
+    const int glows = static_cast<int>(queued_), strokes = static_cast<int>(strokes_.size());
     // Entry e < glows is a glow, else the stroke e - glows.
     auto bandsOf = [&](int e, int& first, int& last) {
         if (e < glows) {
             const Placed& p = queue_[e];
             const int size = kBucketSizes[p.bucket];
-            first = std::clamp(p.y0, 0, height_ - 1) / bandRows;
-            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) / bandRows;
+            first = std::clamp(p.y0, 0, height_ - 1) >> shift;
+            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) >> shift;
         } else {
             const Stroke& st = strokes_[e - glows];
-            first = st.y0 / bandRows;
-            last = st.y1 / bandRows;
+            first = st.y0 >> shift;
+            last = st.y1 >> shift;
         }
     };
     // Counting sort of the sparks into every band they reach.
@@ -474,9 +516,28 @@ void GlowCompositor::BlitRows(const Placed& spark, int rowBegin, int rowEnd) {
 #endif
     const int x0 = spark.x0, y0 = spark.y0;
     const int size = sprite.size();
-    const int sx0 = std::max(0, -x0), sx1 = std::min(size, width_ - x0);
     const int sy0 = std::max(0, rowBegin - y0), sy1 = std::min(size, rowEnd - y0);
-    if (sx0 >= sx1 || sy0 >= sy1) return;
+    if (sy0 >= sy1) return;
+#if defined(__SSE2__)
+    // Inside the target's width (most sparks): each row its planned groups, nothing to clip.
+    if (x0 >= 0 && x0 + sprite.stride() <= width_) {
+        const RowPlan* plan = plans_[spark.bucket].data();
+        std::uint8_t* row = pixels_ + static_cast<std::ptrdiff_t>(y0 + sy0) * pitch_ + 4 * x0;
+        for (int sy = sy0; sy < sy1; ++sy, row += pitch_) {
+            const RowPlan p = plan[sy];
+            std::uint8_t* dst = row + 4 * p.begin;
+            const std::uint32_t* halo = sprite.HaloRow(sy) + p.begin;
+            const std::uint32_t* core = sprite.CoreRow(sy) + p.begin;
+            for (int g = 0; g < p.groups; ++g) {
+                if (g >= p.coreFrom && g < p.coreTo) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
+                else AddFourHalo(dst + 16 * g, halo + 4 * g, w);
+            }
+        }
+        return;
+    }
+#endif
+    const int sx0 = std::max(0, -x0), sx1 = std::min(size, width_ - x0);
+    if (sx0 >= sx1) return;
     for (int sy = sy0; sy < sy1; ++sy) {
         const GlowSprite::Span lit = sprite.HaloSpan(sy);
         const GlowSprite::Span core = sprite.CoreSpan(sy);

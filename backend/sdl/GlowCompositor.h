@@ -111,14 +111,26 @@ public:
     };
 
 private:
-    const GlowSprite& Sprite(int bucket);
+    const GlowSprite& Sprite(int bucket) {
+        if (!sprites_[bucket]) Make(bucket);
+        return *sprites_[bucket];
+    }
     void Composite();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
     void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
     WorkerPool& Pool();
 
+    // Per sprite row, its lit texels as whole groups of four within the stored row (the first
+    // at texel begin) and the groups the core lights, [coreFrom, coreTo): a sprite that lies
+    // inside the target's width is added by these alone.
+    struct RowPlan {
+        std::uint8_t begin = 0, groups = 0, coreFrom = 0, coreTo = 0;
+    };
+    void Make(int bucket);
+
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
+    std::array<std::vector<RowPlan>, kBuckets> plans_;
     WorkerPool* pool_ = nullptr;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
@@ -126,7 +138,8 @@ private:
     std::uint8_t* pixels_ = nullptr;
     // Which byte of a pixel holds red, green and blue (-1: none).
     int byteOf_[3] = {-1, -1, -1};
-    std::vector<Placed> queue_;
+    std::vector<Placed> queue_;  // the first queued_ are this frame's
+    std::size_t queued_ = 0;
     std::vector<Stroke> strokes_;
     // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
     // -1 - their index into strokes_).
