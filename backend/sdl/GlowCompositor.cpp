@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Strokes are also added eight texels at a time on x86 with AVX2 (chosen when the program runs);
+// elsewhere (the page, ARM) and without it, four at a time with SSE2, or one at a time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define FIREWORKS_STROKE_WIDE 1
+#include <immintrin.h>
+#endif
 
 namespace sdlbackend {
 namespace {
@@ -144,9 +150,100 @@ void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* c
 #endif
     for (; i < n; ++i) AddPixel(dst + 4 * i, halo[i], core[i], w.halo, w.core);
 }
+// A row of a stroke to add: its first texel and how many, t and d at the first.
+struct StrokeSpan {
+    int y, begin, n;
+    float t, d;
+};
+
+// The colour along a stroke: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
+// end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot
+// end; both times 255, the step to an 8-bit intensity. Past the tail (t > 1, clamped to 1)
+// both are 0, so only texels before the head need a mask.
+constexpr float kHaloHot = 255.0f * (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
+constexpr float kHaloTail = 255.0f * kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
+constexpr float kHot = 255.0f / kStrokeHotEnd;
+
+#if defined(FIREWORKS_STROKE_WIDE)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// The same sums as the four-texel loop in StrokeRows, eight texels at a time; a row's last four
+// are computed eight wide and half stored.
+__attribute__((target("avx2"))) void AddStrokeSpansWide(std::uint8_t* pixels, std::ptrdiff_t pitch,
+                                                        const StrokeSpan* spans, int rows,
+                                                        const GlowCompositor::Stroke& st, __m128i haloLanes,
+                                                        __m128i coreLanes) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1), half = _mm256_set1_ps(0.5f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 tLanes = _mm256_mul_ps(steps, _mm256_set1_ps(st.tdx));
+    const __m256 dLanes = _mm256_mul_ps(steps, _mm256_set1_ps(st.ddx));
+    const __m256 vhw0 = _mm256_set1_ps(st.hw0), vdhw = _mm256_set1_ps(st.dhw);
+    const __m256 t8 = _mm256_set1_ps(8 * st.tdx), d8 = _mm256_set1_ps(8 * st.ddx);
+    const __m256 v255 = _mm256_set1_ps(255.0f), vHot = _mm256_set1_ps(kHot);
+    const __m256 vHaloHot = _mm256_set1_ps(kHaloHot), vHaloTail = _mm256_set1_ps(kHaloTail);
+    const __m256 vHotEnd = _mm256_set1_ps(kStrokeHotEnd);
+    const __m256i zeroI = _mm256_setzero_si256();
+    const __m256i hw = _mm256_broadcastsi128_si256(haloLanes), cw = _mm256_broadcastsi128_si256(coreLanes);
+    for (int r = 0; r < rows; ++r) {
+        const StrokeSpan& span = spans[r];
+        const int n = span.n & ~3;
+        std::uint8_t* dst = pixels + span.y * pitch + 4 * span.begin;
+        __m256 t = _mm256_add_ps(_mm256_set1_ps(span.t), tLanes);
+        __m256 d = _mm256_add_ps(_mm256_set1_ps(span.d), dLanes);
+        for (int i = 0; i < n; i += 8, t = _mm256_add_ps(t, t8), d = _mm256_add_ps(d, d8)) {
+            const __m256 tc = _mm256_min_ps(one, _mm256_max_ps(zero, t));
+            const __m256 width = _mm256_add_ps(vhw0, _mm256_mul_ps(vdhw, tc));
+            __m256 across = _mm256_max_ps(
+                zero, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_andnot_ps(sign, d), _mm256_rcp_ps(width))));
+            across = _mm256_and_ps(across, _mm256_cmp_ps(t, zero, _CMP_GE_OQ));
+            const __m256 along = _mm256_max_ps(_mm256_sub_ps(v255, _mm256_mul_ps(tc, vHaloHot)),
+                                               _mm256_sub_ps(vHaloTail, _mm256_mul_ps(vHaloTail, tc)));
+            const __m256i qh = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(across, along), half));
+            // Per 128-bit half as in the four-texel loop: pixels 0-3 in the low half, 4-7 in the high.
+            __m256i lo, hi;
+            if (_mm256_movemask_ps(_mm256_cmp_ps(t, vHotEnd, _CMP_LT_OQ))) {
+                const __m256 hot = _mm256_max_ps(zero, _mm256_sub_ps(v255, _mm256_mul_ps(tc, vHot)));
+                const __m256i qc = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(across, hot), half));
+                const __m256i both = _mm256_packs_epi32(qh, qc);
+                const __m256i hh = _mm256_unpacklo_epi16(both, both), cc = _mm256_unpackhi_epi16(both, both);
+                lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi32(hh, hh), hw),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi32(cc, cc), cw));
+                hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi32(hh, hh), hw),
+                                       _mm256_mullo_epi16(_mm256_unpackhi_epi32(cc, cc), cw));
+            } else {
+                const __m256i hq = _mm256_packs_epi32(qh, zeroI);
+                const __m256i hh = _mm256_unpacklo_epi16(hq, hq);
+                lo = _mm256_mullo_epi16(_mm256_unpacklo_epi32(hh, hh), hw);
+                hi = _mm256_mullo_epi16(_mm256_unpackhi_epi32(hh, hh), hw);
+            }
+            const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+            if (i + 8 <= n) {
+                auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+                _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_loadu_si256(p), add));
+            } else {
+                auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+                _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm256_castsi256_si128(add)));
+            }
+        }
+    }
+}
+#endif
 }  // namespace
 
-GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) {}
+GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) { SetWideStrokes(true); }
+
+void GlowCompositor::SetWideStrokes(bool on) {
+#if defined(FIREWORKS_STROKE_WIDE)
+    wideStrokes_ = on && HasAvx2();
+#else
+    wideStrokes_ = false;
+    (void)on;
+#endif
+}
 
 WorkerPool& GlowCompositor::Pool() {
     if (!pool_) pool_ = &WorkerPool::Shared();
@@ -385,11 +482,7 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
     const int y0 = std::max(rowBegin, st.y0), y1 = std::min(std::min(rowEnd - 1, st.y1), y0 + kMaxBandRows - 1);
     if (y0 > y1) return;
     // First every row's span, then its texels: apart, each loop keeps what it needs in registers.
-    struct RowSpan {
-        int y, begin, n;
-        float t, d;  // at the span's first texel
-    };
-    RowSpan spans[kMaxBandRows];
+    StrokeSpan spans[kMaxBandRows];
     int rows = 0;
     {
         const double maxX = width_ - 1;
@@ -428,16 +521,15 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
         }
     }
     Weights w{st.halo, st.core};
-    // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
-    // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot
-    // end; both times 255, the step to an 8-bit intensity. Past the tail (t > 1, clamped to 1)
-    // both are 0, so only texels before the head need a mask.
-    constexpr float kHaloHot = 255.0f * (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
-    constexpr float kHaloTail = 255.0f * kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
-    constexpr float kHot = 255.0f / kStrokeHotEnd;
 #if defined(__SSE2__)
     w.haloLanes = Lanes(st.halo);
     w.coreLanes = Lanes(st.core);
+#endif
+#if defined(FIREWORKS_STROKE_WIDE)
+    const bool wide = wideStrokes_;
+    if (wide) AddStrokeSpansWide(pixels_, pitch_, spans, rows, st, w.haloLanes, w.coreLanes);
+#endif
+#if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
@@ -450,10 +542,13 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
     const __m128 vHotEnd = _mm_set1_ps(kStrokeHotEnd);
 #endif
     for (int r = 0; r < rows; ++r) {
-        const RowSpan& span = spans[r];
+        const StrokeSpan& span = spans[r];
         const int n = span.n;
         std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(span.y) * pitch_ + 4 * span.begin;
         int i = 0;
+#if defined(FIREWORKS_STROKE_WIDE)
+        if (wide) i = n & ~3;  // all but a tail of a row narrower than four texels
+#endif
 #if defined(__SSE2__)
         // Four texels at a time, each weighted and added as soon as it is computed.
         __m128 t = _mm_add_ps(_mm_set1_ps(span.t), tLanes);

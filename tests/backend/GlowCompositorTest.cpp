@@ -121,48 +121,52 @@ TEST(GlowCompositor, AStrokeAddsItsLightProfileAtEveryPixelAtTheStormsSizesAndSl
         {"wider at the tail", 150, 150, 100, 60, 1, 3},
     };
     const float halo[3] = {kHalo.r, kHalo.g, kHalo.b}, core[3] = {kCore.r, kCore.g, kCore.b};
-    for (const Case& s : cases) {
-        SCOPED_TRACE(s.name);
-        Canvas canvas;
-        GlowCompositor compositor(&pool);
-        ASSERT_TRUE(compositor.Begin(canvas.surface()));
-        compositor.DrawStroke(s.hx, s.hy, s.tx, s.ty, s.hw0, s.hw1, kHalo, kCore);
-        compositor.End();
-        // A hair-thin stroke is drawn kStrokeMinHalfWidth wide with its light scaled down.
-        double hw0 = s.hw0, hw1 = s.hw1, scale = 1;
-        const double reach = std::max(hw0, hw1);
-        if (reach < sdlbackend::kStrokeMinHalfWidth) {
-            scale = reach / sdlbackend::kStrokeMinHalfWidth;
-            hw0 = hw0 / reach * sdlbackend::kStrokeMinHalfWidth;
-            hw1 = hw1 / reach * sdlbackend::kStrokeMinHalfWidth;
-        }
-        const double dx = s.tx - s.hx, dy = s.ty - s.hy, length = std::hypot(dx, dy);
-        const double hotEnd = sdlbackend::kStrokeHotEnd, haloAtHotEnd = sdlbackend::kStrokeHaloAtHotEnd;
-        int wrong = 0, lit = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const double px = x + 0.5 - s.hx, py = y + 0.5 - s.hy;
-                const double t = (px * dx + py * dy) / (length * length);
-                const double d = std::abs(px * dy - py * dx) / length;
-                const double hw = hw0 + (hw1 - hw0) * t;
-                const double across = t >= 0 && t <= 1 ? std::max(0.0, 1 - d / hw) : 0;
-                const double along = t < hotEnd ? 1 - (1 - haloAtHotEnd) * t / hotEnd
-                                                : haloAtHotEnd * (1 - t) / (1 - hotEnd);
-                const int h = static_cast<int>(across * along * 255 + 0.5);
-                const int k = static_cast<int>(across * std::max(0.0, 1 - t / hotEnd) * 255 + 0.5);
-                for (int c = 0; c < 3; ++c) {
-                    const int expected = std::min(255, std::min(65535, h * WeightOf(static_cast<float>(halo[c] * scale)) +
-                                                                           k * WeightOf(static_cast<float>(core[c] * scale))) >>
-                                                           8);
-                    const int got = canvas.At(x, y, c);
-                    lit += got > 0;
-                    // Two levels: the halo's and the core's intensities may each round the other way.
-                    if (std::abs(got - expected) > 2 && ++wrong <= 3)
-                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got
-                                      << ", expected " << expected;
-                }
+    // Eight texels at a time where the processor allows, and four (the page's way).
+    for (const bool wide : {true, false}) {
+        for (const Case& s : cases) {
+            SCOPED_TRACE(std::string(s.name) + (wide ? "" : ", four at a time"));
+            Canvas canvas;
+            GlowCompositor compositor(&pool);
+            compositor.SetWideStrokes(wide);
+            ASSERT_TRUE(compositor.Begin(canvas.surface()));
+            compositor.DrawStroke(s.hx, s.hy, s.tx, s.ty, s.hw0, s.hw1, kHalo, kCore);
+            compositor.End();
+            // A hair-thin stroke is drawn kStrokeMinHalfWidth wide with its light scaled down.
+            double hw0 = s.hw0, hw1 = s.hw1, scale = 1;
+            const double reach = std::max(hw0, hw1);
+            if (reach < sdlbackend::kStrokeMinHalfWidth) {
+                scale = reach / sdlbackend::kStrokeMinHalfWidth;
+                hw0 = hw0 / reach * sdlbackend::kStrokeMinHalfWidth;
+                hw1 = hw1 / reach * sdlbackend::kStrokeMinHalfWidth;
             }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_GT(lit, 0);
+            const double dx = s.tx - s.hx, dy = s.ty - s.hy, length = std::hypot(dx, dy);
+            const double hotEnd = sdlbackend::kStrokeHotEnd, haloAtHotEnd = sdlbackend::kStrokeHaloAtHotEnd;
+            int wrong = 0, lit = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const double px = x + 0.5 - s.hx, py = y + 0.5 - s.hy;
+                    const double t = (px * dx + py * dy) / (length * length);
+                    const double d = std::abs(px * dy - py * dx) / length;
+                    const double hw = hw0 + (hw1 - hw0) * t;
+                    const double across = t >= 0 && t <= 1 ? std::max(0.0, 1 - d / hw) : 0;
+                    const double along = t < hotEnd ? 1 - (1 - haloAtHotEnd) * t / hotEnd
+                                                    : haloAtHotEnd * (1 - t) / (1 - hotEnd);
+                    const int h = static_cast<int>(across * along * 255 + 0.5);
+                    const int k = static_cast<int>(across * std::max(0.0, 1 - t / hotEnd) * 255 + 0.5);
+                    for (int c = 0; c < 3; ++c) {
+                        const int wh = WeightOf(static_cast<float>(halo[c] * scale));
+                        const int wk = WeightOf(static_cast<float>(core[c] * scale));
+                        const int expected = std::min(255, std::min(65535, h * wh + k * wk) >> 8);
+                        const int got = canvas.At(x, y, c);
+                        lit += got > 0;
+                        // Two levels: the halo's and the core's intensities may each round the other way.
+                        if (std::abs(got - expected) > 2 && ++wrong <= 3)
+                            ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got
+                                          << ", expected " << expected;
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(lit, 0);
+        }
     }
 }
