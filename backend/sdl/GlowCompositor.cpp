@@ -10,8 +10,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// Strokes are also added eight texels at a time on x86 with AVX2 (chosen when the program runs);
-// elsewhere (the page, ARM) and without it, four at a time with SSE2, or one at a time.
+// Strokes and glows are also added eight texels at a time on x86 with AVX2 (chosen when the
+// program runs); elsewhere (the page, ARM) and without it, four at a time with SSE2, or one.
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define FIREWORKS_STROKE_WIDE 1
 #include <immintrin.h>
@@ -231,16 +231,50 @@ __attribute__((target("avx2"))) void AddStrokeSpansWide(std::uint8_t* pixels, st
         }
     }
 }
+
+// A sprite's planned rows (BlitRows), eight texels at a time and a last four: the same sums as
+// AddFour and AddFourHalo, 256 bits wide.
+__attribute__((target("avx2"))) void AddPlannedRowsWide(std::uint8_t* row, std::ptrdiff_t pitch,
+                                                        const GlowSprite& sprite, const std::uint8_t* plan,
+                                                        int sy0, int sy1, __m128i haloLanes, __m128i coreLanes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i hw = _mm256_broadcastsi128_si256(haloLanes), cw = _mm256_broadcastsi128_si256(coreLanes);
+    const Weights w{nullptr, nullptr, haloLanes, coreLanes};
+    for (int sy = sy0; sy < sy1; ++sy, row += pitch) {
+        const std::uint8_t* p = plan + 4 * sy;  // begin, groups, coreFrom, coreTo
+        std::uint8_t* dst = row + 4 * p[0];
+        const std::uint32_t* halo = sprite.HaloRow(sy) + p[0];
+        const std::uint32_t* core = sprite.CoreRow(sy) + p[0];
+        int g = 0;
+        for (; g + 2 <= p[1]; g += 2) {
+            auto* d = reinterpret_cast<__m256i*>(dst + 16 * g);
+            const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo + 4 * g));
+            __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw);
+            __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw);
+            if (g + 2 > p[2] && g < p[3]) {
+                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core + 4 * g));
+                lo = _mm256_adds_epu16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+                hi = _mm256_adds_epu16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+            }
+            const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+            _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+        }
+        if (g < p[1]) {
+            if (g >= p[2] && g < p[3]) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
+            else AddFourHalo(dst + 16 * g, halo + 4 * g, w);
+        }
+    }
+}
 #endif
 }  // namespace
 
-GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) { SetWideStrokes(true); }
+GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) { SetWide(true); }
 
-void GlowCompositor::SetWideStrokes(bool on) {
+void GlowCompositor::SetWide(bool on) {
 #if defined(FIREWORKS_STROKE_WIDE)
-    wideStrokes_ = on && HasAvx2();
+    wide_ = on && HasAvx2();
 #else
-    wideStrokes_ = false;
+    wide_ = false;
     (void)on;
 #endif
 }
@@ -526,7 +560,7 @@ void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
     w.coreLanes = Lanes(st.core);
 #endif
 #if defined(FIREWORKS_STROKE_WIDE)
-    const bool wide = wideStrokes_;
+    const bool wide = wide_;
     if (wide) AddStrokeSpansWide(pixels_, pitch_, spans, rows, st, w.haloLanes, w.coreLanes);
 #endif
 #if defined(__SSE2__)
@@ -618,6 +652,13 @@ void GlowCompositor::BlitRows(const Placed& spark, int rowBegin, int rowEnd) {
     if (x0 >= 0 && x0 + sprite.stride() <= width_) {
         const RowPlan* plan = plans_[spark.bucket].data();
         std::uint8_t* row = pixels_ + static_cast<std::ptrdiff_t>(y0 + sy0) * pitch_ + 4 * x0;
+#if defined(FIREWORKS_STROKE_WIDE)
+        if (wide_) {
+            static_assert(sizeof(RowPlan) == 4);
+            AddPlannedRowsWide(row, pitch_, sprite, &plan[0].begin, sy0, sy1, w.haloLanes, w.coreLanes);
+            return;
+        }
+#endif
         for (int sy = sy0; sy < sy1; ++sy, row += pitch_) {
             const RowPlan p = plan[sy];
             std::uint8_t* dst = row + 4 * p.begin;

@@ -79,9 +79,9 @@ public:
 
     // Makes the sprites of every size now, so that no later frame allocates.
     void Warm();
-    // Off: strokes are added four texels at a time, as in the page, even where the processor
-    // could take eight (AVX2); on by default where it can.
-    void SetWideStrokes(bool on);
+    // Off: glows and strokes are added four texels at a time (SSE2), as in the page, even where
+    // the processor could take eight (AVX2); on by default where it can.
+    void SetWide(bool on);
     // The sprite size a spark of this many pixels is drawn at.
     static int BucketSize(float sizePixels);
 
@@ -135,7 +135,7 @@ private:
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
     std::array<std::vector<RowPlan>, kBuckets> plans_;
     WorkerPool* pool_ = nullptr;
-    bool wideStrokes_ = false;
+    bool wide_ = false;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
     int width_ = 0, height_ = 0, pitch_ = 0;

@@ -68,31 +68,34 @@ TEST(GlowCompositor, AGlowAddsItsSpritesTexelsTimesItsWeightsInsideAndAcrossEver
                                 {"across the right edge", kWidth - size + size / 3 + 1, 3},
                                 {"across the top", 7, -size / 2},
                                 {"across the bottom", 11, kHeight - size / 2}};
-        for (const Place& place : places) {
-            SCOPED_TRACE(std::to_string(size) + " px " + place.name);
-            Canvas canvas;
-            GlowCompositor compositor(&pool);
-            ASSERT_TRUE(compositor.Begin(canvas.surface()));
-            const float half = static_cast<float>(size) / 2;
-            compositor.Draw(static_cast<float>(place.x0) + half, static_cast<float>(place.y0) + half,
-                            static_cast<float>(size), kHalo, kCore);
-            compositor.End();
-            int wrong = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const int sx = x - place.x0, sy = y - place.y0;
-                    const bool in = sx >= 0 && sx < size && sy >= 0 && sy < size;
-                    const int h = in ? static_cast<int>(sprite.HaloRow(sy)[sx] & 0xFF) : 0;
-                    const int k = in ? static_cast<int>(sprite.CoreRow(sy)[sx] & 0xFF) : 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const int expected =
-                            std::min(255, std::min(65535, h * WeightOf(halo[c]) + k * WeightOf(core[c])) >> 8);
-                        if (canvas.At(x, y, c) != expected && ++wrong <= 3)
-                            ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": "
-                                          << canvas.At(x, y, c) << ", expected " << expected;
+        for (const bool wide : {true, false}) {
+            for (const Place& place : places) {
+                SCOPED_TRACE(std::to_string(size) + " px " + place.name + (wide ? "" : ", four at a time"));
+                Canvas canvas;
+                GlowCompositor compositor(&pool);
+                compositor.SetWide(wide);
+                ASSERT_TRUE(compositor.Begin(canvas.surface()));
+                const float half = static_cast<float>(size) / 2;
+                compositor.Draw(static_cast<float>(place.x0) + half, static_cast<float>(place.y0) + half,
+                                static_cast<float>(size), kHalo, kCore);
+                compositor.End();
+                int wrong = 0;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const int sx = x - place.x0, sy = y - place.y0;
+                        const bool in = sx >= 0 && sx < size && sy >= 0 && sy < size;
+                        const int h = in ? static_cast<int>(sprite.HaloRow(sy)[sx] & 0xFF) : 0;
+                        const int k = in ? static_cast<int>(sprite.CoreRow(sy)[sx] & 0xFF) : 0;
+                        for (int c = 0; c < 3; ++c) {
+                            const int expected =
+                                std::min(255, std::min(65535, h * WeightOf(halo[c]) + k * WeightOf(core[c])) >> 8);
+                            if (canvas.At(x, y, c) != expected && ++wrong <= 3)
+                                ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": "
+                                              << canvas.At(x, y, c) << ", expected " << expected;
+                        }
                     }
-                }
-            EXPECT_EQ(wrong, 0);
+                EXPECT_EQ(wrong, 0);
+            }
         }
     }
 }
@@ -127,7 +130,7 @@ TEST(GlowCompositor, AStrokeAddsItsLightProfileAtEveryPixelAtTheStormsSizesAndSl
             SCOPED_TRACE(std::string(s.name) + (wide ? "" : ", four at a time"));
             Canvas canvas;
             GlowCompositor compositor(&pool);
-            compositor.SetWideStrokes(wide);
+            compositor.SetWide(wide);
             ASSERT_TRUE(compositor.Begin(canvas.surface()));
             compositor.DrawStroke(s.hx, s.hy, s.tx, s.ty, s.hw0, s.hw1, kHalo, kCore);
             compositor.End();
