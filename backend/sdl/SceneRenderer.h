@@ -13,7 +13,7 @@
 // Both give the same picture. Positions follow the camera: world units to target pixels,
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
 // life; its light is its colour times its alpha times its alpha over life and its twinkle.
-// Behind a spark with a streak, a row of smaller, fainter glows of its colour runs back to the
+// Behind a spark with a streak, one stroke of its colour, narrowing and fading, runs back to the
 // streak's far end; a burst's flash is a glow burning towards white at its centre, with a
 // faint, much wider one lighting the sky around it.
 //
