@@ -5,6 +5,11 @@
 // --renderer software --blend add, whose default window is also 640x480.
 // Prints milliseconds per frame, the drawing and presenting parts of it, and how many pixels
 // a frame adds light to (the compositor skips the dark corners of a sprite's square).
+//
+// draw --strokes [FRAMES]: the strokes' cost as the storm meets it. The ten-finger storm with
+// the software budget, every few frames drawn with its strokes (streaks and rays) and without,
+// on one thread and on the process's pool; each drawing the fastest of three, so a busy
+// machine's pauses drop out. Prints the drawing's time both ways and the difference per stroke.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,15 +18,23 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/GlowSprite.h"
+#include "backend/sdl/OffscreenCanvas.h"
 #include "backend/sdl/SoftwareWindow.h"
-#include "engine/core/Camera.h"
+#include "backend/sdl/WorkerPool.h"
 #include "engine/base/Log.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/base/Random.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Input.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Screen.h"
 #include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Screen.h"
+#include "game/GameController.h"
+#include "Storm.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -94,9 +107,96 @@ long long LitPixels(const std::vector<engine::Particle>& particles, int drawnSiz
     }
     return total;
 }
+// Milliseconds of the fastest of `repeats` drawings of the world.
+double FastestDraw(sdlbackend::OffscreenCanvas& canvas, const engine::World& world, int repeats) {
+    double best = 1e9;
+    for (int r = 0; r < repeats; ++r) {
+        const auto t0 = Clock::now();
+        canvas.Draw(world);
+        best = std::min(best, Ms(Clock::now() - t0));
+    }
+    return best;
+}
+
+int RunStrokeBench(int frames) {
+    constexpr int kStormWidth = 1280, kStormHeight = 720, kEvery = 3, kRepeats = 3, kSkip = 60;
+    engine::Log::SetEcho(false);
+    engine::Screen::SetSize(kStormWidth, kStormHeight);
+    game::GameController::IsEditor = false;
+    bench::RegisterStormScene();
+    engine::Random::Seed(1);
+    engine::World world;
+    engine::ParticleSystem::SetSparkBudget(sdlbackend::OffscreenCanvas::SoftwareSparkBudget());
+    world.LoadScene(bench::kStormSceneName);
+    sdlbackend::WorkerPool one(1);
+    sdlbackend::WorkerPool& many = sdlbackend::WorkerPool::Shared();
+    struct Run {
+        const char* name;
+        sdlbackend::WorkerPool* pool;
+        std::unique_ptr<sdlbackend::OffscreenCanvas> with, without;
+        double withMs = 0, withoutMs = 0;
+    };
+    Run runs[] = {{"one thread", &one, nullptr, nullptr}, {"the pool", &many, nullptr, nullptr}};
+    for (Run& run : runs) {
+        run.with = std::make_unique<sdlbackend::OffscreenCanvas>(kStormWidth, kStormHeight,
+                                                                 sdlbackend::OffscreenCanvas::Options{run.pool, true});
+        run.without = std::make_unique<sdlbackend::OffscreenCanvas>(
+            kStormWidth, kStormHeight, sdlbackend::OffscreenCanvas::Options{run.pool, false});
+        for (auto* canvas : {run.with.get(), run.without.get()}) {
+            if (!canvas->ok()) {
+                std::fprintf(stderr, "fireworks-bench: %s\n", canvas->error().c_str());
+                return 1;
+            }
+            canvas->Warm();
+        }
+    }
+    long long strokes = 0, sparks = 0;
+    int drawnFrames = 0;
+    const float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < kSkip + frames; ++frame) {
+        bench::EnqueueFingers(frame);
+        world.Step(dt);
+        if (frame < kSkip || frame % kEvery != 0) continue;
+        ++drawnFrames;
+        for (Run& run : runs) {
+            // Alternated, so that neither way always finds the caches warm from the other.
+            if (drawnFrames % 2) {
+                run.withMs += FastestDraw(*run.with, world, kRepeats);
+                run.withoutMs += FastestDraw(*run.without, world, kRepeats);
+            } else {
+                run.withoutMs += FastestDraw(*run.without, world, kRepeats);
+                run.withMs += FastestDraw(*run.with, world, kRepeats);
+            }
+        }
+        strokes += runs[0].with->strokesDrawn();
+        sparks += runs[0].with->sparksDrawn();
+    }
+    const double n = std::max(1, drawnFrames);
+    std::printf("draw --strokes: the storm (10 fingers, budget %d) at %dx%d, %d frames drawn: %.0f strokes and %.0f "
+                "sparks a frame\n",
+                sdlbackend::OffscreenCanvas::SoftwareSparkBudget(), kStormWidth, kStormHeight, drawnFrames,
+                static_cast<double>(strokes) / n, static_cast<double>(sparks) / n);
+    for (const Run& run : runs) {
+        const double perStroke = strokes > 0 ? 1e6 * (run.withMs - run.withoutMs) / static_cast<double>(strokes) : 0;
+        std::printf("  %s (%d): drawing %.3f ms with strokes, %.3f ms without: %.1f ns per stroke\n", run.name,
+                    run.pool->threads(), run.withMs / n, run.withoutMs / n, perStroke);
+    }
+    for (const Run& run : runs)
+        std::printf("ns_per_stroke_%s=%.1f\n", run.pool == &one ? "one" : "pool",
+                    strokes > 0 ? 1e6 * (run.withMs - run.withoutMs) / static_cast<double>(strokes) : 0);
+    return 0;
+}
 }  // namespace
 
 int RunDrawBench(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--strokes") {
+        int frames = 540;
+        if (argc > 3 || (argc == 3 && !ParseInt(argv[2], 1, 100000, frames))) {
+            std::fprintf(stderr, "usage: fireworks-bench draw --strokes [FRAMES]\n");
+            return 2;
+        }
+        return RunStrokeBench(frames);
+    }
     int count = 0, size = 0, frames = 600;
     if (argc < 3 || !ParseInt(argv[1], 1, 1000000, count) || !ParseInt(argv[2], 1, 256, size) ||
         (argc > 3 && !ParseInt(argv[3], 1, 1000000, frames))) {

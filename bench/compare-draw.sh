@@ -12,6 +12,10 @@
 # round. testsprite2 prints its frame rate every five seconds: a round takes every report
 # but the first (which holds its first frames) and runs for SECONDS.
 #
+# Both present straight to the X server, as the toy's window does (SDL_FRAMEBUFFER_ACCELERATION=0;
+# SDL would otherwise show a software renderer's pixels through a GPU texture, on llvmpipe without
+# a GPU, which cost both about 1.3 ms a frame more). Set SDL_FRAMEBUFFER_ACCELERATION=1 for that.
+#
 # ROUNDS:          rounds (default 5)
 # CORE:            the CPU both run on (default: the last one this shell may use)
 # FIREWORKS_BENCH: the fireworks-bench binary (default: the first build*/bench/fireworks-bench)
@@ -72,6 +76,9 @@ if [ -z "${CORE:-}" ]; then
     CORE=${last##*-}
 fi
 taskset -c "$CORE" true 2>/dev/null || fail "cannot pin to CPU $CORE (set CORE to one of: $allowed)"
+
+SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
+export SDL_FRAMEBUFFER_ACCELERATION
 
 work=$(mktemp -d)
 xvfb=
@@ -175,7 +182,8 @@ ours 30
 frames=$(awk -v ms="$ours_ms" -v s="$seconds" 'BEGIN {
     n = int(1000 * 5 * int((s - 5) / 5) / ms); print (n < 100 ? 100 : n) }')
 
-echo "$count sprites of $size px, software renderer, 640x480 on one Xvfb ($DISPLAY), both on CPU $CORE"
+echo "$count sprites of $size px, software renderer, 640x480 on one Xvfb ($DISPLAY), both on CPU $CORE" \
+    "(SDL_FRAMEBUFFER_ACCELERATION=$SDL_FRAMEBUFFER_ACCELERATION)"
 echo "$rounds rounds, alternating which goes first; testsprite2 ${seconds} s a round, fireworks-bench $frames frames"
 : >"$work/rounds"
 round=1

@@ -5,6 +5,7 @@
 //                    particle update's alone; --in-frame: the simulation between drawn frames
 //                    beside it alone; --screenshots: the storms' last frames saved)
 //   draw N SIZE      N additive glow sprites of SIZE pixels per frame, software renderer
+//   draw --strokes   the storm drawn with its streaks and without: the cost of one stroke
 //   jni              Java calls through the JNI bridge, first and repeated (needs a JDK)
 //   mixer [VOICES...]  the sound mixer at 8 .. 256 voices (or those given), beside OpenAL Soft when built in
 //   ui [--screenshots FOLDER]  the storm drawn alone, with a menu, a settings screen and the glass widgets
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "preferences") == 0) return RunPreferencesBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "flashes") == 0) return RunFlashBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --in-frame | --screenshots FOLDER] | draw N SIZE [FRAMES] | jni | mixer | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]\n");
+    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --in-frame | --screenshots FOLDER] | draw N SIZE [FRAMES] | draw --strokes [FRAMES] | jni | mixer [VOICES...] | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]
+");
     return 2;
 }

@@ -5,9 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Strokes and glows are also added eight texels at a time on x86 with AVX2 (chosen when the
+// program runs); elsewhere (the page, ARM) and without it, four at a time with SSE2, or one.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define FIREWORKS_STROKE_WIDE 1
+#include <immintrin.h>
 #endif
 
 namespace sdlbackend {
@@ -52,6 +59,15 @@ int ByteOfShift(int shift) {
 #endif
 }
 
+// Where weight j of four 16-bit weights lies in the 64 bits that hold them in memory order.
+constexpr int LaneShift(int j) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    return 16 * (3 - j);
+#else
+    return 16 * j;
+#endif
+}
+
 std::uint16_t Weight(float value) {
     // 256 lets a full-intensity texel reach 255 after the shift by 8.
     return static_cast<std::uint16_t>(std::clamp(value, 0.0f, 1.0f) * 256.0f + 0.5f);
@@ -76,13 +92,20 @@ struct Weights {
 };
 
 // Rows per band: about 160 KB of target, which stays in a core's cache.
-int BandRows(int pitch) { return std::clamp(160 * 1024 / std::max(1, pitch), 8, 256); }
+// A power of two, so that a row's band is a shift away (sorting a hundred thousand sparks into
+// bands took a division each).
+constexpr int kMaxBandRows = 256;
+int BandShift(int pitch) {
+    const int rows = std::clamp(160 * 1024 / std::max(1, pitch), 8, kMaxBandRows);
+    int shift = 3;
+    while ((2 << shift) <= rows) ++shift;
+    return shift;
+}
 
 #if defined(__SSE2__)
 inline __m128i Lanes(const std::uint16_t* w) {
-    return _mm_setr_epi16(static_cast<short>(w[0]), static_cast<short>(w[1]), static_cast<short>(w[2]),
-                          static_cast<short>(w[3]), static_cast<short>(w[0]), static_cast<short>(w[1]),
-                          static_cast<short>(w[2]), static_cast<short>(w[3]));
+    const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w));
+    return _mm_unpacklo_epi64(four, four);
 }
 
 // Four pixels: dst += (halo * haloWeight + core * coreWeight) >> 8, saturating.
@@ -127,9 +150,134 @@ void AddRow(std::uint8_t* dst, const std::uint32_t* halo, const std::uint32_t* c
 #endif
     for (; i < n; ++i) AddPixel(dst + 4 * i, halo[i], core[i], w.halo, w.core);
 }
+// A row of a stroke to add: its first texel and how many, t and d at the first.
+struct StrokeSpan {
+    int y, begin, n;
+    float t, d;
+};
+
+// The colour along a stroke: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
+// end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot
+// end; both times 255, the step to an 8-bit intensity. Past the tail (t > 1, clamped to 1)
+// both are 0, so only texels before the head need a mask.
+constexpr float kHaloHot = 255.0f * (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
+constexpr float kHaloTail = 255.0f * kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
+constexpr float kHot = 255.0f / kStrokeHotEnd;
+
+#if defined(FIREWORKS_STROKE_WIDE)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// The same sums as the four-texel loop in StrokeRows, eight texels at a time; a row's last four
+// are computed eight wide and half stored.
+__attribute__((target("avx2"))) void AddStrokeSpansWide(std::uint8_t* pixels, std::ptrdiff_t pitch,
+                                                        const StrokeSpan* spans, int rows,
+                                                        const GlowCompositor::Stroke& st, __m128i haloLanes,
+                                                        __m128i coreLanes) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1), half = _mm256_set1_ps(0.5f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256 steps = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 tLanes = _mm256_mul_ps(steps, _mm256_set1_ps(st.tdx));
+    const __m256 dLanes = _mm256_mul_ps(steps, _mm256_set1_ps(st.ddx));
+    const __m256 vhw0 = _mm256_set1_ps(st.hw0), vdhw = _mm256_set1_ps(st.dhw);
+    const __m256 t8 = _mm256_set1_ps(8 * st.tdx), d8 = _mm256_set1_ps(8 * st.ddx);
+    const __m256 v255 = _mm256_set1_ps(255.0f), vHot = _mm256_set1_ps(kHot);
+    const __m256 vHaloHot = _mm256_set1_ps(kHaloHot), vHaloTail = _mm256_set1_ps(kHaloTail);
+    const __m256 vHotEnd = _mm256_set1_ps(kStrokeHotEnd);
+    const __m256i zeroI = _mm256_setzero_si256();
+    const __m256i hw = _mm256_broadcastsi128_si256(haloLanes), cw = _mm256_broadcastsi128_si256(coreLanes);
+    for (int r = 0; r < rows; ++r) {
+        const StrokeSpan& span = spans[r];
+        const int n = span.n & ~3;
+        std::uint8_t* dst = pixels + span.y * pitch + 4 * span.begin;
+        __m256 t = _mm256_add_ps(_mm256_set1_ps(span.t), tLanes);
+        __m256 d = _mm256_add_ps(_mm256_set1_ps(span.d), dLanes);
+        for (int i = 0; i < n; i += 8, t = _mm256_add_ps(t, t8), d = _mm256_add_ps(d, d8)) {
+            const __m256 tc = _mm256_min_ps(one, _mm256_max_ps(zero, t));
+            const __m256 width = _mm256_add_ps(vhw0, _mm256_mul_ps(vdhw, tc));
+            __m256 across = _mm256_max_ps(
+                zero, _mm256_sub_ps(one, _mm256_mul_ps(_mm256_andnot_ps(sign, d), _mm256_rcp_ps(width))));
+            across = _mm256_and_ps(across, _mm256_cmp_ps(t, zero, _CMP_GE_OQ));
+            const __m256 along = _mm256_max_ps(_mm256_sub_ps(v255, _mm256_mul_ps(tc, vHaloHot)),
+                                               _mm256_sub_ps(vHaloTail, _mm256_mul_ps(vHaloTail, tc)));
+            const __m256i qh = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(across, along), half));
+            // Per 128-bit half as in the four-texel loop: pixels 0-3 in the low half, 4-7 in the high.
+            __m256i lo, hi;
+            if (_mm256_movemask_ps(_mm256_cmp_ps(t, vHotEnd, _CMP_LT_OQ))) {
+                const __m256 hot = _mm256_max_ps(zero, _mm256_sub_ps(v255, _mm256_mul_ps(tc, vHot)));
+                const __m256i qc = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(across, hot), half));
+                const __m256i both = _mm256_packs_epi32(qh, qc);
+                const __m256i hh = _mm256_unpacklo_epi16(both, both), cc = _mm256_unpackhi_epi16(both, both);
+                lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi32(hh, hh), hw),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi32(cc, cc), cw));
+                hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi32(hh, hh), hw),
+                                       _mm256_mullo_epi16(_mm256_unpackhi_epi32(cc, cc), cw));
+            } else {
+                const __m256i hq = _mm256_packs_epi32(qh, zeroI);
+                const __m256i hh = _mm256_unpacklo_epi16(hq, hq);
+                lo = _mm256_mullo_epi16(_mm256_unpacklo_epi32(hh, hh), hw);
+                hi = _mm256_mullo_epi16(_mm256_unpackhi_epi32(hh, hh), hw);
+            }
+            const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+            if (i + 8 <= n) {
+                auto* p = reinterpret_cast<__m256i*>(dst + 4 * i);
+                _mm256_storeu_si256(p, _mm256_adds_epu8(_mm256_loadu_si256(p), add));
+            } else {
+                auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+                _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm256_castsi256_si128(add)));
+            }
+        }
+    }
+}
+
+// A sprite's planned rows (BlitRows), eight texels at a time and a last four: the same sums as
+// AddFour and AddFourHalo, 256 bits wide.
+__attribute__((target("avx2"))) void AddPlannedRowsWide(std::uint8_t* row, std::ptrdiff_t pitch,
+                                                        const GlowSprite& sprite, const std::uint8_t* plan,
+                                                        int sy0, int sy1, __m128i haloLanes, __m128i coreLanes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i hw = _mm256_broadcastsi128_si256(haloLanes), cw = _mm256_broadcastsi128_si256(coreLanes);
+    const Weights w{nullptr, nullptr, haloLanes, coreLanes};
+    for (int sy = sy0; sy < sy1; ++sy, row += pitch) {
+        const std::uint8_t* p = plan + 4 * sy;  // begin, groups, coreFrom, coreTo
+        std::uint8_t* dst = row + 4 * p[0];
+        const std::uint32_t* halo = sprite.HaloRow(sy) + p[0];
+        const std::uint32_t* core = sprite.CoreRow(sy) + p[0];
+        int g = 0;
+        for (; g + 2 <= p[1]; g += 2) {
+            auto* d = reinterpret_cast<__m256i*>(dst + 16 * g);
+            const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo + 4 * g));
+            __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw);
+            __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw);
+            if (g + 2 > p[2] && g < p[3]) {
+                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core + 4 * g));
+                lo = _mm256_adds_epu16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+                hi = _mm256_adds_epu16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+            }
+            const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+            _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+        }
+        if (g < p[1]) {
+            if (g >= p[2] && g < p[3]) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
+            else AddFourHalo(dst + 16 * g, halo + 4 * g, w);
+        }
+    }
+}
+#endif
 }  // namespace
 
-GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) {}
+GlowCompositor::GlowCompositor(WorkerPool* pool) : pool_(pool) { SetWide(true); }
+
+void GlowCompositor::SetWide(bool on) {
+#if defined(FIREWORKS_STROKE_WIDE)
+    wide_ = on && HasAvx2();
+#else
+    wide_ = false;
+    (void)on;
+#endif
+}
 
 WorkerPool& GlowCompositor::Pool() {
     if (!pool_) pool_ = &WorkerPool::Shared();
@@ -149,14 +297,34 @@ void GlowCompositor::Warm() {
     // Shared over the pool, largest first: the start-up waits for these before its first frame.
     Pool().Run(kBuckets, [this](int piece, int) {
         const int bucket = kBuckets - 1 - piece;
-        if (!sprites_[bucket]) sprites_[bucket] = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
+        if (!sprites_[bucket]) Make(bucket);
     });
 }
 
-const GlowSprite& GlowCompositor::Sprite(int bucket) {
-    auto& sprite = sprites_[bucket];
-    if (!sprite) sprite = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
-    return *sprite;
+void GlowCompositor::Make(int bucket) {
+    auto sprite = std::make_unique<GlowSprite>(kBucketSizes[bucket]);
+    std::vector<RowPlan>& plan = plans_[bucket];
+    plan.assign(static_cast<std::size_t>(sprite->size()), RowPlan{});
+    const int stride = sprite->stride();
+    for (int sy = 0; sy < sprite->size(); ++sy) {
+        const GlowSprite::Span lit = sprite->HaloSpan(sy), core = sprite->CoreSpan(sy);
+        const bool hasCore = core.begin < core.end;
+        int begin = hasCore ? std::min(lit.begin, core.begin) : lit.begin;
+        const int end = hasCore ? std::max(lit.end, core.end) : lit.end;
+        if (begin >= end) continue;
+        // Dark texels past the lit ones add nothing: whole groups of four save a pixel-by-pixel
+        // tail, moved left where they would leave the stored row.
+        const int whole = (end - begin + 3) / 4 * 4;
+        begin = std::min(begin, stride - whole);
+        RowPlan& row = plan[static_cast<std::size_t>(sy)];
+        row.begin = static_cast<std::uint8_t>(begin);
+        row.groups = static_cast<std::uint8_t>(whole / 4);
+        if (hasCore) {
+            row.coreFrom = static_cast<std::uint8_t>(std::max(0, core.begin - begin) / 4);
+            row.coreTo = static_cast<std::uint8_t>(std::min(whole, core.end - begin + 3) / 4);
+        }
+    }
+    sprites_[bucket] = std::move(sprite);
 }
 
 bool GlowCompositor::Begin(SDL_Surface* target) {
@@ -174,14 +342,14 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     byteOf_[0] = ByteOfShift(target->format->Rshift);
     byteOf_[1] = ByteOfShift(target->format->Gshift);
     byteOf_[2] = ByteOfShift(target->format->Bshift);
-    queue_.clear();
+    queued_ = 0;
     strokes_.clear();
     return pixels_ != nullptr;
 }
 
 void GlowCompositor::End() {
     if (pixels_) Composite();
-    queue_.clear();
+    queued_ = 0;
     strokes_.clear();
     if (target_ && locked_) SDL_UnlockSurface(target_);
     target_ = nullptr;
@@ -200,22 +368,28 @@ void GlowCompositor::Draw(float x, float y, float sizePixels, GlowColor halo, Gl
         return;
     // A spark below the smallest sprite keeps its light in proportion to its area.
     const float scale = sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
-    Placed p;
+    // The weights go together in registers and into the queue at once: built byte by byte in
+    // memory and read back whole, they stalled the store queue on every spark.
     const float hv[3] = {halo.r, halo.g, halo.b}, cv[3] = {core.r, core.g, core.b};
-    bool any = false;
+    std::uint64_t haloWeights = 0, coreWeights = 0;
     for (int c = 0; c < 3; ++c) {
-        p.halo[byteOf_[c]] = Weight(hv[c] * scale);
-        p.core[byteOf_[c]] = Weight(cv[c] * scale);
-        any = any || p.halo[byteOf_[c]] != 0 || p.core[byteOf_[c]] != 0;
+        haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
+        coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
     }
-    if (!any) return;
-    p.x0 = static_cast<int>(std::floor(x - half + 0.5f));
-    p.y0 = static_cast<int>(std::floor(y - half + 0.5f));
+    if ((haloWeights | coreWeights) == 0) return;
+    const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
+    const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
     // Rounding may have moved a spark that only touched an edge off the target.
-    if (p.x0 >= width_ || p.y0 >= height_ || p.x0 + size <= 0 || p.y0 + size <= 0) return;
-    p.bucket = bucket;
+    if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) return;
     Sprite(bucket);  // made now, so compositing only reads
-    queue_.push_back(p);
+    // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
+    if (queued_ == queue_.size()) queue_.resize(std::max<std::size_t>(256, 2 * queue_.size()));
+    Placed& p = queue_[queued_++];
+    p.x0 = x0;
+    p.y0 = y0;
+    p.bucket = bucket;
+    std::memcpy(p.halo, &haloWeights, sizeof p.halo);
+    std::memcpy(p.core, &coreWeights, sizeof p.core);
 }
 
 void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth,
@@ -244,29 +418,72 @@ void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float he
         any = any || st.halo[byteOf_[c]] != 0 || st.core[byteOf_[c]] != 0;
     }
     if (!any) return;
-    st.hx = hx, st.hy = hy, st.tx = tx, st.ty = ty, st.hw0 = hw0, st.hw1 = hw1;
     const float r = std::max(hw0, hw1);
     st.y0 = std::clamp(static_cast<int>(std::floor(std::min(hy, ty) - r)), 0, height_ - 1);
     st.y1 = std::clamp(static_cast<int>(std::ceil(std::max(hy, ty) + r)), 0, height_ - 1);
+    const float dx = tx - hx, dy = ty - hy;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float ux = dx / length, uy = dy / length;
+    st.hy = hy;
+    st.tdx = ux / length;
+    st.ddx = -uy;
+    st.tY = uy / length;
+    st.dY = ux;
+    st.tX0 = (0.5f - hx) * st.tdx;
+    st.dX0 = -(0.5f - hx) * uy;
+    st.hw0 = hw0;
+    st.dhw = hw1 - hw0;
+    // The lines in double: an edge that runs nearly along the rows crosses them far away, and
+    // its line must still put it right in the rows where it is on the target.
+    using Line = Stroke::Line;
+    const double ta = st.tX0 + (0.5 - static_cast<double>(hy)) * st.tY, tb = st.tY;  // t at pixel 0 of row y
+    const double da = st.dX0 + (0.5 - static_cast<double>(hy)) * st.dY, db = st.dY;
+    // Unused bounds lie at the target's edges, where the span is cut anyway.
+    for (Line& l : st.lower) l = {0, 0};
+    for (Line& l : st.upper) l = {static_cast<double>(width_ - 1), 0};
+    int nLow = 0, nUp = 0;
+    if (std::abs(st.tdx) < 1e-6f) {
+        // t is the same along a row: rows outside 0 <= t <= 1 are dark.
+        st.gate[st.gates++] = {-ta, -tb};
+        st.gate[st.gates++] = {ta - 1, tb};
+    } else {
+        const double inv = 1 / static_cast<double>(st.tdx);
+        const Line t0{-ta * inv, -tb * inv}, t1{(1 - ta) * inv, -tb * inv};
+        st.lower[nLow++] = st.tdx > 0 ? t0 : t1;
+        st.upper[nUp++] = st.tdx > 0 ? t1 : t0;
+    }
+    // Each side's edge, |d| = hw0 + dhw * t, meets a row where f = side * d - hw0 - dhw * t = 0;
+    // light lies where f <= 0.
+    for (const float side : {1.0f, -1.0f}) {
+        const double slope = static_cast<double>(side * st.ddx - st.dhw * st.tdx);
+        const Line f{side * da - st.hw0 - st.dhw * ta, side * db - st.dhw * tb};  // f at pixel 0 of row y
+        if (std::abs(slope) < 1e-6) {
+            st.gate[st.gates++] = {f.a - 0.5, f.b};
+            continue;
+        }
+        const Line root{-f.a / slope, -f.b / slope};
+        if (slope > 0) st.upper[nUp++] = root;
+        else st.lower[nLow++] = root;
+    }
     strokes_.push_back(st);
 }
 
 void GlowCompositor::Composite() {
-    if ((queue_.empty() && strokes_.empty()) || height_ <= 0) return;
-    const int bandRows = BandRows(pitch_);
-    const int bands = (height_ + bandRows - 1) / bandRows;
-    const int glows = static_cast<int>(queue_.size()), strokes = static_cast<int>(strokes_.size());
+    if ((queued_ == 0 && strokes_.empty()) || height_ <= 0) return;
+    const int shift = BandShift(pitch_), bandRows = 1 << shift;
+    const int bands = (height_ + bandRows - 1) >> shift;
+    const int glows = static_cast<int>(queued_), strokes = static_cast<int>(strokes_.size());
     // Entry e < glows is a glow, else the stroke e - glows.
     auto bandsOf = [&](int e, int& first, int& last) {
         if (e < glows) {
             const Placed& p = queue_[e];
             const int size = kBucketSizes[p.bucket];
-            first = std::clamp(p.y0, 0, height_ - 1) / bandRows;
-            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) / bandRows;
+            first = std::clamp(p.y0, 0, height_ - 1) >> shift;
+            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) >> shift;
         } else {
             const Stroke& st = strokes_[e - glows];
-            first = st.y0 / bandRows;
-            last = st.y1 / bandRows;
+            first = st.y0 >> shift;
+            last = st.y1 >> shift;
         }
     };
     // Counting sort of the sparks into every band they reach.
@@ -296,153 +513,124 @@ void GlowCompositor::Composite() {
 }
 
 void GlowCompositor::StrokeRows(const Stroke& st, int rowBegin, int rowEnd) {
-    const float dx = st.tx - st.hx, dy = st.ty - st.hy;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    const float ux = dx / length, uy = dy / length;
-    // Along the stroke t (0 head, 1 tail) and across it d (pixels from the centre line) are
-    // both linear in x along a row: t = t0 + x * tdx, d = d0 + x * ddx at pixel centres.
-    const float tdx = ux / length, ddx = -uy;
-    const float dhw = st.hw1 - st.hw0;
+    const int y0 = std::max(rowBegin, st.y0), y1 = std::min(std::min(rowEnd - 1, st.y1), y0 + kMaxBandRows - 1);
+    if (y0 > y1) return;
+    // First every row's span, then its texels: apart, each loop keeps what it needs in registers.
+    StrokeSpan spans[kMaxBandRows];
+    int rows = 0;
+    {
+        const double maxX = width_ - 1;
+        // A row's span reaches this far past its edges, so that rounding cannot leave out a
+        // texel with light; texels there are computed dark.
+        constexpr double kMargin = 0.25;
+        // Every bound moves by its own step from one row to the next.
+        const auto at = [y0](const Stroke::Line& l) { return l.a + l.b * y0; };
+        double l0 = at(st.lower[0]), l1 = at(st.lower[1]), l2 = at(st.lower[2]);
+        double r0 = at(st.upper[0]), r1 = at(st.upper[1]), r2 = at(st.upper[2]);
+        const double l0s = st.lower[0].b, l1s = st.lower[1].b, l2s = st.lower[2].b;
+        const double r0s = st.upper[0].b, r1s = st.upper[1].b, r2s = st.upper[2].b;
+        const auto larger = [](double a, double b) { return a > b ? a : b; };
+        const auto smaller = [](double a, double b) { return a < b ? a : b; };
+        for (int y = y0; y <= y1; ++y, l0 += l0s, l1 += l1s, l2 += l2s, r0 += r0s, r1 += r1s, r2 += r2s) {
+            const double xa = larger(larger(larger(l0, l1), l2) - kMargin, -1.0);
+            const double xb = smaller(smaller(smaller(r0, r1), r2) + kMargin, maxX);
+            if (!(xb >= 0) || !(xa < xb)) continue;
+            if (st.gates) {
+                bool dark = false;
+                for (int k = 0; k < st.gates; ++k) dark = dark || st.gate[k].a + st.gate[k].b * y > 0;
+                if (dark) continue;
+            }
+            // Texels whose centres lie inside: from the first whole x past xa to the last before xb.
+            int begin = static_cast<int>(xa + 1);
+            int end = static_cast<int>(xb) + 1;
+            if (begin >= end) continue;
+            // Rounded up to whole groups of four, moved left at the right edge: those texels
+            // are computed too, and are dark outside the stroke.
+            const int whole = (end - begin + 3) / 4 * 4;
+            if (begin + whole <= width_) end = begin + whole;
+            else if (width_ >= whole) begin = (end = width_) - whole;
+            const float py = static_cast<float>(y) + 0.5f - st.hy;
+            const float x = static_cast<float>(begin);
+            spans[rows++] = {y, begin, end - begin, st.tX0 + py * st.tY + x * st.tdx, st.dX0 + py * st.dY + x * st.ddx};
+        }
+    }
     Weights w{st.halo, st.core};
 #if defined(__SSE2__)
     w.haloLanes = Lanes(st.halo);
     w.coreLanes = Lanes(st.core);
 #endif
-    const int y0 = std::max(rowBegin, st.y0), y1 = std::min(rowEnd - 1, st.y1);
-    const float tY = uy / length, dY = ux;  // per row
-    const bool steep = std::abs(tdx) < 1e-6f;
-    const float invTdx = steep ? 0 : 1 / tdx;
-    const float tX0 = (0.5f - st.hx) * tdx, dX0 = -(0.5f - st.hx) * uy;
-    // Each side's edge, |d| = hw0 + dhw * t, meets a row where f = side * d - hw0 - dhw * t = 0;
-    // f is linear in x with a slope of the stroke's own, so its root costs no division per row.
-    struct Side {
-        float sign, slope, invSlope;
-        bool flat;
-    };
-    Side sides[2];
-    for (int k = 0; k < 2; ++k) {
-        Side& s = sides[k];
-        s.sign = k == 0 ? 1.0f : -1.0f;
-        s.slope = s.sign * ddx - dhw * tdx;
-        s.flat = std::abs(s.slope) < 1e-6f;
-        s.invSlope = s.flat ? 0 : 1 / s.slope;
-    }
-    const float maxX = static_cast<float>(width_ - 1);
-    // The colour along it: the halo's share falls from 1 to kStrokeHaloAtHotEnd at the hot
-    // end and on to 0 at the tail (the larger of two lines), the core's from 1 to 0 at the hot end.
-    constexpr float kHaloHot = (1 - kStrokeHaloAtHotEnd) / kStrokeHotEnd;
-    constexpr float kHaloTail = kStrokeHaloAtHotEnd / (1 - kStrokeHotEnd);
-    constexpr float kHot = 1 / kStrokeHotEnd;
+#if defined(FIREWORKS_STROKE_WIDE)
+    const bool wide = wide_;
+    if (wide) AddStrokeSpansWide(pixels_, pitch_, spans, rows, st, w.haloLanes, w.coreLanes);
+#endif
 #if defined(__SSE2__)
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 steps = _mm_setr_ps(0, 1, 2, 3);
-    const __m128 vtdx = _mm_set1_ps(tdx), vddx = _mm_set1_ps(ddx), vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(dhw);
-    const __m128 vHot = _mm_set1_ps(kHot), vHaloHot = _mm_set1_ps(kHaloHot), vHaloTail = _mm_set1_ps(kHaloTail);
+    const __m128 tLanes = _mm_mul_ps(steps, _mm_set1_ps(st.tdx)), dLanes = _mm_mul_ps(steps, _mm_set1_ps(st.ddx));
+    const __m128 vhw0 = _mm_set1_ps(st.hw0), vdhw = _mm_set1_ps(st.dhw);
+    const __m128 t4 = _mm_set1_ps(4 * st.tdx), d4 = _mm_set1_ps(4 * st.ddx);
+    const __m128 v255 = _mm_set1_ps(255.0f), vHot = _mm_set1_ps(kHot);
+    const __m128 vHaloHot = _mm_set1_ps(kHaloHot), vHaloTail = _mm_set1_ps(kHaloTail);
     const __m128i zeroI = _mm_setzero_si128();
+    const __m128 vHotEnd = _mm_set1_ps(kStrokeHotEnd);
 #endif
-    for (int y = y0; y <= y1; ++y) {
-        const float py = static_cast<float>(y) + 0.5f - st.hy;
-        const float t0 = tX0 + py * tY;
-        const float d0 = dX0 + py * dY;
-        // The span where 0 <= t <= 1 and |d| <= reach: each bound is linear in x.
-        float xa = 0, xb = maxX;
-        if (steep) {
-            if (t0 < 0 || t0 > 1) continue;
-        } else {
-            // As they were first written: a pixel right at an end is in or out by the rounding.
-            const float a = -t0 * invTdx, b = (1 - t0) * invTdx;
-            xa = std::max(xa, std::min(a, b));
-            xb = std::min(xb, std::max(a, b));
-        }
-        bool empty = false;
-        for (const Side& s : sides) {
-            const float f0 = s.sign * d0 - st.hw0 - dhw * t0;
-            if (s.flat) {
-                empty = empty || f0 > 0.5f;
-                continue;
-            }
-            const float x = -f0 * s.invSlope;  // where f = 0; light lies where f <= 0
-            if (s.slope > 0) xb = std::min(xb, x + 0.5f);
-            else xa = std::max(xa, x - 0.5f);
-        }
-        if (empty || !(xa <= xb)) continue;
-        const int begin = std::max(0, static_cast<int>(xa));
-        int end = std::min(width_, static_cast<int>(xb) + 2);
-        if (begin >= end) continue;
-        // Rounded up to whole groups of four where the row allows: those texels are computed
-        // too, and are dark outside the stroke.
-        const int whole = begin + (end - begin + 3) / 4 * 4;
-        if (whole <= width_) end = whole;
-        const int n = end - begin;
-        // The core is lit only within the hot end: where t < kStrokeHotEnd along the row.
-        int coreBegin = 0, coreEnd = n;
-        if (!steep) {
-            float a = -t0 * invTdx - static_cast<float>(begin), b = (kStrokeHotEnd - t0) * invTdx - static_cast<float>(begin);
-            if (a > b) std::swap(a, b);
-            // Truncation for floor and ceil (a library call without SSE4.1): the clamp makes the
-            // first the same, and the second at most a texel wider, where the core is dark.
-            coreBegin = std::clamp(static_cast<int>(a) - 1, 0, n);
-            coreEnd = std::clamp(static_cast<int>(b) + 2, 0, n);
-        } else if (!(t0 <= kStrokeHotEnd)) {
-            coreBegin = coreEnd = 0;
-        }
-        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_ + 4 * begin;
+    for (int r = 0; r < rows; ++r) {
+        const StrokeSpan& span = spans[r];
+        const int n = span.n;
+        std::uint8_t* dst = pixels_ + static_cast<std::ptrdiff_t>(span.y) * pitch_ + 4 * span.begin;
         int i = 0;
+#if defined(FIREWORKS_STROKE_WIDE)
+        if (wide) i = n & ~3;  // all but a tail of a row narrower than four texels
+#endif
 #if defined(__SSE2__)
         // Four texels at a time, each weighted and added as soon as it is computed.
-        {
-            for (; i + 4 <= n; i += 4) {
-                const __m128 xv = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin + i)), steps);
-                const __m128 t = _mm_add_ps(_mm_set1_ps(t0), _mm_mul_ps(xv, vtdx));
-                const __m128 d = _mm_andnot_ps(sign, _mm_add_ps(_mm_set1_ps(d0), _mm_mul_ps(xv, vddx)));
-                const __m128 inside = _mm_and_ps(_mm_cmpge_ps(t, zero), _mm_cmple_ps(t, one));
-                const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
-                const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
-                __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(d, _mm_rcp_ps(hw))));
-                across = _mm_and_ps(across, inside);
-                const __m128 along = _mm_max_ps(_mm_sub_ps(one, _mm_mul_ps(tc, vHaloHot)),
-                                                _mm_mul_ps(vHaloTail, _mm_sub_ps(one, tc)));
-                const __m128i qh = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, along), scale), half));
-                auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
-                __m128i lo, hi;
-                if (i + 4 > coreBegin && i < coreEnd) {
-                    const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(tc, vHot)));
-                    const __m128i qc = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(across, hot), scale), half));
-                    // Each texel's intensity in the four 16-bit lanes of its pixel, two pixels a register.
-                    const __m128i both = _mm_packs_epi32(qh, qc);  // h0..h3 c0..c3
-                    const __m128i hh = _mm_unpacklo_epi16(both, both), cc = _mm_unpackhi_epi16(both, both);
-                    lo = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes),
-                                        _mm_mullo_epi16(_mm_unpacklo_epi32(cc, cc), w.coreLanes));
-                    hi = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes),
-                                        _mm_mullo_epi16(_mm_unpackhi_epi32(cc, cc), w.coreLanes));
-                } else {
-                    const __m128i hq = _mm_packs_epi32(qh, zeroI);
-                    const __m128i hh = _mm_unpacklo_epi16(hq, hq);
-                    lo = _mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes);
-                    hi = _mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes);
-                }
-                lo = _mm_srli_epi16(lo, 8);
-                hi = _mm_srli_epi16(hi, 8);
-                _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
+        __m128 t = _mm_add_ps(_mm_set1_ps(span.t), tLanes);
+        __m128 d = _mm_add_ps(_mm_set1_ps(span.d), dLanes);
+        for (; i + 4 <= n; i += 4, t = _mm_add_ps(t, t4), d = _mm_add_ps(d, d4)) {
+            const __m128 tc = _mm_min_ps(one, _mm_max_ps(zero, t));
+            const __m128 hw = _mm_add_ps(vhw0, _mm_mul_ps(vdhw, tc));
+            __m128 across = _mm_max_ps(zero, _mm_sub_ps(one, _mm_mul_ps(_mm_andnot_ps(sign, d), _mm_rcp_ps(hw))));
+            across = _mm_and_ps(across, _mm_cmpge_ps(t, zero));
+            const __m128 along = _mm_max_ps(_mm_sub_ps(v255, _mm_mul_ps(tc, vHaloHot)),
+                                            _mm_sub_ps(vHaloTail, _mm_mul_ps(vHaloTail, tc)));
+            const __m128i qh = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, along), half));
+            auto* p = reinterpret_cast<__m128i*>(dst + 4 * i);
+            __m128i lo, hi;
+            // The core is lit only within the hot end, t < kStrokeHotEnd.
+            if (_mm_movemask_ps(_mm_cmplt_ps(t, vHotEnd))) {
+                const __m128 hot = _mm_max_ps(zero, _mm_sub_ps(v255, _mm_mul_ps(tc, vHot)));
+                const __m128i qc = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(across, hot), half));
+                // Each texel's intensity in the four 16-bit lanes of its pixel, two pixels a register.
+                const __m128i both = _mm_packs_epi32(qh, qc);  // h0..h3 c0..c3
+                const __m128i hh = _mm_unpacklo_epi16(both, both), cc = _mm_unpackhi_epi16(both, both);
+                lo = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi32(cc, cc), w.coreLanes));
+                hi = _mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes),
+                                    _mm_mullo_epi16(_mm_unpackhi_epi32(cc, cc), w.coreLanes));
+            } else {
+                const __m128i hq = _mm_packs_epi32(qh, zeroI);
+                const __m128i hh = _mm_unpacklo_epi16(hq, hq);
+                lo = _mm_mullo_epi16(_mm_unpacklo_epi32(hh, hh), w.haloLanes);
+                hi = _mm_mullo_epi16(_mm_unpackhi_epi32(hh, hh), w.haloLanes);
             }
+            lo = _mm_srli_epi16(lo, 8);
+            hi = _mm_srli_epi16(hi, 8);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), _mm_packus_epi16(lo, hi)));
         }
-#else
-        (void)coreBegin;  // every texel computes its core below
-        (void)coreEnd;
 #endif
         for (; i < n; ++i) {
-            const float x = static_cast<float>(begin + i);
-            const float t = t0 + x * tdx;
-            const float d = std::abs(d0 + x * ddx);
-            const float tc = std::min(1.0f, std::max(0.0f, t));
-            const float hw = st.hw0 + dhw * tc;
-            float across = std::max(0.0f, 1 - d / hw);
-            across = t >= 0 && t <= 1 ? across : 0;
-            const float hot = std::max(0.0f, 1 - tc * kHot);
-            const float along = std::max(1 - tc * kHaloHot, kHaloTail * (1 - tc));
-            const auto h = static_cast<std::uint32_t>(across * along * 255.0f + 0.5f);
-            const auto c = static_cast<std::uint32_t>(across * hot * 255.0f + 0.5f);
+            const float x = static_cast<float>(i);
+            const float tx = span.t + x * st.tdx;
+            const float dx = std::abs(span.d + x * st.ddx);
+            const float tc = std::min(1.0f, std::max(0.0f, tx));
+            const float hw = st.hw0 + st.dhw * tc;
+            float across = std::max(0.0f, 1 - dx / hw);
+            across = tx >= 0 ? across : 0;
+            const float hot = std::max(0.0f, 255.0f - tc * kHot);
+            const float along = std::max(255.0f - tc * kHaloHot, kHaloTail - kHaloTail * tc);
+            const auto h = static_cast<std::uint32_t>(across * along + 0.5f);
+            const auto c = static_cast<std::uint32_t>(across * hot + 0.5f);
             AddPixel(dst + 4 * i, h, c, w.halo, w.core);
         }
     }
@@ -457,9 +645,35 @@ void GlowCompositor::BlitRows(const Placed& spark, int rowBegin, int rowEnd) {
 #endif
     const int x0 = spark.x0, y0 = spark.y0;
     const int size = sprite.size();
-    const int sx0 = std::max(0, -x0), sx1 = std::min(size, width_ - x0);
     const int sy0 = std::max(0, rowBegin - y0), sy1 = std::min(size, rowEnd - y0);
-    if (sx0 >= sx1 || sy0 >= sy1) return;
+    if (sy0 >= sy1) return;
+#if defined(__SSE2__)
+    // Inside the target's width (most sparks): each row its planned groups, nothing to clip.
+    if (x0 >= 0 && x0 + sprite.stride() <= width_) {
+        const RowPlan* plan = plans_[spark.bucket].data();
+        std::uint8_t* row = pixels_ + static_cast<std::ptrdiff_t>(y0 + sy0) * pitch_ + 4 * x0;
+#if defined(FIREWORKS_STROKE_WIDE)
+        if (wide_) {
+            static_assert(sizeof(RowPlan) == 4);
+            AddPlannedRowsWide(row, pitch_, sprite, &plan[0].begin, sy0, sy1, w.haloLanes, w.coreLanes);
+            return;
+        }
+#endif
+        for (int sy = sy0; sy < sy1; ++sy, row += pitch_) {
+            const RowPlan p = plan[sy];
+            std::uint8_t* dst = row + 4 * p.begin;
+            const std::uint32_t* halo = sprite.HaloRow(sy) + p.begin;
+            const std::uint32_t* core = sprite.CoreRow(sy) + p.begin;
+            for (int g = 0; g < p.groups; ++g) {
+                if (g >= p.coreFrom && g < p.coreTo) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
+                else AddFourHalo(dst + 16 * g, halo + 4 * g, w);
+            }
+        }
+        return;
+    }
+#endif
+    const int sx0 = std::max(0, -x0), sx1 = std::min(size, width_ - x0);
+    if (sx0 >= sx1) return;
     for (int sy = sy0; sy < sy1; ++sy) {
         const GlowSprite::Span lit = sprite.HaloSpan(sy);
         const GlowSprite::Span core = sprite.CoreSpan(sy);

@@ -79,6 +79,9 @@ public:
 
     // Makes the sprites of every size now, so that no later frame allocates.
     void Warm();
+    // Off: glows and strokes are added four texels at a time (SSE2), as in the page, even where
+    // the processor could take eight (AVX2); on by default where it can.
+    void SetWide(bool on);
     // The sprite size a spark of this many pixels is drawn at.
     static int BucketSize(float sizePixels);
 
@@ -90,30 +93,57 @@ public:
         std::uint16_t core[4] = {0, 0, 0, 0};
     };
 
+    // One queued stroke, with what its rows need worked out once: along it t (0 head, 1 tail)
+    // and across it d (pixels from the centre line) are linear in x along a row and in y down
+    // the rows, and so is every bound of a row's span.
     struct Stroke {
-        float hx = 0, hy = 0, tx = 0, ty = 0, hw0 = 0, hw1 = 0;
         int y0 = 0, y1 = 0;  // the rows it may light, [y0, y1]
+        // t and d at the centre of pixel 0 of row y: t0 + py * tY with py = y + 0.5 - hy; per pixel tdx, ddx.
+        float hy = 0, tX0 = 0, dX0 = 0, tY = 0, dY = 0, tdx = 0, ddx = 0;
+        float hw0 = 0, dhw = 0;  // the half-width at t: hw0 + dhw * t
+        // x at which a bound of the span is crossed in row y, x = a + b * y: its left ends (the
+        // span starts past the last of them) and its right ends; unused ones lie at the target's
+        // edges. A row is dark where a gate, a + b * y, is above zero.
+        struct Line {
+            double a = 0, b = 0;
+        };
+        Line lower[3], upper[3], gate[4];
+        int gates = 0;
         std::uint16_t halo[4] = {0, 0, 0, 0};
         std::uint16_t core[4] = {0, 0, 0, 0};
     };
 
 private:
-    const GlowSprite& Sprite(int bucket);
+    const GlowSprite& Sprite(int bucket) {
+        if (!sprites_[bucket]) Make(bucket);
+        return *sprites_[bucket];
+    }
     void Composite();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
     void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
     WorkerPool& Pool();
 
+    // Per sprite row, its lit texels as whole groups of four within the stored row (the first
+    // at texel begin) and the groups the core lights, [coreFrom, coreTo): a sprite that lies
+    // inside the target's width is added by these alone.
+    struct RowPlan {
+        std::uint8_t begin = 0, groups = 0, coreFrom = 0, coreTo = 0;
+    };
+    void Make(int bucket);
+
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
+    std::array<std::vector<RowPlan>, kBuckets> plans_;
     WorkerPool* pool_ = nullptr;
+    bool wide_ = false;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
     int width_ = 0, height_ = 0, pitch_ = 0;
     std::uint8_t* pixels_ = nullptr;
     // Which byte of a pixel holds red, green and blue (-1: none).
     int byteOf_[3] = {-1, -1, -1};
-    std::vector<Placed> queue_;
+    std::vector<Placed> queue_;  // the first queued_ are this frame's
+    std::size_t queued_ = 0;
     std::vector<Stroke> strokes_;
     // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
     // -1 - their index into strokes_).

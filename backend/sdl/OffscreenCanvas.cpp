@@ -125,7 +125,7 @@ struct OffscreenCanvas::Impl {
     }
 };
 
-OffscreenCanvas::OffscreenCanvas(int widthPixels, int heightPixels) : impl_(std::make_unique<Impl>()) {
+OffscreenCanvas::OffscreenCanvas(int widthPixels, int heightPixels, Options options) : impl_(std::make_unique<Impl>()) {
     // Opaque pixels: the picture is a screen, and a PNG of it should not be see-through.
     impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, widthPixels), std::max(1, heightPixels), 32,
                                                     SDL_PIXELFORMAT_RGB888);
@@ -138,7 +138,8 @@ OffscreenCanvas::OffscreenCanvas(int widthPixels, int heightPixels) : impl_(std:
         impl_->error = std::string("cannot make a software renderer: ") + SDL_GetError();
         return;
     }
-    impl_->scene = std::make_unique<SceneRenderer>(impl_->renderer, impl_->surface);
+    impl_->scene = std::make_unique<SceneRenderer>(
+        impl_->renderer, impl_->surface, SceneRendererOptions{.pool = options.pool, .strokes = options.strokes});
 }
 
 OffscreenCanvas::~OffscreenCanvas() = default;
@@ -148,6 +149,7 @@ const std::string& OffscreenCanvas::error() const { return impl_->error; }
 int OffscreenCanvas::width() const { return impl_->surface ? impl_->surface->w : 0; }
 int OffscreenCanvas::height() const { return impl_->surface ? impl_->surface->h : 0; }
 int OffscreenCanvas::sparksDrawn() const { return impl_->scene ? impl_->scene->sparksDrawn() : 0; }
+int OffscreenCanvas::strokesDrawn() const { return impl_->scene ? impl_->scene->strokesDrawn() : 0; }
 int OffscreenCanvas::SoftwareSparkBudget() { return SceneRenderer::kSoftwareSparkBudget; }
 
 void OffscreenCanvas::Warm() {

@@ -13,10 +13,19 @@ class World;
 
 namespace sdlbackend {
 
+class WorkerPool;
+
 class OffscreenCanvas {
 public:
+    struct Options {
+        // The threads that composite the sparks; nullptr: the process's.
+        WorkerPool* pool = nullptr;
+        // Off: no streaks nor rays (for the benchmark of their cost).
+        bool strokes = true;
+    };
     // Sizes below 1 become 1. Check ok(): SDL may be unable to make the surface.
-    OffscreenCanvas(int widthPixels, int heightPixels);
+    OffscreenCanvas(int widthPixels, int heightPixels) : OffscreenCanvas(widthPixels, heightPixels, Options{}) {}
+    OffscreenCanvas(int widthPixels, int heightPixels, Options options);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -31,6 +40,8 @@ public:
     // units fills the canvas's height, the width follows the canvas.
     void Draw(const engine::World& world);
     int sparksDrawn() const;
+    // Strokes (streaks and rays) drawn by the last Draw.
+    int strokesDrawn() const;
     // Makes every sprite size now, so that later draws do not allocate.
     void Warm();
 

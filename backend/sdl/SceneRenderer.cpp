@@ -86,6 +86,7 @@ SDL_Surface* SceneRenderer::SoftwareTarget() const {
 
 void SceneRenderer::Draw(const engine::World& world) {
     sparksDrawn_ = 0;
+    strokesDrawn_ = 0;
     painted_ = nullptr;
     if (!renderer_) return;
     SDL_Surface* surface = nullptr;

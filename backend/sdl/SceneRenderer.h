@@ -13,7 +13,7 @@
 // Both give the same picture. Positions follow the camera: world units to target pixels,
 // y up in the world and down in SDL. A spark's size is its particle size times its size over
 // life; its light is its colour times its alpha times its alpha over life and its twinkle.
-// Behind a spark with a streak, a row of smaller, fainter glows of its colour runs back to the
+// Behind a spark with a streak, one stroke of its colour, narrowing and fading, runs back to the
 // streak's far end; a burst's flash is a glow burning towards white at its centre, with a
 // faint, much wider one lighting the sky around it.
 //
@@ -65,6 +65,9 @@ struct SceneRendererOptions {
     bool forceGeometry = false;
     // The threads that composite the sparks; nullptr: the process's (WorkerPool::Shared).
     WorkerPool* pool = nullptr;
+    // Off: the sparks' streaks and the flashes' rays are left out on the CPU path (the
+    // benchmark's cost of a stroke is the difference).
+    bool strokes = true;
 };
 
 class SceneRenderer {
@@ -90,6 +93,8 @@ public:
     int DefaultSparkBudget() const { return software_ ? kSoftwareSparkBudget : 0; }
     // Sparks drawn by the last Draw.
     int sparksDrawn() const { return sparksDrawn_; }
+    // Strokes (streaks and rays) handed to the compositor by the last Draw.
+    int strokesDrawn() const { return strokesDrawn_; }
     // Makes every sprite size now, so that the first frames of a show do not.
     void Warm();
     // How many times a label was rasterised (an unchanged one is drawn from its texture).
@@ -155,6 +160,7 @@ private:
     std::vector<SDL_Vertex> shapeVertices_;
     std::vector<int> shapeIndices_;
     int sparksDrawn_ = 0;
+    int strokesDrawn_ = 0;
 };
 
 }  // namespace sdlbackend

@@ -216,9 +216,11 @@ void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int 
 void SceneRenderer::DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface) {
     if (!compositor_.Begin(surface)) return;
     sparksDrawn_ = ForEachSpark(world, m, surface->w, surface->h, [this](const auto& s) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, Streak>)
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, Streak>) {
+            if (!options_.strokes) return;
             compositor_.DrawStroke(s.hx, s.hy, s.tx, s.ty, s.headHalfWidth, s.tailHalfWidth, s.halo, s.core);
-        else
+            ++strokesDrawn_;
+        } else
             compositor_.Draw(s.x, s.y, s.size, s.halo, s.core);
     });
     compositor_.End();

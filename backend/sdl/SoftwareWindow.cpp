@@ -39,6 +39,12 @@ SoftwareWindow::SoftwareWindow(const std::string& title, int width, int height) 
         impl_->error = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
+    // Presented straight to the X server as the toy's own window does (SdlSession): through SDL's
+    // GPU texture, without a GPU, a frame took about 1.3 ms more at 640x480. SDL's own programs
+    // that ask for its software renderer by name get this path as well.
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION) && SDL_GetCurrentVideoDriver() &&
+        std::string(SDL_GetCurrentVideoDriver()) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) {
         impl_->error = std::string("cannot create a renderer: ") + SDL_GetError();
