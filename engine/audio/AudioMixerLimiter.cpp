@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/compat/BitCast.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ inline F4 Load(const float* p) {
     return v;
 }
 inline void Store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
-inline F4 Abs(F4 v) { return std::bit_cast<F4>(std::bit_cast<I4>(v) & 0x7FFFFFFF); }
+inline F4 Abs(F4 v) { return compat::BitCast<F4>(compat::BitCast<I4>(v) & 0x7FFFFFFF); }
 inline F4 Max(F4 a, F4 b) { return a > b ? a : b; }
 inline float Sum(F4 v) { return (v[0] + v[2]) + (v[1] + v[3]); }
 // Whether every lane lies within the knee (a not-a-number does not).
