@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "ui") == 0) return RunUiBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "preferences") == 0) return RunPreferencesBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "flashes") == 0) return RunFlashBench(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --in-frame | --screenshots FOLDER] | draw N SIZE [FRAMES] | draw --strokes [FRAMES] | jni | mixer [VOICES...] | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]
-");
+    std::fprintf(stderr, "usage: fireworks-bench storm [--particles | --in-frame | --screenshots FOLDER] | draw N SIZE [FRAMES] | draw --strokes [FRAMES] | jni | mixer [VOICES...] | ui [--screenshots FOLDER] | preferences | flashes [--dt S] [--only NAME]\n");
     return 2;
 }

@@ -25,6 +25,7 @@
 //
 // Use: Begin(surface) once per frame (locks it when SDL needs that), Draw per spark, End.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,12 +86,13 @@ public:
     // The sprite size a spark of this many pixels is drawn at.
     static int BucketSize(float sizePixels);
 
-    // One queued spark: its sprite's top-left pixel, its sprite, its weights per pixel byte.
+    // One queued spark: its weights per pixel byte (halo then core, stored as one 128-bit
+    // value), its sprite's top-left pixel, its sprite.
     struct Placed {
-        int x0 = 0, y0 = 0;
-        int bucket = 0;
         std::uint16_t halo[4] = {0, 0, 0, 0};
         std::uint16_t core[4] = {0, 0, 0, 0};
+        int x0 = 0, y0 = 0;
+        int bucket = 0;
     };
 
     // One queued stroke, with what its rows need worked out once: along it t (0 head, 1 tail)
@@ -119,6 +121,8 @@ private:
         return *sprites_[bucket];
     }
     void Composite();
+    void Queue(const Placed& spark);
+    void ClearQueues();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
     void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
     WorkerPool& Pool();
@@ -131,24 +135,43 @@ private:
     };
     void Make(int bucket);
 
+    // What adding a sprite reads, in one place: its rows, their plan and its sizes.
+    struct SpriteView {
+        const std::uint32_t* halo = nullptr;
+        const std::uint32_t* core = nullptr;
+        const RowPlan* plan = nullptr;
+        int size = 0, stride = 0;
+    };
+
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
     std::array<std::vector<RowPlan>, kBuckets> plans_;
+    std::array<SpriteView, kBuckets> views_{};
     WorkerPool* pool_ = nullptr;
     bool wide_ = false;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
     int width_ = 0, height_ = 0, pitch_ = 0;
     std::uint8_t* pixels_ = nullptr;
-    // Which byte of a pixel holds red, green and blue (-1: none).
+    // Which byte of a pixel holds red, green and blue (-1: none), and as masks of 32-bit lanes
+    // (all ones in that byte's lane), which put a colour's channels in their bytes' order.
     int byteOf_[3] = {-1, -1, -1};
-    std::vector<Placed> queue_;  // the first queued_ are this frame's
-    std::size_t queued_ = 0;
+    alignas(16) std::uint32_t laneMask_[3][4] = {};
+    // Sparks are queued straight into the bands of rows they reach (a power of two rows each),
+    // so compositing reads each band's sparks in order with no sorting pass: those inside the
+    // target's width apart from those a side cuts, which alone need clipping.
+    struct Glows {
+        std::vector<Placed> placed;  // the first n are this frame's
+        std::size_t n = 0;
+    };
+    struct Band {
+        Glows inside, cut;
+        std::vector<int> strokes;  // indices into strokes_
+    };
+    std::vector<Band> bands_;  // the first bandCount_ are this frame's
+    int bandCount_ = 0, bandShift_ = 0;
+    std::size_t glowsQueued_ = 0;
     std::vector<Stroke> strokes_;
-    // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
-    // -1 - their index into strokes_).
-    std::vector<int> bandStart_;
-    std::vector<int> bandEntries_;
 };
 
 }  // namespace sdlbackend
