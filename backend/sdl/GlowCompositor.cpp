@@ -251,6 +251,24 @@ __attribute__((target("avx2"))) void AddGlowsWide(std::uint8_t* pixels, std::ptr
         const __m256i hw = _mm256_broadcastq_epi64(both);
         const __m256i cw = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(both, both));
         std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(spark.y0 + sy0) * pitch + 4 * spark.x0;
+        if (v.stride == 8) {
+            // Small sprites (the most numerous): every row whole, eight texels and the core
+            // with them, without a branch; dark texels add nothing.
+            const std::uint32_t* halo = v.halo + 8 * sy0;
+            const std::uint32_t* core = v.core + 8 * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 8, core += 8) {
+                auto* d = reinterpret_cast<__m256i*>(row);
+                const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo));
+                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core));
+                const __m256i lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw),
+                                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+                const __m256i hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw),
+                                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+                const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+                _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+            }
+            continue;
+        }
         const std::uint8_t* plan = &v.plan[0].begin;
         for (int sy = sy0; sy < sy1; ++sy, row += pitch) {
             const std::uint8_t* p = plan + 4 * sy;  // begin, groups, coreFrom, coreTo
@@ -394,63 +412,6 @@ void GlowCompositor::End() {
     pixels_ = nullptr;
 }
 
-void GlowCompositor::Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core) {
-    if (!pixels_ || !(sizePixels > 0)) return;
-    const int bucket = BucketIndex(sizePixels);
-    const int size = kBucketSizes[bucket];
-    const float half = static_cast<float>(size) * 0.5f;
-    // Written so that NaN positions fail too.
-    if (!(x + half > 0 && x - half < static_cast<float>(width_) && y + half > 0 &&
-          y - half < static_cast<float>(height_)))
-        return;
-    // A spark below the smallest sprite keeps its light in proportion to its area.
-    const float scale = sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
-    Placed p;
-    static_assert(offsetof(Placed, core) == 8 && sizeof p.halo + sizeof p.core == 16);
-#if defined(__SSE2__)
-    // Both colours' weights at once, each channel in its byte's lane: the weights go straight
-    // from registers into the queue (built byte by byte in memory, they stalled the stores).
-    {
-        const __m128 m0 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[0]));
-        const __m128 m1 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[1]));
-        const __m128 m2 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[2]));
-        const __m128 vs = _mm_set1_ps(scale), zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
-        const __m128 v256 = _mm_set1_ps(256.0f), vhalf = _mm_set1_ps(0.5f);
-        // As Weight: clamped to 0..1, 256 at full light, rounded.
-        const auto weights = [&](GlowColor c) {
-            const __m128 v = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_set1_ps(c.r), m0), _mm_and_ps(_mm_set1_ps(c.g), m1)),
-                                       _mm_and_ps(_mm_set1_ps(c.b), m2));
-            const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, vs), zero), one);
-            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, v256), vhalf));
-        };
-        const __m128i both = _mm_packs_epi32(weights(halo), weights(core));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128())) == 0xFFFF) return;
-        std::memcpy(static_cast<void*>(&p), &both, 16);
-    }
-#else
-    {
-        const float hv[3] = {halo.r, halo.g, halo.b}, cv[3] = {core.r, core.g, core.b};
-        std::uint64_t haloWeights = 0, coreWeights = 0;
-        for (int c = 0; c < 3; ++c) {
-            haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
-            coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
-        }
-        if ((haloWeights | coreWeights) == 0) return;
-        std::memcpy(p.halo, &haloWeights, sizeof p.halo);
-        std::memcpy(p.core, &coreWeights, sizeof p.core);
-    }
-#endif
-    const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
-    const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
-    // Rounding may have moved a spark that only touched an edge off the target.
-    if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) return;
-    Sprite(bucket);  // made now, so compositing only reads
-    p.x0 = x0;
-    p.y0 = y0;
-    p.bucket = bucket;
-    Queue(p);
-}
-
 namespace {
 // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
 template <class Glows, class Placed>
@@ -460,12 +421,81 @@ inline void Append(Glows& glows, const Placed& p) {
 }
 }  // namespace
 
-void GlowCompositor::Queue(const Placed& p) {
+inline void GlowCompositor::Queue(const Placed& p) {
+    const SpriteView& v = views_[p.bucket];
     const int first = std::max(p.y0, 0) >> bandShift_;
-    const int last = std::min(p.y0 + views_[p.bucket].size, height_) - 1;
-    const bool inside = p.x0 >= 0 && p.x0 + views_[p.bucket].stride <= width_;
-    for (int b = first; b <= last >> bandShift_; ++b) Append(inside ? bands_[b].inside : bands_[b].cut, p);
+    const int last = (std::min(p.y0 + v.size, height_) - 1) >> bandShift_;
+    const bool inside = p.x0 >= 0 && p.x0 + v.stride <= width_;
+    Band* band = bands_.data() + first;
+    Append(inside ? band->inside : band->cut, p);
+    for (int b = first + 1; b <= last; ++b) Append(inside ? bands_[b].inside : bands_[b].cut, p);
     ++glowsQueued_;
+}
+
+void GlowCompositor::Draw(const GlowSpark* sparks, std::size_t count) {
+    if (!pixels_) return;
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+#if defined(__SSE2__)
+    const __m128 m0 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[0]));
+    const __m128 m1 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[1]));
+    const __m128 m2 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[2]));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+    const __m128 v256 = _mm_set1_ps(256.0f), vhalf = _mm_set1_ps(0.5f);
+#endif
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlowSpark& s = sparks[k];
+        const float x = s.x, y = s.y, sizePixels = s.size;
+        if (!(sizePixels > 0)) continue;
+        const int bucket = BucketIndex(sizePixels);
+        const int size = kBucketSizes[bucket];
+        const float half = static_cast<float>(size) * 0.5f;
+        // Written so that NaN positions fail too.
+        if (!(x + half > 0 && x - half < w && y + half > 0 && y - half < h)) continue;
+        // A spark below the smallest sprite keeps its light in proportion to its area.
+        const float scale =
+            sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
+        Placed p;
+        static_assert(offsetof(Placed, core) == 8 && sizeof p.halo + sizeof p.core == 16);
+#if defined(__SSE2__)
+        // Both colours' weights at once, each channel in its byte's lane: the weights go straight
+        // from registers into the queue (built byte by byte in memory, they stalled the stores).
+        {
+            const __m128 vs = _mm_set1_ps(scale);
+            // As Weight: clamped to 0..1, 256 at full light, rounded.
+            const auto weights = [&](GlowColor c) {
+                const __m128 v = _mm_or_ps(
+                    _mm_or_ps(_mm_and_ps(_mm_set1_ps(c.r), m0), _mm_and_ps(_mm_set1_ps(c.g), m1)),
+                    _mm_and_ps(_mm_set1_ps(c.b), m2));
+                const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, vs), zero), one);
+                return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, v256), vhalf));
+            };
+            const __m128i both = _mm_packs_epi32(weights(s.halo), weights(s.core));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128())) == 0xFFFF) continue;
+            std::memcpy(static_cast<void*>(&p), &both, 16);
+        }
+#else
+        {
+            const float hv[3] = {s.halo.r, s.halo.g, s.halo.b}, cv[3] = {s.core.r, s.core.g, s.core.b};
+            std::uint64_t haloWeights = 0, coreWeights = 0;
+            for (int c = 0; c < 3; ++c) {
+                haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
+                coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
+            }
+            if ((haloWeights | coreWeights) == 0) continue;
+            std::memcpy(p.halo, &haloWeights, sizeof p.halo);
+            std::memcpy(p.core, &coreWeights, sizeof p.core);
+        }
+#endif
+        const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
+        const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
+        // Rounding may have moved a spark that only touched an edge off the target.
+        if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) continue;
+        Sprite(bucket);  // made now, so compositing only reads
+        p.x0 = x0;
+        p.y0 = y0;
+        p.bucket = bucket;
+        Queue(p);
+    }
 }
 
 void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth,

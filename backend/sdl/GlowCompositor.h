@@ -42,6 +42,12 @@ struct GlowColor {
     float r = 0, g = 0, b = 0;  // 0..1, alpha already applied
 };
 
+// A spark centred at (x, y) in target pixels, y down, size pixels across (GlowCompositor::Draw).
+struct GlowSpark {
+    float x = 0, y = 0, size = 0;
+    GlowColor halo, core;
+};
+
 // How a stroke's colour runs along it (0 head, 1 tail), on both drawing paths: the core colour
 // fades from the head to nothing at kStrokeHotEnd; the halo colour from the head to
 // kStrokeHaloAtHotEnd of it there and to nothing at the tail.
@@ -70,7 +76,12 @@ public:
     // A spark centred at (x, y) in target pixels, y down, sizePixels across. Sparks smaller
     // than kMinSizePixels are drawn at that size with their light scaled down by area;
     // larger than kMaxSizePixels at that size.
-    void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core);
+    void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core) {
+        const GlowSpark spark{x, y, sizePixels, halo, core};
+        Draw(&spark, 1);
+    }
+    // The same for many at once: a hundred thousand sparks a frame feel a call each.
+    void Draw(const GlowSpark* sparks, std::size_t count);
     // A stroke from (hx, hy) to (tx, ty), headHalfWidth wide on each side of its centre line at
     // the head and tailHalfWidth at the tail. Strokes that are off the target draw nothing.
     void DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth, GlowColor halo,
