@@ -396,7 +396,8 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
 
 void GlowCompositor::ClearQueues() {
     for (int b = 0; b < bandCount_; ++b) {
-        bands_[b].inside.n = bands_[b].cut.n = 0;
+        bands_[b].inside.Clear();
+        bands_[b].cut.Clear();
         bands_[b].strokes.clear();
     }
     glowsQueued_ = 0;
@@ -412,14 +413,12 @@ void GlowCompositor::End() {
     pixels_ = nullptr;
 }
 
-namespace {
-// By hand: a hundred thousand sparks a frame felt vector::push_back's call.
-template <class Glows, class Placed>
-inline void Append(Glows& glows, const Placed& p) {
-    if (glows.n == glows.placed.size()) glows.placed.resize(std::max<std::size_t>(64, 2 * glows.placed.size()));
-    glows.placed[glows.n++] = p;
+void GlowCompositor::Glows::Grow() {
+    const std::size_t n = size();
+    placed.resize(std::max<std::size_t>(64, 2 * placed.size()));
+    next = placed.data() + n;
+    end = placed.data() + placed.size();
 }
-}  // namespace
 
 inline void GlowCompositor::Queue(const Placed& p) {
     const SpriteView& v = views_[p.bucket];
@@ -427,8 +426,8 @@ inline void GlowCompositor::Queue(const Placed& p) {
     const int last = (std::min(p.y0 + v.size, height_) - 1) >> bandShift_;
     const bool inside = p.x0 >= 0 && p.x0 + v.stride <= width_;
     Band* band = bands_.data() + first;
-    Append(inside ? band->inside : band->cut, p);
-    for (int b = first + 1; b <= last; ++b) Append(inside ? bands_[b].inside : bands_[b].cut, p);
+    (inside ? band->inside : band->cut).Add(p);
+    for (int b = first + 1; b <= last; ++b) (inside ? bands_[b].inside : bands_[b].cut).Add(p);
     ++glowsQueued_;
 }
 
@@ -583,11 +582,12 @@ void GlowCompositor::Composite() {
         const int rowBegin = b * bandRows, rowEnd = std::min(height_, rowBegin + bandRows);
         const Band& band = bands_[b];
 #if defined(FIREWORKS_STROKE_WIDE)
-        if (wide_) AddGlowsWide(pixels_, pitch_, views_.data(), band.inside.placed.data(), band.inside.n, rowBegin, rowEnd);
+        if (wide_)
+            AddGlowsWide(pixels_, pitch_, views_.data(), band.inside.placed.data(), band.inside.size(), rowBegin, rowEnd);
         else
 #endif
-            for (std::size_t k = 0; k < band.inside.n; ++k) BlitRows(band.inside.placed[k], rowBegin, rowEnd);
-        for (std::size_t k = 0; k < band.cut.n; ++k) BlitRows(band.cut.placed[k], rowBegin, rowEnd);
+            for (std::size_t k = 0; k < band.inside.size(); ++k) BlitRows(band.inside.placed[k], rowBegin, rowEnd);
+        for (std::size_t k = 0; k < band.cut.size(); ++k) BlitRows(band.cut.placed[k], rowBegin, rowEnd);
         for (const int k : band.strokes) StrokeRows(strokes_[static_cast<std::size_t>(k)], rowBegin, rowEnd);
     });
 }

@@ -172,8 +172,17 @@ private:
     // so compositing reads each band's sparks in order with no sorting pass: those inside the
     // target's width apart from those a side cuts, which alone need clipping.
     struct Glows {
-        std::vector<Placed> placed;  // the first n are this frame's
-        std::size_t n = 0;
+        std::vector<Placed> placed;  // those before next are this frame's
+        Placed* next = nullptr;
+        Placed* end = nullptr;  // of placed
+        std::size_t size() const { return placed.empty() ? 0 : static_cast<std::size_t>(next - placed.data()); }
+        void Clear() { end = (next = placed.data()) + placed.size(); }
+        // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
+        void Add(const Placed& p) {
+            if (next == end) Grow();
+            *next++ = p;
+        }
+        void Grow();
     };
     struct Band {
         Glows inside, cut;
