@@ -234,6 +234,21 @@ __attribute__((target("avx2"))) void AddStrokeSpansWide(std::uint8_t* pixels, st
     }
 }
 
+// Eight texels of a sprite's row, halo and core: the same sums as AddFour, 256 bits wide.
+__attribute__((target("avx2"))) inline void AddEightWide(std::uint8_t* dst, const std::uint32_t* halo,
+                                                         const std::uint32_t* core, __m256i hw, __m256i cw) {
+    const __m256i zero = _mm256_setzero_si256();
+    auto* d = reinterpret_cast<__m256i*>(dst);
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core));
+    const __m256i lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+    const __m256i hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw),
+                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+    const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+}
+
 // The sparks of one band that lie inside the target's width: each its planned rows, eight
 // texels at a time and a last four (the same sums as AddFour and AddFourHalo, 256 bits wide),
 // with nothing to clip. Called once per band, so that its constants stay in registers.
@@ -251,21 +266,31 @@ __attribute__((target("avx2"))) void AddGlowsWide(std::uint8_t* pixels, std::ptr
         const __m256i hw = _mm256_broadcastq_epi64(both);
         const __m256i cw = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(both, both));
         std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(spark.y0 + sy0) * pitch + 4 * spark.x0;
+        // Small sprites (the most numerous): every row whole, eight texels at a time and the
+        // core with them, without a branch; dark texels add nothing.
         if (v.stride == 8) {
-            // Small sprites (the most numerous): every row whole, eight texels and the core
-            // with them, without a branch; dark texels add nothing.
             const std::uint32_t* halo = v.halo + 8 * sy0;
             const std::uint32_t* core = v.core + 8 * sy0;
-            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 8, core += 8) {
-                auto* d = reinterpret_cast<__m256i*>(row);
-                const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo));
-                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core));
-                const __m256i lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw),
-                                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
-                const __m256i hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw),
-                                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
-                const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-                _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 8, core += 8) AddEightWide(row, halo, core, hw, cw);
+            continue;
+        }
+        if (v.stride == 16) {
+            const std::uint32_t* halo = v.halo + 16 * sy0;
+            const std::uint32_t* core = v.core + 16 * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 16, core += 16) {
+                AddEightWide(row, halo, core, hw, cw);
+                AddEightWide(row + 32, halo + 8, core + 8, hw, cw);
+            }
+            continue;
+        }
+        if (v.stride <= 32) {
+            const int n = v.stride, eights = n & ~7;
+            const Weights w4{nullptr, nullptr, _mm256_castsi256_si128(hw), _mm256_castsi256_si128(cw)};
+            const std::uint32_t* halo = v.halo + n * sy0;
+            const std::uint32_t* core = v.core + n * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += n, core += n) {
+                for (int i = 0; i < eights; i += 8) AddEightWide(row + 4 * i, halo + i, core + i, hw, cw);
+                if (eights < n) AddFour(row + 4 * eights, halo + eights, core + eights, w4);
             }
             continue;
         }

@@ -186,7 +186,7 @@ TEST(GlowCompositor, ABatchOfSmallGlowsOverEveryRowAddsUpToEachOnesLight) {
         ASSERT_NE(surface, nullptr);
         std::vector<sdlbackend::GlowSpark> sparks;
         const GlowColor bright{0.9f, 0.6f, 1.0f}, dim{0.2f, 0.05f, 0.4f};
-        for (const int size : {2, 4, 5, 8, 12}) {
+        for (const int size : {2, 4, 5, 8, 12, 16, 20, 28, 32}) {
             const float half = static_cast<float>(size) / 2;
             // Every top row from above the target to below it, a few columns a row: against and
             // across both sides, inside, and twice on one spot.
