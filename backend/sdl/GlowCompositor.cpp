@@ -59,6 +59,7 @@ int ByteOfShift(int shift) {
 #endif
 }
 
+#if !defined(__SSE2__)
 // Where weight j of four 16-bit weights lies in the 64 bits that hold them in memory order.
 constexpr int LaneShift(int j) {
 #if SDL_BYTEORDER == SDL_BIG_ENDIAN
@@ -67,6 +68,7 @@ constexpr int LaneShift(int j) {
     return 16 * j;
 #endif
 }
+#endif
 
 std::uint16_t Weight(float value) {
     // 256 lets a full-intensity texel reach 255 after the shift by 8.
@@ -232,36 +234,101 @@ __attribute__((target("avx2"))) void AddStrokeSpansWide(std::uint8_t* pixels, st
     }
 }
 
-// A sprite's planned rows (BlitRows), eight texels at a time and a last four: the same sums as
-// AddFour and AddFourHalo, 256 bits wide.
-__attribute__((target("avx2"))) void AddPlannedRowsWide(std::uint8_t* row, std::ptrdiff_t pitch,
-                                                        const GlowSprite& sprite, const std::uint8_t* plan,
-                                                        int sy0, int sy1, __m128i haloLanes, __m128i coreLanes) {
+// Eight texels of a sprite's row, halo and core: the same sums as AddFour, 256 bits wide.
+__attribute__((target("avx2"))) inline void AddEightWide(std::uint8_t* dst, const std::uint32_t* halo,
+                                                         const std::uint32_t* core, __m256i hw, __m256i cw) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i hw = _mm256_broadcastsi128_si256(haloLanes), cw = _mm256_broadcastsi128_si256(coreLanes);
-    const Weights w{nullptr, nullptr, haloLanes, coreLanes};
-    for (int sy = sy0; sy < sy1; ++sy, row += pitch) {
-        const std::uint8_t* p = plan + 4 * sy;  // begin, groups, coreFrom, coreTo
-        std::uint8_t* dst = row + 4 * p[0];
-        const std::uint32_t* halo = sprite.HaloRow(sy) + p[0];
-        const std::uint32_t* core = sprite.CoreRow(sy) + p[0];
-        int g = 0;
-        for (; g + 2 <= p[1]; g += 2) {
-            auto* d = reinterpret_cast<__m256i*>(dst + 16 * g);
-            const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo + 4 * g));
-            __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw);
-            __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw);
-            if (g + 2 > p[2] && g < p[3]) {
-                const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core + 4 * g));
-                lo = _mm256_adds_epu16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
-                hi = _mm256_adds_epu16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
-            }
-            const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-            _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+    auto* d = reinterpret_cast<__m256i*>(dst);
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core));
+    const __m256i lo = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+    const __m256i hi = _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw),
+                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+    const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+}
+
+// The sparks of one band that lie inside the target's width: each its planned rows, eight
+// texels at a time and a last four (the same sums as AddFour and AddFourHalo, 256 bits wide),
+// with nothing to clip. Called once per band, so that its constants stay in registers.
+template <class Placed, class View>
+__attribute__((target("avx2"))) void AddGlowsWide(std::uint8_t* pixels, std::ptrdiff_t pitch, const View* views,
+                                                  const Placed* glows, std::size_t count, int rowBegin, int rowEnd) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m128i zero4 = _mm_setzero_si128();
+    for (std::size_t k = 0; k < count; ++k) {
+        const Placed& spark = glows[k];
+        const View& v = views[spark.bucket];
+        // Queued only in the bands it reaches, so it has rows here.
+        const int sy0 = std::max(0, rowBegin - spark.y0), sy1 = std::min(v.size, rowEnd - spark.y0);
+        const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&spark));  // halo, core
+        const __m256i hw = _mm256_broadcastq_epi64(both);
+        const __m256i cw = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(both, both));
+        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(spark.y0 + sy0) * pitch + 4 * spark.x0;
+        // Small sprites (the most numerous): every row whole, eight texels at a time and the
+        // core with them, without a branch; dark texels add nothing.
+        if (v.stride == 8) {
+            const std::uint32_t* halo = v.halo + 8 * sy0;
+            const std::uint32_t* core = v.core + 8 * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 8, core += 8) AddEightWide(row, halo, core, hw, cw);
+            continue;
         }
-        if (g < p[1]) {
-            if (g >= p[2] && g < p[3]) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
-            else AddFourHalo(dst + 16 * g, halo + 4 * g, w);
+        if (v.stride == 16) {
+            const std::uint32_t* halo = v.halo + 16 * sy0;
+            const std::uint32_t* core = v.core + 16 * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += 16, core += 16) {
+                AddEightWide(row, halo, core, hw, cw);
+                AddEightWide(row + 32, halo + 8, core + 8, hw, cw);
+            }
+            continue;
+        }
+        if (v.stride <= 32) {
+            const int n = v.stride, eights = n & ~7;
+            const Weights w4{nullptr, nullptr, _mm256_castsi256_si128(hw), _mm256_castsi256_si128(cw)};
+            const std::uint32_t* halo = v.halo + n * sy0;
+            const std::uint32_t* core = v.core + n * sy0;
+            for (int sy = sy0; sy < sy1; ++sy, row += pitch, halo += n, core += n) {
+                for (int i = 0; i < eights; i += 8) AddEightWide(row + 4 * i, halo + i, core + i, hw, cw);
+                if (eights < n) AddFour(row + 4 * eights, halo + eights, core + eights, w4);
+            }
+            continue;
+        }
+        const std::uint8_t* plan = &v.plan[0].begin;
+        for (int sy = sy0; sy < sy1; ++sy, row += pitch) {
+            const std::uint8_t* p = plan + 4 * sy;  // begin, groups, coreFrom, coreTo
+            std::uint8_t* dst = row + 4 * p[0];
+            const std::uint32_t* halo = v.halo + sy * v.stride + p[0];
+            const std::uint32_t* core = v.core + sy * v.stride + p[0];
+            int g = 0;
+            for (; g + 2 <= p[1]; g += 2) {
+                auto* d = reinterpret_cast<__m256i*>(dst + 16 * g);
+                const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halo + 4 * g));
+                __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(h, zero), hw);
+                __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(h, zero), hw);
+                if (g + 2 > p[2] && g < p[3]) {
+                    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(core + 4 * g));
+                    lo = _mm256_adds_epu16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), cw));
+                    hi = _mm256_adds_epu16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), cw));
+                }
+                const __m256i add = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+                _mm256_storeu_si256(d, _mm256_adds_epu8(_mm256_loadu_si256(d), add));
+            }
+            if (g < p[1]) {
+                auto* d = reinterpret_cast<__m128i*>(dst + 16 * g);
+                const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(halo + 4 * g));
+                const __m128i hw4 = _mm256_castsi256_si128(hw);
+                __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(h, zero4), hw4);
+                __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(h, zero4), hw4);
+                if (g >= p[2] && g < p[3]) {
+                    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(core + 4 * g));
+                    const __m128i cw4 = _mm256_castsi256_si128(cw);
+                    lo = _mm_adds_epu16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(c, zero4), cw4));
+                    hi = _mm_adds_epu16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(c, zero4), cw4));
+                }
+                const __m128i add = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+                _mm_storeu_si128(d, _mm_adds_epu8(_mm_loadu_si128(d), add));
+            }
         }
     }
 }
@@ -324,6 +391,7 @@ void GlowCompositor::Make(int bucket) {
             row.coreTo = static_cast<std::uint8_t>(std::min(whole, core.end - begin + 3) / 4);
         }
     }
+    views_[bucket] = {sprite->HaloRow(0), sprite->CoreRow(0), plan.data(), sprite->size(), stride};
     sprites_[bucket] = std::move(sprite);
 }
 
@@ -342,54 +410,116 @@ bool GlowCompositor::Begin(SDL_Surface* target) {
     byteOf_[0] = ByteOfShift(target->format->Rshift);
     byteOf_[1] = ByteOfShift(target->format->Gshift);
     byteOf_[2] = ByteOfShift(target->format->Bshift);
-    queued_ = 0;
-    strokes_.clear();
+    for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < 4; ++j) laneMask_[c][j] = j == byteOf_[c] ? ~0u : 0u;
+    bandShift_ = BandShift(pitch_);
+    bandCount_ = height_ > 0 ? (height_ + (1 << bandShift_) - 1) >> bandShift_ : 0;
+    if (bands_.size() < static_cast<std::size_t>(bandCount_)) bands_.resize(static_cast<std::size_t>(bandCount_));
+    ClearQueues();
     return pixels_ != nullptr;
+}
+
+void GlowCompositor::ClearQueues() {
+    for (int b = 0; b < bandCount_; ++b) {
+        bands_[b].inside.Clear();
+        bands_[b].cut.Clear();
+        bands_[b].strokes.clear();
+    }
+    glowsQueued_ = 0;
+    strokes_.clear();
 }
 
 void GlowCompositor::End() {
     if (pixels_) Composite();
-    queued_ = 0;
-    strokes_.clear();
+    ClearQueues();
     if (target_ && locked_) SDL_UnlockSurface(target_);
     target_ = nullptr;
     locked_ = false;
     pixels_ = nullptr;
 }
 
-void GlowCompositor::Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core) {
-    if (!pixels_ || !(sizePixels > 0)) return;
-    const int bucket = BucketIndex(sizePixels);
-    const int size = kBucketSizes[bucket];
-    const float half = static_cast<float>(size) * 0.5f;
-    // Written so that NaN positions fail too.
-    if (!(x + half > 0 && x - half < static_cast<float>(width_) && y + half > 0 &&
-          y - half < static_cast<float>(height_)))
-        return;
-    // A spark below the smallest sprite keeps its light in proportion to its area.
-    const float scale = sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
-    // The weights go together in registers and into the queue at once: built byte by byte in
-    // memory and read back whole, they stalled the store queue on every spark.
-    const float hv[3] = {halo.r, halo.g, halo.b}, cv[3] = {core.r, core.g, core.b};
-    std::uint64_t haloWeights = 0, coreWeights = 0;
-    for (int c = 0; c < 3; ++c) {
-        haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
-        coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
+void GlowCompositor::Glows::Grow() {
+    const std::size_t n = size();
+    placed.resize(std::max<std::size_t>(64, 2 * placed.size()));
+    next = placed.data() + n;
+    end = placed.data() + placed.size();
+}
+
+inline void GlowCompositor::Queue(const Placed& p) {
+    const SpriteView& v = views_[p.bucket];
+    const int first = std::max(p.y0, 0) >> bandShift_;
+    const int last = (std::min(p.y0 + v.size, height_) - 1) >> bandShift_;
+    const bool inside = p.x0 >= 0 && p.x0 + v.stride <= width_;
+    Band* band = bands_.data() + first;
+    (inside ? band->inside : band->cut).Add(p);
+    for (int b = first + 1; b <= last; ++b) (inside ? bands_[b].inside : bands_[b].cut).Add(p);
+    ++glowsQueued_;
+}
+
+void GlowCompositor::Draw(const GlowSpark* sparks, std::size_t count) {
+    if (!pixels_) return;
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+#if defined(__SSE2__)
+    const __m128 m0 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[0]));
+    const __m128 m1 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[1]));
+    const __m128 m2 = _mm_load_ps(reinterpret_cast<const float*>(laneMask_[2]));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+    const __m128 v256 = _mm_set1_ps(256.0f), vhalf = _mm_set1_ps(0.5f);
+#endif
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlowSpark& s = sparks[k];
+        const float x = s.x, y = s.y, sizePixels = s.size;
+        if (!(sizePixels > 0)) continue;
+        const int bucket = BucketIndex(sizePixels);
+        const int size = kBucketSizes[bucket];
+        const float half = static_cast<float>(size) * 0.5f;
+        // Written so that NaN positions fail too.
+        if (!(x + half > 0 && x - half < w && y + half > 0 && y - half < h)) continue;
+        // A spark below the smallest sprite keeps its light in proportion to its area.
+        const float scale =
+            sizePixels < kMinSizePixels ? (sizePixels * sizePixels) / (kMinSizePixels * kMinSizePixels) : 1;
+        Placed p;
+        static_assert(offsetof(Placed, core) == 8 && sizeof p.halo + sizeof p.core == 16);
+#if defined(__SSE2__)
+        // Both colours' weights at once, each channel in its byte's lane: the weights go straight
+        // from registers into the queue (built byte by byte in memory, they stalled the stores).
+        {
+            const __m128 vs = _mm_set1_ps(scale);
+            // As Weight: clamped to 0..1, 256 at full light, rounded.
+            const auto weights = [&](GlowColor c) {
+                const __m128 v = _mm_or_ps(
+                    _mm_or_ps(_mm_and_ps(_mm_set1_ps(c.r), m0), _mm_and_ps(_mm_set1_ps(c.g), m1)),
+                    _mm_and_ps(_mm_set1_ps(c.b), m2));
+                const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, vs), zero), one);
+                return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, v256), vhalf));
+            };
+            const __m128i both = _mm_packs_epi32(weights(s.halo), weights(s.core));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128())) == 0xFFFF) continue;
+            std::memcpy(static_cast<void*>(&p), &both, 16);
+        }
+#else
+        {
+            const float hv[3] = {s.halo.r, s.halo.g, s.halo.b}, cv[3] = {s.core.r, s.core.g, s.core.b};
+            std::uint64_t haloWeights = 0, coreWeights = 0;
+            for (int c = 0; c < 3; ++c) {
+                haloWeights |= static_cast<std::uint64_t>(Weight(hv[c] * scale)) << LaneShift(byteOf_[c]);
+                coreWeights |= static_cast<std::uint64_t>(Weight(cv[c] * scale)) << LaneShift(byteOf_[c]);
+            }
+            if ((haloWeights | coreWeights) == 0) continue;
+            std::memcpy(p.halo, &haloWeights, sizeof p.halo);
+            std::memcpy(p.core, &coreWeights, sizeof p.core);
+        }
+#endif
+        const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
+        const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
+        // Rounding may have moved a spark that only touched an edge off the target.
+        if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) continue;
+        Sprite(bucket);  // made now, so compositing only reads
+        p.x0 = x0;
+        p.y0 = y0;
+        p.bucket = bucket;
+        Queue(p);
     }
-    if ((haloWeights | coreWeights) == 0) return;
-    const int x0 = static_cast<int>(std::floor(x - half + 0.5f));
-    const int y0 = static_cast<int>(std::floor(y - half + 0.5f));
-    // Rounding may have moved a spark that only touched an edge off the target.
-    if (x0 >= width_ || y0 >= height_ || x0 + size <= 0 || y0 + size <= 0) return;
-    Sprite(bucket);  // made now, so compositing only reads
-    // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
-    if (queued_ == queue_.size()) queue_.resize(std::max<std::size_t>(256, 2 * queue_.size()));
-    Placed& p = queue_[queued_++];
-    p.x0 = x0;
-    p.y0 = y0;
-    p.bucket = bucket;
-    std::memcpy(p.halo, &haloWeights, sizeof p.halo);
-    std::memcpy(p.core, &coreWeights, sizeof p.core);
 }
 
 void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth,
@@ -465,50 +595,25 @@ void GlowCompositor::DrawStroke(float hx, float hy, float tx, float ty, float he
         if (slope > 0) st.upper[nUp++] = root;
         else st.lower[nLow++] = root;
     }
+    for (int b = st.y0 >> bandShift_; b <= st.y1 >> bandShift_; ++b)
+        bands_[b].strokes.push_back(static_cast<int>(strokes_.size()));
     strokes_.push_back(st);
 }
 
 void GlowCompositor::Composite() {
-    if ((queued_ == 0 && strokes_.empty()) || height_ <= 0) return;
-    const int shift = BandShift(pitch_), bandRows = 1 << shift;
-    const int bands = (height_ + bandRows - 1) >> shift;
-    const int glows = static_cast<int>(queued_), strokes = static_cast<int>(strokes_.size());
-    // Entry e < glows is a glow, else the stroke e - glows.
-    auto bandsOf = [&](int e, int& first, int& last) {
-        if (e < glows) {
-            const Placed& p = queue_[e];
-            const int size = kBucketSizes[p.bucket];
-            first = std::clamp(p.y0, 0, height_ - 1) >> shift;
-            last = std::clamp(p.y0 + size - 1, 0, height_ - 1) >> shift;
-        } else {
-            const Stroke& st = strokes_[e - glows];
-            first = st.y0 >> shift;
-            last = st.y1 >> shift;
-        }
-    };
-    // Counting sort of the sparks into every band they reach.
-    bandStart_.assign(static_cast<std::size_t>(bands) + 1, 0);
-    int first = 0, last = 0;
-    for (int e = 0; e < glows + strokes; ++e) {
-        bandsOf(e, first, last);
-        for (int b = first; b <= last; ++b) ++bandStart_[b + 1];
-    }
-    for (int b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
-    bandEntries_.resize(static_cast<std::size_t>(bandStart_[bands]));
-    std::vector<int>& fill = bandStart_;  // advanced while filling, shifted back below
-    for (int e = 0; e < glows + strokes; ++e) {
-        bandsOf(e, first, last);
-        for (int b = first; b <= last; ++b) bandEntries_[fill[b]++] = e;
-    }
-    for (int b = bands; b > 0; --b) fill[b] = fill[b - 1];
-    fill[0] = 0;
-    Pool().Run(bands, [&](int b, int /*lane*/) {
+    if ((glowsQueued_ == 0 && strokes_.empty()) || height_ <= 0) return;
+    const int bandRows = 1 << bandShift_;
+    Pool().Run(bandCount_, [&](int b, int /*lane*/) {
         const int rowBegin = b * bandRows, rowEnd = std::min(height_, rowBegin + bandRows);
-        for (int k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
-            const int e = bandEntries_[k];
-            if (e < glows) BlitRows(queue_[e], rowBegin, rowEnd);
-            else StrokeRows(strokes_[e - glows], rowBegin, rowEnd);
-        }
+        const Band& band = bands_[b];
+#if defined(FIREWORKS_STROKE_WIDE)
+        if (wide_)
+            AddGlowsWide(pixels_, pitch_, views_.data(), band.inside.placed.data(), band.inside.size(), rowBegin, rowEnd);
+        else
+#endif
+            for (std::size_t k = 0; k < band.inside.size(); ++k) BlitRows(band.inside.placed[k], rowBegin, rowEnd);
+        for (std::size_t k = 0; k < band.cut.size(); ++k) BlitRows(band.cut.placed[k], rowBegin, rowEnd);
+        for (const int k : band.strokes) StrokeRows(strokes_[static_cast<std::size_t>(k)], rowBegin, rowEnd);
     });
 }
 
@@ -650,20 +755,13 @@ void GlowCompositor::BlitRows(const Placed& spark, int rowBegin, int rowEnd) {
 #if defined(__SSE2__)
     // Inside the target's width (most sparks): each row its planned groups, nothing to clip.
     if (x0 >= 0 && x0 + sprite.stride() <= width_) {
-        const RowPlan* plan = plans_[spark.bucket].data();
+        const SpriteView& v = views_[spark.bucket];
         std::uint8_t* row = pixels_ + static_cast<std::ptrdiff_t>(y0 + sy0) * pitch_ + 4 * x0;
-#if defined(FIREWORKS_STROKE_WIDE)
-        if (wide_) {
-            static_assert(sizeof(RowPlan) == 4);
-            AddPlannedRowsWide(row, pitch_, sprite, &plan[0].begin, sy0, sy1, w.haloLanes, w.coreLanes);
-            return;
-        }
-#endif
         for (int sy = sy0; sy < sy1; ++sy, row += pitch_) {
-            const RowPlan p = plan[sy];
+            const RowPlan p = v.plan[sy];
             std::uint8_t* dst = row + 4 * p.begin;
-            const std::uint32_t* halo = sprite.HaloRow(sy) + p.begin;
-            const std::uint32_t* core = sprite.CoreRow(sy) + p.begin;
+            const std::uint32_t* halo = v.halo + sy * v.stride + p.begin;
+            const std::uint32_t* core = v.core + sy * v.stride + p.begin;
             for (int g = 0; g < p.groups; ++g) {
                 if (g >= p.coreFrom && g < p.coreTo) AddFour(dst + 16 * g, halo + 4 * g, core + 4 * g, w);
                 else AddFourHalo(dst + 16 * g, halo + 4 * g, w);

@@ -25,6 +25,7 @@
 //
 // Use: Begin(surface) once per frame (locks it when SDL needs that), Draw per spark, End.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +40,12 @@ namespace sdlbackend {
 
 struct GlowColor {
     float r = 0, g = 0, b = 0;  // 0..1, alpha already applied
+};
+
+// A spark centred at (x, y) in target pixels, y down, size pixels across (GlowCompositor::Draw).
+struct GlowSpark {
+    float x = 0, y = 0, size = 0;
+    GlowColor halo, core;
 };
 
 // How a stroke's colour runs along it (0 head, 1 tail), on both drawing paths: the core colour
@@ -69,7 +76,12 @@ public:
     // A spark centred at (x, y) in target pixels, y down, sizePixels across. Sparks smaller
     // than kMinSizePixels are drawn at that size with their light scaled down by area;
     // larger than kMaxSizePixels at that size.
-    void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core);
+    void Draw(float x, float y, float sizePixels, GlowColor halo, GlowColor core) {
+        const GlowSpark spark{x, y, sizePixels, halo, core};
+        Draw(&spark, 1);
+    }
+    // The same for many at once: a hundred thousand sparks a frame feel a call each.
+    void Draw(const GlowSpark* sparks, std::size_t count);
     // A stroke from (hx, hy) to (tx, ty), headHalfWidth wide on each side of its centre line at
     // the head and tailHalfWidth at the tail. Strokes that are off the target draw nothing.
     void DrawStroke(float hx, float hy, float tx, float ty, float headHalfWidth, float tailHalfWidth, GlowColor halo,
@@ -85,12 +97,13 @@ public:
     // The sprite size a spark of this many pixels is drawn at.
     static int BucketSize(float sizePixels);
 
-    // One queued spark: its sprite's top-left pixel, its sprite, its weights per pixel byte.
+    // One queued spark: its weights per pixel byte (halo then core, stored as one 128-bit
+    // value), its sprite's top-left pixel, its sprite.
     struct Placed {
-        int x0 = 0, y0 = 0;
-        int bucket = 0;
         std::uint16_t halo[4] = {0, 0, 0, 0};
         std::uint16_t core[4] = {0, 0, 0, 0};
+        int x0 = 0, y0 = 0;
+        int bucket = 0;
     };
 
     // One queued stroke, with what its rows need worked out once: along it t (0 head, 1 tail)
@@ -119,6 +132,8 @@ private:
         return *sprites_[bucket];
     }
     void Composite();
+    void Queue(const Placed& spark);
+    void ClearQueues();
     void BlitRows(const Placed& spark, int rowBegin, int rowEnd);
     void StrokeRows(const Stroke& stroke, int rowBegin, int rowEnd);
     WorkerPool& Pool();
@@ -131,24 +146,52 @@ private:
     };
     void Make(int bucket);
 
+    // What adding a sprite reads, in one place: its rows, their plan and its sizes.
+    struct SpriteView {
+        const std::uint32_t* halo = nullptr;
+        const std::uint32_t* core = nullptr;
+        const RowPlan* plan = nullptr;
+        int size = 0, stride = 0;
+    };
+
     static constexpr int kBuckets = 47;
     std::array<std::unique_ptr<GlowSprite>, kBuckets> sprites_;
     std::array<std::vector<RowPlan>, kBuckets> plans_;
+    std::array<SpriteView, kBuckets> views_{};
     WorkerPool* pool_ = nullptr;
     bool wide_ = false;
     SDL_Surface* target_ = nullptr;
     bool locked_ = false;
     int width_ = 0, height_ = 0, pitch_ = 0;
     std::uint8_t* pixels_ = nullptr;
-    // Which byte of a pixel holds red, green and blue (-1: none).
+    // Which byte of a pixel holds red, green and blue (-1: none), and as masks of 32-bit lanes
+    // (all ones in that byte's lane), which put a colour's channels in their bytes' order.
     int byteOf_[3] = {-1, -1, -1};
-    std::vector<Placed> queue_;  // the first queued_ are this frame's
-    std::size_t queued_ = 0;
+    alignas(16) std::uint32_t laneMask_[3][4] = {};
+    // Sparks are queued straight into the bands of rows they reach (a power of two rows each),
+    // so compositing reads each band's sparks in order with no sorting pass: those inside the
+    // target's width apart from those a side cuts, which alone need clipping.
+    struct Glows {
+        std::vector<Placed> placed;  // those before next are this frame's
+        Placed* next = nullptr;
+        Placed* end = nullptr;  // of placed
+        std::size_t size() const { return placed.empty() ? 0 : static_cast<std::size_t>(next - placed.data()); }
+        void Clear() { end = (next = placed.data()) + placed.size(); }
+        // By hand: a hundred thousand sparks a frame felt vector::push_back's call.
+        void Add(const Placed& p) {
+            if (next == end) Grow();
+            *next++ = p;
+        }
+        void Grow();
+    };
+    struct Band {
+        Glows inside, cut;
+        std::vector<int> strokes;  // indices into strokes_
+    };
+    std::vector<Band> bands_;  // the first bandCount_ are this frame's
+    int bandCount_ = 0, bandShift_ = 0;
+    std::size_t glowsQueued_ = 0;
     std::vector<Stroke> strokes_;
-    // Per band of rows, the queued sparks that reach into it (indices into queue_; strokes are
-    // -1 - their index into strokes_).
-    std::vector<int> bandStart_;
-    std::vector<int> bandEntries_;
 };
 
 }  // namespace sdlbackend

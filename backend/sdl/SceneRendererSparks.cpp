@@ -2,6 +2,7 @@
 #include "backend/sdl/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -74,10 +75,7 @@ float RayJitter(float seed, int k) {
     return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
 }
 
-struct Spark {
-    float x, y, size;
-    GlowColor halo, core;
-};
+using Spark = GlowSpark;
 // From the head (hx, hy) to the tail, with half-widths at both ends (GlowCompositor::DrawStroke).
 struct Streak {
     float hx, hy, tx, ty, headHalfWidth, tailHalfWidth;
@@ -215,14 +213,23 @@ void SceneRenderer::DrawBackground(const engine::Camera* camera, int width, int 
 
 void SceneRenderer::DrawSparksComposited(const engine::World& world, const Mapping& m, SDL_Surface* surface) {
     if (!compositor_.Begin(surface)) return;
-    sparksDrawn_ = ForEachSpark(world, m, surface->w, surface->h, [this](const auto& s) {
+    // Handed over a batch at a time: the compositor places them in one loop.
+    std::array<Spark, 256> batch;
+    std::size_t batched = 0;
+    sparksDrawn_ = ForEachSpark(world, m, surface->w, surface->h, [&](const auto& s) {
         if constexpr (std::is_same_v<std::decay_t<decltype(s)>, Streak>) {
             if (!options_.strokes) return;
             compositor_.DrawStroke(s.hx, s.hy, s.tx, s.ty, s.headHalfWidth, s.tailHalfWidth, s.halo, s.core);
             ++strokesDrawn_;
-        } else
-            compositor_.Draw(s.x, s.y, s.size, s.halo, s.core);
+        } else {
+            batch[batched++] = s;
+            if (batched == batch.size()) {
+                compositor_.Draw(batch.data(), batched);
+                batched = 0;
+            }
+        }
     });
+    compositor_.Draw(batch.data(), batched);
     compositor_.End();
 }
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backend/sdl/GlowCompositor.h"
 #include "backend/sdl/GlowSprite.h"
@@ -171,5 +173,72 @@ TEST(GlowCompositor, AStrokeAddsItsLightProfileAtEveryPixelAtTheStormsSizesAndSl
             EXPECT_EQ(wrong, 0);
             EXPECT_GT(lit, 0);
         }
+    }
+}
+
+// The renderer hands sparks over in batches: many small glows, each row of them straddling
+// wherever the bands of rows part, along and across every edge and over each other, add up
+// to each one's light alone (saturating), at the bench's window and the toy's.
+TEST(GlowCompositor, ABatchOfSmallGlowsOverEveryRowAddsUpToEachOnesLight) {
+    sdlbackend::WorkerPool pool(3);
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 720}}) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        std::vector<sdlbackend::GlowSpark> sparks;
+        const GlowColor bright{0.9f, 0.6f, 1.0f}, dim{0.2f, 0.05f, 0.4f};
+        for (const int size : {2, 4, 5, 8, 12, 16, 20, 28, 32}) {
+            const float half = static_cast<float>(size) / 2;
+            // Every top row from above the target to below it, a few columns a row: against and
+            // across both sides, inside, and twice on one spot.
+            for (int y0 = -size + 1; y0 < height; y0 += 3) {
+                const int xs[] = {-size / 2, 0, 37 + (y0 % 11), 37 + (y0 % 11), width - size, width - size / 2};
+                for (const int x0 : xs)
+                    sparks.push_back({static_cast<float>(x0) + half, static_cast<float>(y0) + half,
+                                      static_cast<float>(size), y0 % 2 ? bright : dim, y0 % 2 ? dim : bright});
+            }
+        }
+        std::vector<int> expected(static_cast<std::size_t>(width) * height * 3, 0);
+        for (const auto& s : sparks) {
+            const int size = static_cast<int>(s.size);
+            const sdlbackend::GlowSprite sprite(size);
+            const int x0 = static_cast<int>(s.x - s.size / 2), y0 = static_cast<int>(s.y - s.size / 2);
+            const float halo[3] = {s.halo.r, s.halo.g, s.halo.b}, core[3] = {s.core.r, s.core.g, s.core.b};
+            for (int sy = 0; sy < size; ++sy)
+                for (int sx = 0; sx < size; ++sx) {
+                    const int x = x0 + sx, y = y0 + sy;
+                    if (x < 0 || x >= width || y < 0 || y >= height) continue;
+                    const int h = static_cast<int>(sprite.HaloRow(sy)[sx] & 0xFF);
+                    const int k = static_cast<int>(sprite.CoreRow(sy)[sx] & 0xFF);
+                    for (int c = 0; c < 3; ++c) {
+                        int& e = expected[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+                        e = std::min(255, e + (std::min(65535, h * WeightOf(halo[c]) + k * WeightOf(core[c])) >> 8));
+                    }
+                }
+        }
+        for (const bool wide : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (wide ? "" : ", four at a time"));
+            SDL_FillRect(surface, nullptr, 0);
+            GlowCompositor compositor(&pool);
+            compositor.SetWide(wide);
+            ASSERT_TRUE(compositor.Begin(surface));
+            compositor.Draw(sparks.data(), sparks.size());
+            compositor.End();
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    std::uint32_t pixel = 0;
+                    std::memcpy(&pixel, static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + 4 * x, 4);
+                    Uint8 rgb[3];
+                    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+                    for (int c = 0; c < 3; ++c) {
+                        const int e = expected[(static_cast<std::size_t>(y) * width + x) * 3 + c];
+                        if (rgb[c] != e && ++wrong <= 3)
+                            ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << int{rgb[c]}
+                                          << ", expected " << e;
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+        SDL_FreeSurface(surface);
     }
 }
