@@ -203,13 +203,7 @@ TEST(ParallelDrawing, AStormIsTheSamePictureWithOneTwoThreeAndEightThreadsAndThr
 TEST(ParallelDrawing, CompositorsWithoutAPoolShareTheProcesssThreads) {
     testing_support::TestWorld test(3, kWidth, kHeight);
     test.AddCamera().backgroundColor = {0, 0, 0, 1};
-    engine::Physics::setGravity({0, 0, 0});
-    auto& ps = test.scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
-    ps.burstCount = 200;
-    ps.main.maxParticles = 200;
-    ps.main.startSpeed = 3;
-    ps.main.startLifetime = 10;
-    ps.main.startSize = 0.5f;
+    test.AddStillStandingBurst(200, 3, 0.5f);
     test.Step(10, 0.02f);
     { PoolCanvas(nullptr).Draw(test.world); }  // the shared pool starts here, if not before
     const std::uint64_t started = sdlbackend::WorkerPool::ThreadsStartedInProcess();

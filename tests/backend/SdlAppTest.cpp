@@ -291,13 +291,7 @@ TEST_F(SdlAppTest, TheFirstFramesBurstIsDrawnInFull) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         testing_support::TestWorld w(5, size.width, size.height);
         w.AddCamera().backgroundColor = {0, 0, 0, 1};
-        engine::Physics::setGravity({0, 0, 0});
-        auto& ps = w.scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
-        ps.burstCount = 60;
-        ps.main.maxParticles = 60;
-        ps.main.startSpeed = 3;
-        ps.main.startLifetime = 10;
-        ps.main.startSize = 0.6f;
+        w.AddStillStandingBurst(60, 3, 0.6f);
         int differing = -1, sparks = 0;
         sdlbackend::WindowOptions options{.width = size.width,
                                           .height = size.height,

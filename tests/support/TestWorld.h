@@ -12,6 +12,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/Physics.h"
 
 namespace testing_support {
 
@@ -27,6 +29,18 @@ struct TestWorld {
         object.tag = engine::Camera::kMainTag;
         object.transform().localPosition = {0, 0, -10};
         return object.AddComponent<engine::Camera>();
+    }
+    // A burst of count long-lived sparks flying out from the origin, gravity off: a picture that
+    // stays on the screen for as long as a drawing test wants.
+    engine::ParticleSystem& AddStillStandingBurst(int count, float speed, float size) {
+        engine::Physics::setGravity({0, 0, 0});
+        auto& ps = scene.CreateObject("Sparks").AddComponent<engine::ParticleSystem>();
+        ps.burstCount = count;
+        ps.main.maxParticles = count;
+        ps.main.startSpeed = speed;
+        ps.main.startLifetime = 10;
+        ps.main.startSize = size;
+        return ps;
     }
     void Step(int frames, float dt) {
         for (int i = 0; i < frames; ++i) world.Step(dt);
