@@ -30,13 +30,13 @@ inline float FractionOf(std::uint64_t p) {
 }
 
 // Linear interpolation between the samples around each position, added into the left and right
-// buses at their gains g (plus dg per frame). The caller keeps every position clear of the
-// clip's last sample.
+// buses at their gains g (plus dg per frame), frames from..n, p being frame from's position. The
+// caller keeps every position clear of the clip's last sample.
 template <bool kRamp>
 std::uint64_t MixSpan(const float* x, std::uint64_t p, std::uint64_t step, const float* g, const float* dg,
-                      float* left, float* right, int n) {
+                      float* left, float* right, int n, int from = 0) {
     const float gl = g[0], gr = g[1], dl = dg[0], dr = dg[1];
-    for (int k = 0; k < n; ++k) {
+    for (int k = from; k < n; ++k) {
         const auto i = static_cast<std::size_t>(p >> 32);
         const float f = FractionOf(p);
         const float a = x[i];
@@ -91,17 +91,8 @@ __attribute__((target("avx2"))) std::uint64_t MixSpanWide(const float* x, std::u
         hi = _mm256_sub_epi32(_mm256_add_epi32(hi, stepHi), carry);
         lo = sum;
     }
-    p += static_cast<std::uint64_t>(k) * step;
-    for (; k < n; ++k) {
-        const auto i = static_cast<std::size_t>(p >> 32);
-        const float fr = FractionOf(p);
-        const float a = x[i];
-        const float s = a + (x[i + 1] - a) * fr;
-        left[k] += s * (kRamp ? gl + dl * static_cast<float>(k) : gl);
-        right[k] += s * (kRamp ? gr + dr * static_cast<float>(k) : gr);
-        p += step;
-    }
-    return p;
+    // The last frames, fewer than eight, as the plain loop does them.
+    return MixSpan<kRamp>(x, p + static_cast<std::uint64_t>(k) * step, step, g, dg, left, right, n, k);
 }
 
 #endif
