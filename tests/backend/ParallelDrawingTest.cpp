@@ -3,14 +3,11 @@
 // threads started once for a run, and the pool itself.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -19,7 +16,7 @@
 #include <vector>
 
 #include "backend/sdl/GlowCompositor.h"
-#include "backend/sdl/SceneRenderer.h"
+#include "backend/sdl/OffscreenCanvas.h"
 #include "backend/sdl/WorkerPool.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Input.h"
@@ -35,39 +32,14 @@
 namespace {
 constexpr int kWidth = 960, kHeight = 540;
 
-// A software renderer on a surface of its own, its sparks composited by the given pool.
-class PoolCanvas {
-public:
-    explicit PoolCanvas(sdlbackend::WorkerPool* pool) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        scene_ = std::make_unique<sdlbackend::SceneRenderer>(renderer_, surface_,
-                                                             sdlbackend::SceneRendererOptions{.pool = pool});
-    }
-    ~PoolCanvas() {
-        scene_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
-    void Draw(const engine::World& world) {
-        scene_->Draw(world);
-        SDL_RenderPresent(renderer_);
-    }
-    std::vector<std::uint8_t> Pixels() const {
-        std::vector<std::uint8_t> out;
-        for (int y = 0; y < surface_->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
-            out.insert(out.end(), row, row + 4 * surface_->w);
-        }
-        return out;
-    }
-    int sparksDrawn() const { return scene_->sparksDrawn(); }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<sdlbackend::SceneRenderer> scene_;
-};
+// The canvas's picture, a pixel (0xRRGGBB) each, row after row.
+std::vector<std::uint32_t> Pixels(const sdlbackend::OffscreenCanvas& canvas) {
+    std::vector<std::uint32_t> out;
+    out.reserve(static_cast<std::size_t>(canvas.width()) * static_cast<std::size_t>(canvas.height()));
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) out.push_back(canvas.PixelAt(x, y));
+    return out;
+}
 
 // Ten fingers sweeping across the screen, launching as fast as they can: the toy's storm.
 void Fingers(int frame) {
@@ -81,10 +53,10 @@ void Fingers(int frame) {
     }
 }
 
-int LitPixels(const std::vector<std::uint8_t>& pixels, const std::vector<std::uint8_t>& sky) {
+int LitPixels(const std::vector<std::uint32_t>& pixels, const std::vector<std::uint32_t>& sky) {
     int lit = 0;
-    for (std::size_t i = 0; i < pixels.size(); i += 4)
-        if (std::memcmp(&pixels[i], &sky[i], 4) != 0) ++lit;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] != sky[i]) ++lit;
     return lit;
 }
 }  // namespace
@@ -158,19 +130,20 @@ TEST(ParallelDrawing, AStormIsTheSamePictureWithOneTwoThreeAndEightThreadsAndThr
     const std::uint64_t startedBefore = sdlbackend::WorkerPool::ThreadsStartedInProcess();
     const int counts[] = {1, 2, 3, 8};
     std::vector<std::unique_ptr<sdlbackend::WorkerPool>> pools;
-    std::vector<std::unique_ptr<PoolCanvas>> canvases;
+    std::vector<std::unique_ptr<sdlbackend::OffscreenCanvas>> canvases;
     for (const int n : counts) {
         pools.push_back(std::make_unique<sdlbackend::WorkerPool>(n));
-        canvases.push_back(std::make_unique<PoolCanvas>(pools.back().get()));
+        canvases.push_back(std::make_unique<sdlbackend::OffscreenCanvas>(
+            kWidth, kHeight, sdlbackend::OffscreenCanvas::Options{.pool = pools.back().get()}));
     }
     const std::uint64_t started = sdlbackend::WorkerPool::ThreadsStartedInProcess();
     EXPECT_EQ(started - startedBefore, 0u + 1 + 2 + 7);
 
     // The first frame has no sparks yet: the sky alone, the same on every canvas.
     for (auto& canvas : canvases) canvas->Draw(test.world);
-    const std::vector<std::uint8_t> sky = canvases[0]->Pixels();
+    const std::vector<std::uint32_t> sky = Pixels(*canvases[0]);
     EXPECT_EQ(canvases[0]->sparksDrawn(), 0);
-    for (std::size_t c = 1; c < canvases.size(); ++c) EXPECT_TRUE(canvases[c]->Pixels() == sky) << counts[c];
+    for (std::size_t c = 1; c < canvases.size(); ++c) EXPECT_TRUE(Pixels(*canvases[c]) == sky) << counts[c];
 
     int compared = 0, mostLit = 0, mostSparks = 0;
     for (int frame = 0; frame < 150; ++frame) {
@@ -178,17 +151,17 @@ TEST(ParallelDrawing, AStormIsTheSamePictureWithOneTwoThreeAndEightThreadsAndThr
         test.world.Step(1.0f / 60.0f);
         if (frame % 10 != 9) continue;
         for (auto& canvas : canvases) canvas->Draw(test.world);
-        const std::vector<std::uint8_t> one = canvases[0]->Pixels();
+        const std::vector<std::uint32_t> one = Pixels(*canvases[0]);
         mostLit = std::max(mostLit, LitPixels(one, sky));
         mostSparks = std::max(mostSparks, canvases[0]->sparksDrawn());
         for (std::size_t c = 1; c < canvases.size(); ++c) {
             EXPECT_EQ(canvases[c]->sparksDrawn(), canvases[0]->sparksDrawn());
-            const std::vector<std::uint8_t> other = canvases[c]->Pixels();
+            const std::vector<std::uint32_t> other = Pixels(*canvases[c]);
             std::size_t firstDiff = one.size();
             for (std::size_t i = 0; i < one.size() && firstDiff == one.size(); ++i)
                 if (one[i] != other[i]) firstDiff = i;
             EXPECT_EQ(firstDiff, one.size()) << counts[c] << " threads differ at frame " << frame << ", pixel ("
-                                              << (firstDiff / 4) % kWidth << ", " << (firstDiff / 4) / kWidth << ")";
+                                              << firstDiff % kWidth << ", " << firstDiff / kWidth << ")";
         }
         ++compared;
     }
@@ -205,10 +178,10 @@ TEST(ParallelDrawing, CompositorsWithoutAPoolShareTheProcesssThreads) {
     test.AddCamera().backgroundColor = {0, 0, 0, 1};
     test.AddStillStandingBurst(200, 3, 0.5f);
     test.Step(10, 0.02f);
-    { PoolCanvas(nullptr).Draw(test.world); }  // the shared pool starts here, if not before
+    { sdlbackend::OffscreenCanvas(kWidth, kHeight).Draw(test.world); }  // the shared pool starts here, if not before
     const std::uint64_t started = sdlbackend::WorkerPool::ThreadsStartedInProcess();
     for (int i = 0; i < 5; ++i) {
-        PoolCanvas canvas(nullptr);
+        sdlbackend::OffscreenCanvas canvas(kWidth, kHeight);
         canvas.Draw(test.world);
         test.Step(1, 0.02f);
         canvas.Draw(test.world);
