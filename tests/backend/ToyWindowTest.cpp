@@ -120,19 +120,22 @@ protected:
             return true;
         });
     }
+    // The centre of a control as it is laid out now, in window units from the top-left (the
+    // screen's pixels count from the bottom-left).
+    static engine::Vector2 WindowPointAtCentreOf(const engine::SceneObject& control) {
+        const engine::Rect r = engine::Canvas::Of(control)->ScreenRectOf(*control.GetComponent<engine::RectTransform>());
+        int w = 0, h = 0;
+        SDL_GetWindowSize(TheWindow(), &w, &h);
+        return {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
+                (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
+                    static_cast<float>(engine::Screen::height())};
+    }
     // A click at the centre of a control, as it is laid out when the click comes.
     void ClickButton(const char* path) {
         // Once the screen has been laid out at the window's size.
         WaitFor([] { return engine::Time::frameCount() >= 2; });
         script.Then([this, path] {
-            const engine::SceneObject* button = world->ActiveScene()->Find(path);
-            const engine::Rect r = engine::Canvas::Of(*button)->ScreenRectOf(*button->GetComponent<engine::RectTransform>());
-            int w = 0, h = 0;
-            SDL_GetWindowSize(TheWindow(), &w, &h);
-            // Screen pixels from the bottom-left to window units from the top-left.
-            clickAt = {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
-                       (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
-                           static_cast<float>(engine::Screen::height())};
+            clickAt = WindowPointAtCentreOf(*world->ActiveScene()->Find(path));
             Push(SDL_MOUSEBUTTONDOWN, clickAt.x, clickAt.y);
             return true;
         });
@@ -156,13 +159,7 @@ protected:
             for (int i = 0; i < game::GrownUpGate::kNumbers; ++i) {
                 const engine::SceneObject* button = gate->Find("Panel/Number" + std::to_string(i));
                 if (button->Find("Content/Label")->GetComponent<engine::Text>()->text != digit) continue;
-                const engine::Rect r =
-                    engine::Canvas::Of(*button)->ScreenRectOf(*button->GetComponent<engine::RectTransform>());
-                int w = 0, h = 0;
-                SDL_GetWindowSize(TheWindow(), &w, &h);
-                clickAt = {r.center().x * static_cast<float>(w) / static_cast<float>(engine::Screen::width()),
-                           (static_cast<float>(engine::Screen::height()) - r.center().y) * static_cast<float>(h) /
-                               static_cast<float>(engine::Screen::height())};
+                clickAt = WindowPointAtCentreOf(*button);
                 Push(SDL_MOUSEBUTTONDOWN, clickAt.x, clickAt.y);
             }
             return true;
