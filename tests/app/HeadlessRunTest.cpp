@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/Sanitizers.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToyProcess.h"
 
 namespace fs = std::filesystem;
@@ -26,15 +27,9 @@ nlohmann::json LastLineJson(const std::string& output) {
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fireworks-app-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Data() const { return " --data-dir " + dir.string(); }
-    fs::path dir;
+    testing_support::TempFolder folder;
+    const fs::path dir = folder.Path();
 };
 
 TEST_F(HeadlessRunTest, DraggingTheMouseLaunchesSeveralFireworksAndDrawsThem) {

@@ -10,10 +10,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToyProcess.h"
+#include "tests/support/ToyStats.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +24,6 @@ constexpr const char* kVolumeSlider = "Canvas/SettingsPanel/TogglePanel/Rows/Vol
 
 class ParentsRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fireworks-parents-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A run on a data folder (made on first use) with a script; its stats line.
     nlohmann::json Run(const std::string& data, int frames, const std::string& script, const std::string& options = "") {
@@ -39,13 +33,7 @@ protected:
         const auto r = testing_support::RunToy("--headless --seed 3 --stats --frames " + std::to_string(frames) +
                                                " --input " + file.string() + " --data-dir " + (dir / data).string() +
                                                " " + options);
-        EXPECT_EQ(r.status, 0) << r.output;
-        try {
-            return nlohmann::json::parse(testing_support::LastLine(r.output));
-        } catch (const std::exception&) {
-            ADD_FAILURE() << r.output;
-            return {};
-        }
+        return testing_support::StatsOf(r);
     }
     // The left channel of a WAV file the toy wrote (16-bit stereo, its 44-byte header).
     std::vector<float> Left(const fs::path& wav) {
@@ -66,7 +54,8 @@ protected:
         return b > a ? 10 * std::log10(std::max(sum / static_cast<double>(b - a), 1e-20)) : -200;
     }
 
-    fs::path dir;
+    testing_support::TempFolder folder;
+    const fs::path dir = folder.Path();
 };
 
 // Play, then one tap in the sky two seconds in: its bang is what follows.

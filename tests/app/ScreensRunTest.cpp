@@ -8,9 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToyProcess.h"
+#include "tests/support/ToyStats.h"
 
 namespace fs = std::filesystem;
 
@@ -18,13 +19,7 @@ namespace {
 
 class ScreensRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("fireworks-screens-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     // Runs the toy for a number of frames with a script; its stats, or a failure naming the output.
     nlohmann::json Run(int frames, const std::string& script = "", const std::string& options = "") {
@@ -33,13 +28,7 @@ protected:
         const auto r = testing_support::RunToy("--headless --seed 4 --stats --frames " + std::to_string(frames) +
                                                " --input " + file.string() + " --data-dir " + (dir / "data").string() +
                                                " " + options);
-        EXPECT_EQ(r.status, 0) << r.output;
-        try {
-            return nlohmann::json::parse(testing_support::LastLine(r.output));
-        } catch (const std::exception&) {
-            ADD_FAILURE() << r.output;
-            return {};
-        }
+        return testing_support::StatsOf(r);
     }
     std::string SettingsFile() const {
         std::ifstream in(dir / "data" / "preferences.json");
@@ -50,7 +39,8 @@ protected:
     // A first start, so that later ones open no dialog over the menu.
     void FirstStart() { Run(2); }
 
-    fs::path dir;
+    testing_support::TempFolder folder;
+    const fs::path dir = folder.Path();
 };
 
 // A tap on a 1280 x 720 screen: without a touch screen the mouse is the finger the screens
